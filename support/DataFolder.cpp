@@ -1,0 +1,65 @@
+#include "DataFolder.h"
+
+#include "TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace qelvio {
+
+const QString DataFolder::NoPasswordMarker = QStringLiteral("ZKTQM4803176");
+
+DataFolder::DataFolder(QString root) : m_root(QDir::cleanPath(std::move(root))) {}
+
+DataFolder DataFolder::resolve()
+{
+    const QString overridden = qEnvironmentVariable("QELVIO_DATA_DIR");
+    if (!overridden.isEmpty())
+        return DataFolder(QFileInfo(overridden).absoluteFilePath());
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (!programFolder.isEmpty() && QFileInfo(programFolder + QStringLiteral("/DB3")).isDir())
+        return DataFolder(programFolder);
+    return DataFolder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+}
+
+QString DataFolder::db3() const { return m_root + QStringLiteral("/DB3"); }
+QString DataFolder::pictureFolder() const { return m_root + QStringLiteral("/source/DeskTopBG"); }
+QString DataFolder::file(const QString &relativePath) const { return m_root + u'/' + relativePath; }
+QString DataFolder::databaseFile() const { return db3() + QStringLiteral("/CalendarD.db"); }
+QString DataFolder::loginFile() const { return db3() + QStringLiteral("/loginstr.db"); }
+QString DataFolder::formFile() const { return db3() + QStringLiteral("/form.ini"); }
+QString DataFolder::wallpaperSettingsFile() const { return db3() + QStringLiteral("/configSetBg.ini"); }
+QString DataFolder::pictureListFile() const { return db3() + QStringLiteral("/BGPicList.ini"); }
+
+bool DataFolder::isNewInstallation() const
+{
+    const QDir dir(db3());
+    return !dir.exists() || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean && !makePrivateFolder(parent))
+        return false;
+    return QDir().mkdir(clean, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || QFileInfo(clean).isDir();
+}
+
+bool DataFolder::seedNewInstallation(QString *error)
+{
+    if (!makePrivateFolder(db3()) || !makePrivateFolder(pictureFolder())) {
+        if (error)
+            *error = QStringLiteral("无法创建数据文件夹“%1”。").arg(QDir::toNativeSeparators(m_root));
+        return false;
+    }
+    if (QFileInfo::exists(loginFile()))
+        return true;
+    return writeTextLines(loginFile(), {NoPasswordMarker, NoPasswordMarker, QStringLiteral("0")}, error);
+}
+
+} // namespace qelvio

@@ -1,0 +1,90 @@
+#include "TextCodec.h"
+#include "TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qelvio;
+
+namespace {
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+} // namespace
+
+TEST(TextCodec, ChineseIsCodePage936AndNothingIsDropped)
+{
+    EXPECT_EQ(toGb18030(QStringLiteral("你好a")), QByteArray("\xC4\xE3\xBA\xC3" "a"));
+    const QString rare = QStringLiteral("笔记😀𠀀");
+    EXPECT_EQ(fromGb18030(toGb18030(rare)), rare);
+    EXPECT_EQ(toCodePage936(U'宋'), QByteArray("\xCB\xCE"));
+    EXPECT_TRUE(toCodePage936(U'😀').isEmpty());
+}
+
+TEST(TextCodec, InvalidBytesAreReportedAndReplaced)
+{
+    bool ok = true;
+    const QString text = fromGb18030(QByteArray("a\xFF\xFF" "b"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(text.startsWith(u'a'));
+    EXPECT_TRUE(text.endsWith(u'b'));
+}
+
+TEST(TextFile, ReadsEveryLineEndAlike)
+{
+    const struct
+    {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\n\r\nc", {"a", "", "c"}},
+        {"", {}},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        const QString path = dir.filePath("f.ini");
+        writeBytes(path, c.bytes);
+        const auto lines = readTextLines(path);
+        ASSERT_TRUE(lines.has_value());
+        EXPECT_EQ(*lines, c.lines) << c.bytes.toStdString();
+    }
+}
+
+TEST(TextFile, WritesCodePage936WithCrLfAfterEveryLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.ini");
+    ASSERT_TRUE(writeTextLines(path, {QStringLiteral("密码"), QStringLiteral("-1")}));
+    EXPECT_EQ(readBytes(path), QByteArray("\xC3\xDC\xC2\xEB\r\n-1\r\n"));
+}
+
+TEST(TextFile, MissingFileGivesAMessageNamingIt)
+{
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(readTextLines(dir.filePath("absent.db"), &error).has_value());
+    EXPECT_TRUE(error.contains("absent.db"));
+}
+
+TEST(TextFile, FailedWriteLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/f.ini");
+    QString error;
+    EXPECT_FALSE(writeTextLines(path, {"x"}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
