@@ -1,0 +1,231 @@
+#include "MonthGridView.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+const QColor HeaderBackground(166, 202, 240);
+const QColor HeaderFrame(128, 128, 128);
+const QColor HeaderText(0, 128, 128);
+const QColor SelectedTitle(192, 220, 192);
+const QColor SelectedFrame(67, 78, 84);
+const QColor ExtraDayText(210, 210, 210);
+const QColor WeekendText(0, 0, 128);
+const QColor CellLines(200, 200, 200);
+
+// Editor metrics of a grid of the given size: width, base height, remainders.
+struct EditorMetrics
+{
+    int width;
+    int height;
+    int horizontalRemainder;
+    int verticalRemainder;
+};
+
+EditorMetrics metricsFor(const QSize &size)
+{
+    const int w = size.width();
+    const int h = size.height();
+    return {(w - 10) / 7 - 4, (h - 142) / 6 - 4, (w - 10) % 7, (h - 149) % 6};
+}
+
+QFont titleFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11); // 8 pt at 96 dots per inch
+    font.setBold(true);
+    return font;
+}
+} // namespace
+
+MonthGridView::MonthGridView(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("JvTFMonths1"));
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void MonthGridView::setDisplayDate(const QDate &date)
+{
+    m_grid.setDisplayDate(date);
+    update();
+}
+
+void MonthGridView::selectCell(int cell, bool replace)
+{
+    m_grid.selectCell(cell, replace);
+    update();
+}
+
+QRect MonthGridView::editorRect(int cell, const QSize &gridSize)
+{
+    const EditorMetrics m = metricsFor(gridSize);
+    const int row = cell / 7;
+    const int column = cell % 7;
+    int left = m.horizontalRemainder > 0 ? 6 : 5;
+    for (int c = 1; c <= column; ++c)
+        left += m.width + (c <= m.horizontalRemainder ? 6 : 5);
+    const int top = (m.verticalRemainder > 0 ? 45 : 44) + row * (m.height + 25);
+    const int height = row <= 2 ? m.height : row <= 4 ? m.height - 2 : m.height - 4;
+    return QRect(left, top, std::max(m.width, 0), std::max(height, 0));
+}
+
+std::array<int, 8> MonthGridView::columnEdges() const
+{
+    std::array<int, 8> edges{};
+    for (int c = 1; c < 7; ++c)
+        edges[c] = editorRect(c, size()).left() - 3;
+    edges[7] = width();
+    return edges;
+}
+
+std::array<int, 7> MonthGridView::rowEdges() const
+{
+    std::array<int, 7> edges{};
+    edges[0] = HeaderHeight;
+    for (int r = 1; r < 6; ++r)
+        edges[r] = editorRect(r * 7, size()).top() - 24;
+    edges[6] = height();
+    return edges;
+}
+
+QRect MonthGridView::cellRect(int cell) const
+{
+    const auto columns = columnEdges();
+    const auto rows = rowEdges();
+    const int row = cell / 7;
+    const int column = cell % 7;
+    return QRect(QPoint(columns[column], rows[row]), QPoint(columns[column + 1] - 1, rows[row + 1] - 1));
+}
+
+QRect MonthGridView::titleStripRect(int cell) const
+{
+    QRect rect = cellRect(cell);
+    rect.setHeight(TitleStripHeight);
+    return rect;
+}
+
+int MonthGridView::cellAt(const QPoint &point) const
+{
+    if (point.y() < HeaderHeight || !rect().contains(point))
+        return -1;
+    const auto columns = columnEdges();
+    const auto rows = rowEdges();
+    int column = 0;
+    while (column < 6 && point.x() >= columns[column + 1])
+        ++column;
+    int row = 0;
+    while (row < 5 && point.y() >= rows[row + 1])
+        ++row;
+    return row * 7 + column;
+}
+
+QString MonthGridView::dayTitle(int cell) const
+{
+    const QDate date = m_grid.cellDate(cell);
+    if (!m_grid.isInShownMonth(cell) && (date.day() == 1 || cell == 0)) {
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        return chinese.monthName(date.month(), QLocale::ShortFormat) + u' ' + QString::number(date.day());
+    }
+    return QString::number(date.day());
+}
+
+void MonthGridView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+
+    // Week-day header: a raised strip with the Chinese narrow day names from Sunday.
+    const QRect header(0, 0, width(), HeaderHeight);
+    painter.fillRect(header, HeaderBackground);
+    const auto columns = columnEdges();
+    const auto rows = rowEdges();
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    painter.setFont(titleFont());
+    for (int c = 0; c < 7; ++c) {
+        const QRect box(QPoint(columns[c], 0), QPoint(columns[c + 1] - 1, HeaderHeight - 1));
+        painter.setPen(Qt::white);
+        painter.drawLine(box.topLeft(), box.topRight());
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+        painter.setPen(HeaderFrame);
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+        painter.drawLine(box.topRight(), box.bottomRight());
+        painter.setPen(HeaderText);
+        painter.drawText(box, Qt::AlignCenter, chinese.dayName(c == 0 ? 7 : c, QLocale::NarrowFormat));
+    }
+
+    for (int cell = 0; cell < MonthGrid::CellCount; ++cell) {
+        const QRect strip = titleStripRect(cell);
+        const bool selected = m_grid.isSelected(cell);
+        const bool extra = !m_grid.isInShownMonth(cell);
+        const bool weekend = cell % 7 == 0 || cell % 7 == 6;
+        QColor text = Qt::black;
+        if (selected)
+            painter.fillRect(strip, SelectedTitle);
+        else if (extra)
+            text = ExtraDayText;
+        else if (weekend)
+            text = WeekendText;
+        painter.setPen(text);
+        painter.drawText(strip.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, dayTitle(cell));
+    }
+
+    // Cell borders shared by neighbours, so there is no gap between cells.
+    painter.setPen(CellLines);
+    for (int c = 1; c < 7; ++c)
+        painter.drawLine(columns[c] - 1, HeaderHeight, columns[c] - 1, height() - 1);
+    for (int r = 1; r < 6; ++r)
+        painter.drawLine(0, rows[r] - 1, width() - 1, rows[r] - 1);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    painter.setPen(SelectedFrame);
+    for (int cell : m_grid.selectedCells())
+        painter.drawRect(cellRect(cell).adjusted(-1, -1, -1, -1));
+}
+
+void MonthGridView::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    m_pressed = true;
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int cell = cellAt(event->position().toPoint());
+    if (cell < 0)
+        return;
+    if (event->modifiers() & Qt::ControlModifier)
+        m_grid.toggleCell(cell);
+    else if (event->modifiers() & Qt::ShiftModifier)
+        m_grid.selectBlockTo(cell);
+    else if (MonthGrid::canSelect(cell))
+        m_grid.selectCell(cell, true);
+    update();
+}
+
+void MonthGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    if (rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void MonthGridView::keyPressEvent(QKeyEvent *event)
+{
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Right: step = 1; break;
+    case Qt::Key_Up: step = -7; break;
+    case Qt::Key_Down: step = 7; break;
+    default: QFrame::keyPressEvent(event); return;
+    }
+    const int target = m_grid.currentCell() + step;
+    if (!MonthGrid::canSelect(target))
+        return;
+    m_grid.selectCell(target, true);
+    update();
+    emit clicked();
+}

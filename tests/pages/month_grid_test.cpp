@@ -1,0 +1,121 @@
+#include "MonthGrid.h"
+#include "MonthGridView.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(MonthGrid, CellsStartOnTheSundayOnOrBeforeTheFirst)
+{
+    const struct
+    {
+        QDate shown;
+        int cell;
+        QDate date;
+        bool inMonth;
+    } cases[] = {
+        // May 2010 starts on a Saturday.
+        {QDate(2010, 5, 12), 0, QDate(2010, 4, 25), false},
+        {QDate(2010, 5, 12), 5, QDate(2010, 4, 30), false},
+        {QDate(2010, 5, 12), 6, QDate(2010, 5, 1), true},
+        {QDate(2010, 5, 12), 36, QDate(2010, 5, 31), true},
+        {QDate(2010, 5, 12), 37, QDate(2010, 6, 1), false},
+        {QDate(2010, 5, 12), 41, QDate(2010, 6, 5), false},
+        // August 2010 starts on a Sunday: cell 0 is the 1st.
+        {QDate(2010, 8, 31), 0, QDate(2010, 8, 1), true},
+        {QDate(2010, 8, 31), 30, QDate(2010, 8, 31), true},
+        {QDate(2010, 8, 31), 31, QDate(2010, 9, 1), false},
+        {QDate(2010, 8, 31), 41, QDate(2010, 9, 11), false},
+        // February 2015 fills rows 0 to 3 exactly.
+        {QDate(2015, 2, 1), 27, QDate(2015, 2, 28), true},
+        {QDate(2015, 2, 1), 28, QDate(2015, 3, 1), false},
+    };
+    MonthGrid grid;
+    for (const auto &c : cases) {
+        grid.setDisplayDate(c.shown);
+        EXPECT_EQ(grid.cellDate(c.cell), c.date) << c.shown.toString().toStdString() << " cell " << c.cell;
+        EXPECT_EQ(grid.isInShownMonth(c.cell), c.inMonth) << c.shown.toString().toStdString() << " cell " << c.cell;
+    }
+}
+
+TEST(MonthGrid, SelectionRulesAndCurrentDay)
+{
+    MonthGrid grid;
+    grid.setDisplayDate(QDate(2010, 5, 1));
+
+    // Nothing selected: the current day is cell 0's date.
+    EXPECT_EQ(grid.currentDay(), QDate(2010, 4, 25));
+
+    // Cell 0 never enters the selection, even when it is today.
+    grid.selectDate(QDate(2010, 4, 25), false);
+    EXPECT_FALSE(grid.isSelected(0));
+    EXPECT_EQ(grid.currentDay(), QDate(2010, 4, 25));
+
+    // Two cells added: the current day is the higher index, whichever came last.
+    grid.selectCell(20, false);
+    grid.selectCell(10, false);
+    EXPECT_EQ(grid.currentCell(), 20);
+    grid.toggleCell(20);
+    EXPECT_EQ(grid.currentCell(), 10);
+
+    // Replace on cell 0 empties the selection.
+    grid.selectCell(0, true);
+    EXPECT_TRUE(grid.selectedCells().isEmpty());
+
+    // A selected date that leaves the grid selects nothing.
+    grid.selectCell(12, true);
+    grid.setDisplayDate(QDate(2010, 7, 1));
+    EXPECT_TRUE(grid.selectedCells().isEmpty());
+    EXPECT_EQ(grid.currentDay(), grid.firstCellDate());
+    grid.setDisplayDate(QDate(2010, 5, 1));
+    EXPECT_EQ(grid.selectedCells(), QList<int>({12}));
+}
+
+TEST(MonthGridView, MouseSelectsAsAUserExpects)
+{
+    MonthGridView view;
+    view.resize(700, 500);
+    view.setDisplayDate(QDate(2010, 5, 1));
+    QSignalSpy clicks(&view, &MonthGridView::clicked);
+    auto centre = [&](int cell) { return view.titleStripRect(cell).center(); };
+
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centre(10));
+    EXPECT_EQ(view.grid().selectedCells(), QList<int>({10}));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::ControlModifier, centre(3));
+    EXPECT_EQ(view.grid().selectedCells(), QList<int>({3, 10}));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::ControlModifier, centre(10));
+    EXPECT_EQ(view.grid().selectedCells(), QList<int>({3}));
+
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centre(8));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::ShiftModifier, centre(11));
+    EXPECT_EQ(view.grid().selectedCells(), QList<int>({8, 9, 10, 11}));
+
+    // A click on cell 0 changes nothing but is still reported.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centre(0));
+    EXPECT_EQ(view.grid().selectedCells(), QList<int>({8, 9, 10, 11}));
+    EXPECT_EQ(clicks.count(), 6);
+}
+
+TEST(MonthGridView, EditorsSitInsideTheirCellsBelowTheDayStrip)
+{
+    MonthGridView view;
+    for (const QSize size : {QSize(700, 500), QSize(1003, 641), QSize(1200, 800)}) {
+        view.resize(size);
+        for (int cell = 0; cell < MonthGrid::CellCount; ++cell) {
+            const QRect editor = MonthGridView::editorRect(cell, size);
+            const QRect cellRect = view.cellRect(cell);
+            EXPECT_TRUE(cellRect.contains(editor)) << cell;
+            EXPECT_GE(editor.top(), view.titleStripRect(cell).bottom()) << cell;
+        }
+    }
+}
+
+TEST(MonthGridView, DayTitlesNameTheMonthOnForeignFirstDays)
+{
+    MonthGridView view;
+    view.setDisplayDate(QDate(2010, 5, 1));
+    EXPECT_EQ(view.dayTitle(0), QStringLiteral("4月 25"));
+    EXPECT_EQ(view.dayTitle(1), QStringLiteral("26"));
+    EXPECT_EQ(view.dayTitle(6), QStringLiteral("1"));
+    EXPECT_EQ(view.dayTitle(37), QStringLiteral("6月 1"));
+}
