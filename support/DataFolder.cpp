@@ -2,10 +2,8 @@
 
 #include "TextFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace qelvio {
 
@@ -13,15 +11,16 @@ const QString DataFolder::NoPasswordMarker = QStringLiteral("ZKTQM4803176");
 
 DataFolder::DataFolder(QString root) : m_root(QDir::cleanPath(std::move(root))) {}
 
-DataFolder DataFolder::resolve()
+DataFolder DataFolder::resolve(const QString &programFolder)
 {
-    const QString overridden = qEnvironmentVariable("QELVIO_DATA_DIR");
-    if (!overridden.isEmpty())
-        return DataFolder(QFileInfo(overridden).absoluteFilePath());
-    const QString programFolder = QCoreApplication::applicationDirPath();
     if (!programFolder.isEmpty() && QFileInfo(programFolder + QStringLiteral("/DB3")).isDir())
         return DataFolder(programFolder);
-    return DataFolder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    // Called before the application object exists, so the folder is spelt out here the
+    // way Qt would name it for the application "qelvio".
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return DataFolder(base + QStringLiteral("/qelvio"));
 }
 
 QString DataFolder::db3() const { return m_root + QStringLiteral("/DB3"); }

@@ -13,9 +13,9 @@ class DataFolder
 public:
     explicit DataFolder(QString root);
 
-    // Portable folder (the executable's folder with a DB3 folder) or the user's data
-    // folder. QELVIO_DATA_DIR, when set, overrides both (tests and side-by-side installs).
-    static DataFolder resolve();
+    // Portable folder (the program folder when it holds a DB3 folder) or the user's
+    // data folder ($XDG_DATA_HOME/qelvio, normally ~/.local/share/qelvio).
+    static DataFolder resolve(const QString &programFolder);
 
     QString root() const { return m_root; }
     QString db3() const;
