@@ -1,0 +1,20 @@
+#include "SqliteTransaction.h"
+
+#include "SqliteDatabase.h"
+
+SqliteTransaction::SqliteTransaction(SqliteDatabase &database) : m_database(database)
+{
+    m_database.begin();
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (!m_finished)
+        m_database.rollback();
+}
+
+void SqliteTransaction::commit()
+{
+    m_database.commit();
+    m_finished = true;
+}

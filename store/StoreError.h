@@ -1,0 +1,15 @@
+#pragma once
+// The one exception the note store raises: any failure of the database (open,
+// statement, commit) reaches the pages as a StoreError carrying the engine's
+// message, and each page decides whether to report or swallow it.
+#include <QString>
+#include <stdexcept>
+
+struct StoreError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+    explicit StoreError(const QString &text);
+
+    // The message as the user sees it; what() holds the same text in UTF-8.
+    QString text() const;
+};

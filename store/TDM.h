@@ -1,0 +1,91 @@
+#pragma once
+// The data module: the program's one connection to the note database
+// (DB3/CalendarD.db) and every load and save the note pages make. Each save is
+// one transaction and one row per key; a failure raises StoreError and the
+// page decides whether to report it.
+#include "LineNotes.h"
+#include "StoreError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <memory>
+
+class SqliteDatabase;
+struct LineNoteStatements;
+struct NoteStatements;
+
+class TDM
+{
+  public:
+    static constexpr int CellCount = 42;
+    static constexpr int MonthCount = 12;
+    static constexpr int MemoLineCount = 11;
+    static constexpr const char *CalendarPageKey = "ihtt9646";
+    static constexpr const char *MemoKey = "bwl";
+
+    // Opens the database, or creates it with the schema and the memo row when
+    // the file is missing. Never throws: when the file cannot be opened, or
+    // exists but is not a sound database of ours, isOpen() is false,
+    // openError() says why, the file is left exactly as it was, and every
+    // later operation throws StoreError.
+    explicit TDM(const QString &databaseFile);
+    ~TDM();
+    TDM(const TDM &) = delete;
+    TDM &operator=(const TDM &) = delete;
+
+    bool isOpen() const { return m_database != nullptr; }
+    QString openError() const { return m_openError; }
+    QString fileName() const { return m_file; }
+
+    // Month key: year and month without leading zeros or separator (20105,
+    // 201012); years before 1000 get four digits (0201 + 11) so no two months share a key.
+    static QString monthKey(int year, int month);
+    // Day key: year-month-day without leading zeros ("2010-5-3"), the same in every locale.
+    static QString dayKey(int year, int month, int day);
+
+    // Desk page: the 42 cells of the shown month and the day plan of the
+    // current day, written together.
+    void saveDeskPage(const QString &monthKey, const std::array<QByteArray, CellCount> &cells,
+                      const QString &dayKey, const QByteArray &dayPlan);
+    void saveMonthCells(const QString &monthKey, const std::array<QByteArray, CellCount> &cells);
+    // All empty when the month has no row.
+    std::array<QByteArray, CellCount> loadMonthCells(const QString &monthKey);
+    void saveDayPlan(const QString &dayKey, const QByteArray &plan);
+    // Empty when the day has no plan.
+    QByteArray loadDayPlan(const QString &dayKey);
+
+    // Year notes; the row of the year is created by its first save.
+    void saveYearNotes(int year, const std::array<QByteArray, MonthCount> &months);
+    std::array<QByteArray, MonthCount> loadYearNotes(int year);
+
+    // General notes of a month and the calendar page's notes (one set for all
+    // months): texts and colours written in one transaction. A missing row
+    // loads as empty texts with colour 0.
+    void saveGeneralNotes(const QString &monthKey, const LineNotes &notes);
+    LineNotes loadGeneralNotes(const QString &monthKey);
+    void saveCalendarNotes(const LineNotes &notes);
+    LineNotes loadCalendarNotes();
+
+    // Memo line 1..11 goes to column 1..11. Writes only when the stored text
+    // differs, creating the memo row when it is missing; returns whether
+    // anything was written.
+    bool saveMemoLine(int line, const QString &text);
+    std::array<QString, MemoLineCount> loadMemo();
+
+    // A consistent copy of the whole database into targetFile (written beside
+    // it first and then renamed over it, so a failed backup leaves an earlier
+    // copy intact).
+    void backupTo(const QString &targetFile);
+
+  private:
+    NoteStatements &statements();
+    void saveLineNotes(LineNoteStatements &statements, const QString &key, const LineNotes &notes);
+    LineNotes loadLineNotes(LineNoteStatements &statements, const QString &key);
+
+    QString m_file;
+    QString m_openError;
+    // Declared before the statements so that they are finalized first.
+    std::unique_ptr<SqliteDatabase> m_database;
+    std::unique_ptr<NoteStatements> m_statements;
+};
