@@ -1,0 +1,82 @@
+#include "CivilDate.h"
+
+namespace chncal {
+
+namespace {
+
+bool IsGregorianLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int DaysBeforeYear(int year)
+{
+    const int y = year - 1;
+    return 365 * y + y / 4 - y / 100 + y / 400;
+}
+
+} // namespace
+
+int GregorianMonthLength(int year, int month)
+{
+    static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    if (month == 2 && IsGregorianLeapYear(year))
+        return 29;
+    return kLengths[month - 1];
+}
+
+bool IsValidGregorianDate(int year, int month, int day)
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= GregorianMonthLength(year, month);
+}
+
+int GregorianSerial(const CivilDate &date)
+{
+    int serial = DaysBeforeYear(date.year);
+    for (int m = 1; m < date.month; ++m)
+        serial += GregorianMonthLength(date.year, m);
+    return serial + date.day;
+}
+
+CivilDate GregorianDateOfSerial(int serial)
+{
+    // Start from an estimate and correct it; the estimate is never more than a
+    // year off, so at most a couple of steps run.
+    int year = static_cast<int>(static_cast<long long>(serial) * 400 / 146097) + 1;
+    while (year > 1 && DaysBeforeYear(year) >= serial)
+        --year;
+    while (DaysBeforeYear(year + 1) < serial)
+        ++year;
+    int rest = serial - DaysBeforeYear(year);
+    int month = 1;
+    while (month < 12 && rest > GregorianMonthLength(year, month)) {
+        rest -= GregorianMonthLength(year, month);
+        ++month;
+    }
+    return {year, month, rest};
+}
+
+CivilDate AddGregorianDays(const CivilDate &date, int days)
+{
+    // The common case, the next day, avoids the serial round trip.
+    if (days == 1) {
+        if (date.day < GregorianMonthLength(date.year, date.month))
+            return {date.year, date.month, date.day + 1};
+        if (date.month < 12)
+            return {date.year, date.month + 1, 1};
+        return {date.year + 1, 1, 1};
+    }
+    return GregorianDateOfSerial(GregorianSerial(date) + days);
+}
+
+int GregorianWeekday(const CivilDate &date)
+{
+    // Serial 1 (0001-01-01) is a Monday in the proleptic Gregorian calendar.
+    const int serial = GregorianSerial(date);
+    return ((serial % 7) + 7) % 7;
+}
+
+} // namespace chncal

@@ -1,0 +1,40 @@
+// A civil date as plain year/month/day numbers, plus the few operations of the
+// host's date type (the proleptic Gregorian calendar that QDate also uses) that the
+// engine needs: validity, weekday and stepping by days. The engine itself reads
+// the same numbers as a Julian date before 15 October 1582; see AstronomicalCore.h.
+#pragma once
+
+#include <compare>
+
+namespace chncal {
+
+struct CivilDate
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    friend auto operator<=>(const CivilDate &, const CivilDate &) = default;
+};
+
+// True when the numbers form a date of the proleptic Gregorian calendar
+// (year 1..9999, the range of the host's date type).
+bool IsValidGregorianDate(int year, int month, int day);
+
+// Days in a month of the proleptic Gregorian calendar; 0 for a month outside 1..12.
+int GregorianMonthLength(int year, int month);
+
+// Serial day number in the proleptic Gregorian calendar, 1 = 0001-01-01.
+// Consecutive host dates have consecutive serials.
+int GregorianSerial(const CivilDate &date);
+
+// Inverse of GregorianSerial for serials >= 1.
+CivilDate GregorianDateOfSerial(int serial);
+
+// The host date `days` days after (or before, when negative) `date`.
+CivilDate AddGregorianDays(const CivilDate &date, int days);
+
+// Weekday of a host date: 0 = Sunday .. 6 = Saturday.
+int GregorianWeekday(const CivilDate &date);
+
+} // namespace chncal

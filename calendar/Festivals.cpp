@@ -1,0 +1,128 @@
+#include "Festivals.h"
+
+#include "AstronomicalCore.h"
+#include "LunarDate.h"
+
+namespace chncal {
+
+namespace {
+
+constexpr const char *kSolarTermNames[] = {"立春", "雨水", "惊蛰", "春分", "清明", "谷雨", "立夏", "小满",
+                                           "芒种", "夏至", "小暑", "大暑", "立秋", "处暑", "白露", "秋分",
+                                           "寒露", "霜降", "立冬", "小雪", "大雪", "冬至", "小寒", "大寒"};
+
+constexpr int kSunday = 0;
+constexpr int kThursday = 4;
+
+struct FixedFestival
+{
+    int month;
+    int day;
+    const char *text;
+};
+
+constexpr FixedFestival kFixedFestivals[] = {
+    {1, 1, "元旦节"},  {2, 14, "情人节"}, {3, 8, "妇女节"},   {4, 1, "愚人节"},  {5, 1, "劳动节"},
+    {5, 4, "青年节"},  {6, 1, "儿童节"},  {7, 1, "建党节"},   {8, 1, "建军节"},  {9, 10, "教师节"},
+    {10, 1, "国庆节"}, {10, 6, "老人节"}, {10, 31, "万圣节"}, {11, 8, "记者日"}, {12, 25, "圣诞节"},
+};
+
+// Term name index on a date, given a way to read the corrected day of a slot.
+template <class TermDay> int TermIndexOn(const CivilDate &date, TermDay termDay)
+{
+    if (!IsEngineDate(date.year, date.month, date.day))
+        return -1;
+    const int dayOfYear = DayOfYear(date.year, date.month, date.day);
+    // Each month holds the two slots 2m-2 and 2m-1; the first match wins.
+    for (const int slot : {2 * date.month - 2, 2 * date.month - 1})
+        if (termDay(date.year, slot) == dayOfYear)
+            return SolarTermNameIndexOfSlot(slot);
+    return -1;
+}
+
+} // namespace
+
+std::string SolarTermName(int index)
+{
+    return index >= 0 && index < 24 ? kSolarTermNames[index] : std::string();
+}
+
+int SolarTermNameIndexOfSlot(int slot)
+{
+    return (slot + 22) % 24;
+}
+
+std::string GregorianFestivalOf(int day, const CivilDate &date)
+{
+    for (const FixedFestival &festival : kFixedFestivals)
+        if (festival.month == date.month && festival.day == day)
+            return festival.text;
+    const int nthWeek = (day - 1) / 7;
+    if (date.month == 5 || date.month == 6 || date.month == 11) {
+        if (!IsValidGregorianDate(date.year, date.month, day))
+            return {};
+        const int weekday = GregorianWeekday({date.year, date.month, day});
+        if (date.month == 5 && weekday == kSunday && nthWeek == 1)
+            return "母亲节";
+        if (date.month == 6 && weekday == kSunday && nthWeek == 2)
+            return "父亲节";
+        if (date.month == 11 && weekday == kThursday && nthWeek == 3)
+            return "感恩节";
+    }
+    return {};
+}
+
+std::string LunarFestivalOf(int lunarMonth, int lunarDay, const CivilDate &date)
+{
+    switch (lunarMonth * 100 + lunarDay) {
+    case 101:
+        return "春节";
+    case 115:
+        return "元宵节";
+    case 505:
+        return "端午节";
+    case 707:
+        return "七夕节";
+    case 815:
+        return "中秋节";
+    case 909:
+        return "重阳节";
+    case 1208:
+        return "腊八节";
+    default:
+        break;
+    }
+    const bool dayOfOtherFestival =
+        lunarDay == 1 || lunarDay == 5 || lunarDay == 7 || lunarDay == 9 || lunarDay == 15;
+    if (lunarMonth == 12 && !dayOfOtherFestival) {
+        // The next host day decides, whatever its leap flag.
+        LunarDate next;
+        const CivilDate following = AddGregorianDays(date, 1);
+        if (GregorianToLunar(following.year, following.month, following.day, next) && next.month == 1 &&
+            next.day == 1)
+            return "除夕";
+    }
+    return {};
+}
+
+int SolarTermIndexOf(const CivilDate &date)
+{
+    return TermIndexOn(date, [](int year, int slot) { return SolarTermDay(year, slot); });
+}
+
+std::string SolarTermLabelOf(const CivilDate &date)
+{
+    return SolarTermName(SolarTermIndexOf(date));
+}
+
+namespace reference {
+
+std::string SolarTermLabelOf(const CivilDate &date)
+{
+    return SolarTermName(
+        TermIndexOn(date, [](int year, int slot) { return reference::SolarTermDay(year, slot); }));
+}
+
+} // namespace reference
+
+} // namespace chncal

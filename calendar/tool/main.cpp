@@ -1,0 +1,12 @@
+// Entry point of qelvio-cal; see CalTool.h.
+#include "CalTool.h"
+
+#include <iostream>
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const int status = chncal::tool::RunCalTool(arguments, std::cout, std::cerr);
+    std::cout.flush();
+    return status;
+}
