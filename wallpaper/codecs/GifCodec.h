@@ -1,0 +1,18 @@
+// GIF reading through giflib: the first frame, placed on a white canvas of the file's full logical
+// screen size, with its transparent colour showing the white.
+#pragma once
+
+#include "PictureLimits.h"
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+#include <optional>
+
+namespace CBmp {
+
+// An opaque Format_RGB32 picture of the first frame, or nothing with an error text.
+std::optional<QImage> DecodeGif(QByteArrayView data, QString *error = nullptr,
+                                const PictureLimits &limits = PictureLimits{});
+
+} // namespace CBmp

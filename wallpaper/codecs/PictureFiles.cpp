@@ -1,0 +1,64 @@
+#include "PictureFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace CBmp {
+
+namespace {
+
+void SetError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+std::optional<QByteArray> ReadPictureFile(const QString &path, qint64 maxBytes, QString *error)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        SetError(error, QStringLiteral("找不到图片文件：%1").arg(path));
+        return std::nullopt;
+    }
+    if (!info.isFile()) {
+        SetError(error, QStringLiteral("不是图片文件：%1").arg(path));
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(error, QStringLiteral("无法打开图片文件 %1：%2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    if (file.size() > maxBytes) {
+        SetError(error, QStringLiteral("图片文件太大：%1").arg(path));
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        SetError(error, QStringLiteral("无法读取图片文件 %1：%2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool WritePictureFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    // A picture the desktop reads must never be seen half-written, but some folders (network mounts,
+    // folders without write permission for new files) only allow rewriting in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        SetError(error, QStringLiteral("无法写入图片文件 %1：%2").arg(path, file.errorString()));
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        SetError(error, QStringLiteral("无法写入图片文件 %1：%2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace CBmp

@@ -1,0 +1,18 @@
+// Recognises a picture file by its first bytes, so a picture is decoded by what it is and not by the
+// name it was given.
+#pragma once
+
+#include <QByteArrayView>
+
+namespace CBmp {
+
+enum class PictureFormat {
+    Unknown,
+    Bmp,
+    Jpeg,
+    Gif,
+};
+
+PictureFormat DetectPictureFormat(QByteArrayView data);
+
+} // namespace CBmp
