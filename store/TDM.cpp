@@ -127,6 +127,10 @@ TDM::TDM(const QString &databaseFile) : m_file(databaseFile)
         const QString damage = findDatabaseFileDamage(m_file);
         if (!damage.isEmpty())
             throw StoreError(damage);
+        // Checked before SQLite reads the file: a read-only connection to a
+        // file in WAL mode leaves -wal and -shm files behind that it cannot remove.
+        if (!QFileInfo(m_file).isWritable())
+            throw StoreError(QStringLiteral("文件是只读的，记事无法保存。"));
         auto database = std::make_unique<SqliteDatabase>(m_file, SqliteDatabase::OpenMode::ExistingFile);
         checkDatabaseIsOurs(*database);
         if (database->isReadOnly())

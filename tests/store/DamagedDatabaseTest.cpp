@@ -156,19 +156,29 @@ TEST(UnusableFolder, IsReportedAndNothingIsCreated)
               QStringList{QStringLiteral("plain.txt")});
 }
 
-TEST(UnusableFolder, ReadOnlyFolderIsReported)
+TEST(UnusableFolder, ReadOnlyFolderOrFileIsReportedAndLeftAlone)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write into read-only folders";
+        GTEST_SKIP() << "the superuser may write into read-only files and folders";
     QTemporaryDir folder;
     const QString readOnly = folder.filePath(QStringLiteral("DB3"));
     ASSERT_TRUE(QDir().mkdir(readOnly));
-    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
-    TDM store(readOnly + QStringLiteral("/CalendarD.db"));
-    EXPECT_FALSE(store.isOpen());
-    EXPECT_FALSE(store.openError().isEmpty());
-    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString readOnlyFile = folder.filePath(QStringLiteral("CalendarD.db"));
+    const QByteArray sound = soundDatabase(folder.path());
+    writeAll(readOnlyFile, sound);
+    const auto readable = QFile::ReadOwner | QFile::ExeOwner;
+    QFile::setPermissions(readOnly, readable);
+    QFile::setPermissions(readOnlyFile, QFile::ReadOwner);
+    for (const QString &file : {readOnly + QStringLiteral("/CalendarD.db"), readOnlyFile}) {
+        SCOPED_TRACE(file.toStdString());
+        TDM store(file);
+        EXPECT_FALSE(store.isOpen());
+        EXPECT_FALSE(store.openError().isEmpty());
+    }
+    QFile::setPermissions(readOnly, readable | QFile::WriteOwner);
     EXPECT_TRUE(QDir(readOnly).isEmpty());
+    EXPECT_EQ(readAll(readOnlyFile), sound);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("CalendarD.db")});
 }
 
 } // namespace
