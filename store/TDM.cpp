@@ -119,11 +119,14 @@ void switchToWriteAheadLog(SqliteDatabase &database)
 
 } // namespace
 
-TDM::TDM(const QString &databaseFile) : m_file(databaseFile)
+TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
 {
     try {
-        if (!QFileInfo::exists(m_file) && !QFileInfo(m_file).isSymLink())
+        if (!QFileInfo::exists(m_file) && !QFileInfo(m_file).isSymLink()) {
+            if (creation == Creation::RequireExisting)
+                throw StoreError(QStringLiteral("文件不存在。"));
             createDatabaseFile(m_file);
+        }
         const QString damage = findDatabaseFileDamage(m_file);
         if (!damage.isEmpty())
             throw StoreError(damage);
@@ -142,11 +145,8 @@ TDM::TDM(const QString &databaseFile) : m_file(databaseFile)
         m_database = std::move(database);
         m_statements = std::move(statements);
     } catch (const std::exception &error) {
-        const QString reason = dynamic_cast<const StoreError *>(&error)
-                                   ? static_cast<const StoreError &>(error).text()
-                                   : QString::fromUtf8(error.what());
-        m_openError =
-            QStringLiteral("无法打开记事数据库“%1”：%2").arg(QDir::toNativeSeparators(m_file), reason);
+        m_openError = QStringLiteral("无法打开记事数据库“%1”：%2")
+                          .arg(QDir::toNativeSeparators(m_file), QString::fromUtf8(error.what()));
     }
 }
 
@@ -352,7 +352,7 @@ std::array<QString, TDM::MemoLineCount> TDM::loadMemo()
 
 void TDM::backupTo(const QString &targetFile)
 {
-    statements();
+    statements(); // throws when the database is not open
     const QFileInfo info(targetFile);
     QTemporaryFile partial(info.absolutePath() + QLatin1Char('/') + info.fileName() +
                            QStringLiteral(".XXXXXX.part"));

@@ -24,12 +24,19 @@ class TDM
     static constexpr const char *CalendarPageKey = "ihtt9646";
     static constexpr const char *MemoKey = "bwl";
 
+    enum class Creation {
+        CreateWhenMissing,
+        // For a data folder that should already hold its database: a missing
+        // file is then an error, not a new installation.
+        RequireExisting,
+    };
+
     // Opens the database, or creates it with the schema and the memo row when
     // the file is missing. Never throws: when the file cannot be opened, or
     // exists but is not a sound database of ours, isOpen() is false,
     // openError() says why, the file is left exactly as it was, and every
     // later operation throws StoreError.
-    explicit TDM(const QString &databaseFile);
+    explicit TDM(const QString &databaseFile, Creation creation = Creation::CreateWhenMissing);
     ~TDM();
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;

@@ -152,6 +152,9 @@ TEST(UnusableFolder, IsReportedAndNothingIsCreated)
         EXPECT_FALSE(store.openError().isEmpty());
         expectEveryOperationFails(store);
     }
+    TDM required(folder.filePath(QStringLiteral("CalendarD.db")), TDM::Creation::RequireExisting);
+    EXPECT_FALSE(required.isOpen());
+    EXPECT_TRUE(required.openError().contains(QStringLiteral("文件不存在")));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("plain.txt")});
 }
