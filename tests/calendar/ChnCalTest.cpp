@@ -1,0 +1,151 @@
+// The day-information holder: texts of one date, reuse only when inputs are
+// unchanged, failures keeping the previous texts, and the calendar cell's
+// lunar line. Also the look-ahead helpers built on it.
+#include "ChnCal.h"
+#include "UpcomingEvents.h"
+
+#include <gtest/gtest.h>
+
+using namespace chncal;
+
+namespace {
+
+TEST(ChnCal, DescribesEveryTextOfADate)
+{
+    TChnCal info;
+    ASSERT_TRUE(info.ComputeDayInfo(2024, 2, 10));
+    EXPECT_EQ(info.Date, (CivilDate{2024, 2, 10}));
+    EXPECT_EQ(info.LunarYear, 2024);
+    EXPECT_EQ(info.LunarMonth, 1);
+    EXPECT_EQ(info.LunarDay, 1);
+    EXPECT_FALSE(info.IsLeap);
+    EXPECT_EQ(info.CnMonth, "正月");
+    EXPECT_EQ(info.CnDay, "初一");
+    EXPECT_EQ(info.YearGanZhi, "甲辰");
+    EXPECT_EQ(info.Animal, "龙");
+    EXPECT_EQ(info.Constellation, "宝瓶");
+    EXPECT_EQ(info.Holiday, "");
+    EXPECT_EQ(info.CnHoliday, "春节");
+    EXPECT_EQ(info.SolarTerm, "");
+    EXPECT_EQ(info.Era, "");
+    EXPECT_TRUE(info.HasLunarDate());
+
+    ASSERT_TRUE(info.ComputeDayInfo(1911, 10, 10));
+    EXPECT_EQ(info.Era, "[近、现代]中华民国  民国元年");
+    EXPECT_EQ(info.YearGanZhi, "辛亥");
+    ASSERT_TRUE(info.ComputeDayInfo(2024, 5, 1));
+    EXPECT_EQ(info.Era, "");
+    EXPECT_EQ(info.Holiday, "劳动节");
+}
+
+TEST(ChnCal, ReusedTextsStillMatchTheDescribedDate)
+{
+    TChnCal info;
+    // Same lunar year 2023, but 30 January is before 立春.
+    ASSERT_TRUE(info.ComputeDayInfo(2024, 2, 5));
+    EXPECT_EQ(info.YearGanZhi, "甲辰");
+    ASSERT_TRUE(info.ComputeDayInfo(2024, 1, 30));
+    EXPECT_EQ(info.YearGanZhi, "癸卯");
+    EXPECT_EQ(info.Animal, "兔");
+    // Same month number 2, but the 22nd starts the leap month.
+    ASSERT_TRUE(info.ComputeDayInfo(2023, 3, 21));
+    EXPECT_EQ(info.CnMonth, "二月");
+    ASSERT_TRUE(info.ComputeDayInfo(2023, 3, 22));
+    EXPECT_EQ(info.CnMonth, "闰二");
+    // A new civil year changes the era even within the same lunar year.
+    ASSERT_TRUE(info.ComputeDayInfo(1911, 12, 31));
+    ASSERT_TRUE(info.ComputeDayInfo(1912, 1, 1));
+    EXPECT_EQ(info.Era, "[近、现代]中华民国  民国2年");
+    // The animal follows the lunar year across the new year.
+    ASSERT_TRUE(info.ComputeDayInfo(2024, 2, 9));
+    EXPECT_EQ(info.Animal, "兔");
+    ASSERT_TRUE(info.ComputeDayInfo(2024, 2, 10));
+    EXPECT_EQ(info.Animal, "龙");
+}
+
+TEST(ChnCal, ADateWithoutLunarDateKeepsThePreviousTexts)
+{
+    TChnCal info;
+    ASSERT_TRUE(info.ComputeDayInfo(2024, 2, 9));
+    EXPECT_FALSE(info.ComputeDayInfo(2101, 1, 1));
+    EXPECT_FALSE(info.ComputeDayInfo(2024, 2, 30));
+    EXPECT_EQ(info.Date, (CivilDate{2024, 2, 9}));
+    EXPECT_EQ(info.CnMonth, "腊月");
+    EXPECT_EQ(info.CnDay, "三十");
+    EXPECT_EQ(info.CnHoliday, "除夕");
+    EXPECT_EQ(info.YearGanZhi, "甲辰");
+
+    TChnCal fresh;
+    EXPECT_FALSE(fresh.ComputeDayInfo(2101, 1, 1));
+    EXPECT_FALSE(fresh.HasLunarDate());
+    EXPECT_EQ(fresh.CnDay, "");
+}
+
+TEST(ChnCal, DroppedDayOf1582HasTextsButNoLunarDay)
+{
+    TChnCal info;
+    ASSERT_TRUE(info.ComputeDayInfo(1582, 10, 10));
+    EXPECT_FALSE(info.HasLunarDate());
+    EXPECT_EQ(info.CnDay, "");
+    EXPECT_EQ(info.Era, "[明]明神宗 朱翊钧 万历10年");
+}
+
+struct LineCase
+{
+    CivilDate date;
+    const char *text;
+    LunarLineKind kind;
+};
+
+TEST(ChnCal, LunarLinePrefersLunarFestivalThenTermThenGregorianFestival)
+{
+    const LineCase cases[] = {
+        {{2024, 6, 2}, "廿六", LunarLineKind::LunarDay},
+        {{2024, 6, 6}, "五月", LunarLineKind::MonthStart},
+        {{2023, 3, 22}, "闰二", LunarLineKind::MonthStart},
+        {{2024, 6, 1}, "儿童节", LunarLineKind::GregorianFestival},
+        {{2024, 6, 5}, "芒种", LunarLineKind::SolarTerm},
+        {{2024, 6, 10}, "端午节", LunarLineKind::LunarFestival},
+        {{2024, 2, 10}, "春节", LunarLineKind::LunarFestival},
+        // 2020-10-01 is both 国庆节 and 中秋节: the lunar festival wins.
+        {{2020, 10, 1}, "中秋节", LunarLineKind::LunarFestival},
+        // 2024-04-04 is 清明 and no festival.
+        {{2024, 4, 4}, "清明", LunarLineKind::SolarTerm},
+        {{1582, 10, 10}, "", LunarLineKind::LunarDay},
+    };
+    for (const LineCase &c : cases) {
+        TChnCal info;
+        ASSERT_TRUE(info.ComputeDayInfo(c.date));
+        const LunarLine line = info.LunarLineText();
+        EXPECT_EQ(line.text, c.text) << c.date.year << "-" << c.date.month << "-" << c.date.day;
+        EXPECT_EQ(line.kind, c.kind) << c.date.year << "-" << c.date.month << "-" << c.date.day;
+    }
+}
+
+TEST(UpcomingEvents, FindsTheNextFestivalAndSolarTerm)
+{
+    const UpcomingEvent festival = NextFestival({2024, 2, 5});
+    ASSERT_TRUE(festival.Found());
+    EXPECT_EQ(festival.date, (CivilDate{2024, 2, 9}));
+    EXPECT_EQ(festival.name, "除夕");
+    EXPECT_EQ(festival.daysAhead, 4);
+
+    const UpcomingEvent today = NextFestival({2024, 2, 10});
+    EXPECT_EQ(today.daysAhead, 0);
+    EXPECT_EQ(today.name, "春节");
+
+    const UpcomingEvent both = NextFestival({2020, 9, 20});
+    EXPECT_EQ(both.date, (CivilDate{2020, 10, 1}));
+    EXPECT_EQ(both.name, "中秋节、国庆节");
+
+    const UpcomingEvent term = NextSolarTerm({2024, 2, 5});
+    ASSERT_TRUE(term.Found());
+    EXPECT_EQ(term.date, (CivilDate{2024, 2, 19}));
+    EXPECT_EQ(term.name, "雨水");
+    EXPECT_EQ(term.daysAhead, 14);
+
+    EXPECT_FALSE(NextSolarTerm({2100, 12, 23}).Found());
+    EXPECT_FALSE(NextFestival({2024, 2, 30}).Found());
+}
+
+} // namespace
