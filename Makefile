@@ -29,3 +29,9 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) build-bench build-fuzz build-sanitize
+
+# The Debian package of the Release build: $(BUILD)/qelvio_<version>-1_<arch>.deb,
+# installable with `apt-get install ./<file>.deb`.
+.PHONY: package
+package: build
+	cd $(BUILD) && cpack -G DEB
