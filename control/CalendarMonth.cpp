@@ -1,0 +1,105 @@
+#include "CalendarMonth.h"
+
+#include "ChnCal.h"
+
+namespace qelvio::calendar {
+
+namespace {
+
+QString fromEngine(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QColor lunarLineColor(chncal::LunarLineKind kind, const MonthColors &colors)
+{
+    switch (kind) {
+    case chncal::LunarLineKind::LunarDay:
+        return colors.cnDate;
+    case chncal::LunarLineKind::MonthStart:
+        return QColor(255, 0, 0);
+    case chncal::LunarLineKind::GregorianFestival:
+        return colors.holiday;
+    case chncal::LunarLineKind::SolarTerm:
+        return colors.lunarHoliday;
+    case chncal::LunarLineKind::LunarFestival:
+        return colors.cnHoliday;
+    }
+    return colors.cnDate;
+}
+
+} // namespace
+
+CalendarMonth::CalendarMonth()
+{
+    for (TcnDateInf &cell : m_cells)
+        cell.dayColor = QColor(255, 0, 0);
+}
+
+bool CalendarMonth::fill(const QDate &date, const MonthColors &colors, chncal::TChnCal &info)
+{
+    if (!date.isValid() || date.year() < FirstYear || date.year() > LastYear)
+        return false;
+    m_date = date;
+
+    // A date the engine cannot describe keeps the texts of the date described before.
+    info.ComputeDayInfo(date.year(), date.month(), date.day());
+    m_cnMonth = fromEngine(info.CnMonth);
+    m_cnDay = fromEngine(info.CnDay);
+    m_cnDate = m_cnMonth + m_cnDay;
+
+    for (int index : {ConstellationCell, YearGanZhiCell, AnimalYearCell})
+        m_cells[size_t(index - 1)].valid = true;
+    m_cells[YearGanZhiCell - 1].dayText = fromEngine(info.YearGanZhi);
+    m_cells[AnimalYearCell - 1].dayText = fromEngine(info.Animal) + QStringLiteral("年");
+
+    const QString lunar = QStringLiteral(" 农历") + m_cnDate;
+    if (date.year() < 1949)
+        m_statusText = fromEngine(info.Era) + lunar;
+    else
+        m_statusText = date.toString(QStringLiteral("yyyy-MM-dd")) + lunar;
+
+    for (QString &text : m_weekNumbers)
+        text.clear();
+    const QColor weekEndColor(255, 0, 0);
+    for (int index = 1; index <= 37; ++index) {
+        TcnDateInf &cell = m_cells[size_t(index - 1)];
+        cell = TcnDateInf();
+        cell.dayColor = (index % 7 == 1 || index % 7 == 0) ? weekEndColor : colors.date;
+    }
+
+    const QDate first(date.year(), date.month(), 1);
+    const int firstCell = first.dayOfWeek() % 7 + 1; // Qt: Monday 1 .. Sunday 7
+    const int days = first.daysInMonth();
+    int lastWeek = -1;
+    int weekRow = 0;
+    m_selectedCell = 0;
+    for (int day = 1; day <= days; ++day) {
+        const QDate current(date.year(), date.month(), day);
+        const int index = firstCell + day - 1;
+        TcnDateInf &cell = m_cells[size_t(index - 1)];
+        info.ComputeDayInfo(current.year(), current.month(), current.day());
+
+        const int week = current.weekNumber();
+        if (week != lastWeek && weekRow < int(m_weekNumbers.size()))
+            m_weekNumbers[size_t(weekRow++)] = QString::number(week);
+        lastWeek = week;
+
+        cell.day = day;
+        cell.dayText = QString::number(day);
+        cell.lunarMonthText = fromEngine(info.CnMonth);
+        cell.lunarDayText = fromEngine(info.CnDay);
+        const chncal::LunarLine line = info.LunarLineText();
+        cell.lunarLine = fromEngine(line.text);
+        cell.lunarColor = lunarLineColor(line.kind, colors);
+        if (day == date.day()) {
+            cell.selected = true;
+            m_cells[ConstellationCell - 1].dayText = fromEngine(info.Constellation);
+            m_selectedCell = index;
+        }
+        cell.valid = true;
+    }
+    return true;
+}
+
+} // namespace qelvio::calendar

@@ -1,0 +1,92 @@
+#include "TitleLabel.h"
+
+#include "CalendarText.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace qelvio::calendar;
+
+TitleLabel::TitleLabel(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TitleLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    fitToText();
+    update();
+}
+
+void TitleLabel::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void TitleLabel::setLabelFont(const QFont &font)
+{
+    setFont(font);
+    fitToText();
+    update();
+}
+
+void TitleLabel::setUnderline(bool underline)
+{
+    QFont changed = font();
+    changed.setUnderline(underline);
+    setLabelFont(changed);
+}
+
+void TitleLabel::setAnchor(const QPoint &anchor)
+{
+    m_anchor = anchor;
+    fitToText();
+}
+
+void TitleLabel::fitToText()
+{
+    const QSize size(std::max(1, textWidth(font(), m_text)), std::max(1, int(lineMetrics(font()).height)));
+    const QPoint topLeft = m_rightJustified ? QPoint(m_anchor.x() - size.width(), m_anchor.y()) : m_anchor;
+    setGeometry(QRect(topLeft, size));
+}
+
+void TitleLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(m_color);
+    drawLineText(painter, rect(), m_text, m_rightJustified ? HorizontalAlign::Right : HorizontalAlign::Left,
+                 VerticalAlign::Top);
+}
+
+void TitleLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    QWidget::mousePressEvent(event);
+}
+
+void TitleLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        emit clicked(event->globalPosition().toPoint());
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void TitleLabel::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_popupMenu)
+        m_popupMenu->popup(event->globalPos());
+    else
+        QWidget::contextMenuEvent(event);
+}
