@@ -1,0 +1,161 @@
+#include "CalendarNotesPage.h"
+
+#include "ChnCalendarPicker.h"
+#include "LineNoteEdit.h"
+#include "RuledSheet.h"
+#include "TDM.h"
+
+namespace {
+
+// A colour value as the form gives it: decimal, low byte red.
+QColor colourValue(int value) { return LineNoteEdit::colourOf(value); }
+
+const QColor Red(255, 0, 0);
+const QColor Green(0, 128, 0);
+const QColor Blue(0, 0, 255);
+const QColor Grey(128, 128, 128);
+const QColor Black(0, 0, 0);
+
+// Line L (1..21) holds the fields 2L - 1 (left) and 2L (right).
+constexpr int FirstNarrowLine = 7;
+constexpr int LastNarrowLine = 15;
+
+} // namespace
+
+CalendarNotesPage::CalendarNotesPage(TDM &database, std::function<QDate()>, QWidget *parent)
+    : LineNotesPage({QStringLiteral("tsRili"), QStringLiteral("pnlRili"), QStringLiteral("drwgrd1"),
+                     QStringLiteral("pnlSplit"), QStringLiteral("edtr"), QStringLiteral("日历")},
+                    parent),
+      m_database(database)
+{
+    m_chnRili = new TChnCalendar(panel());
+    m_chnRili->setObjectName(QStringLiteral("chnRili"));
+    m_chnRili->resize(TChnCalendar::DefaultWidth, TChnCalendar::DefaultHeight);
+    styleCalendar();
+    QWidget::setTabOrder(field(FieldCount), m_chnRili);
+}
+
+void CalendarNotesPage::styleCalendar()
+{
+    TChnCalendar *calendar = m_chnRili;
+    calendar->setShowTitle(true);
+    calendar->setShowWeekNum(false);
+    calendar->setShowFrame(true);
+    calendar->setShowWeekNumLine(true);
+    calendar->setHideSelection(false);
+    QFont dateFont(QStringLiteral("黑体"));
+    dateFont.setPixelSize(12);
+    dateFont.setBold(true);
+    calendar->setFontDate(dateFont);
+    QFont lunarFont(QStringLiteral("宋体"));
+    lunarFont.setPixelSize(12);
+    calendar->setFontCnDate(lunarFont);
+    calendar->setAlphaBlend(50);
+    calendar->setCenter(false);
+    calendar->setColorTitleWeekLine(colourValue(12961221));
+    calendar->setColorTitleWeekEnd(Red);
+    calendar->setColorTitleWeek(colourValue(5197647));
+    calendar->setColorCnDate(Green);
+    calendar->setColorDate(colourValue(5197647));
+    calendar->setColorHoliday(colourValue(33023));
+    calendar->setColorLunarHolDay(colourValue(16733011));
+    calendar->setColorCnHolDay(colourValue(33023));
+    calendar->setColorSelectedStart(colourValue(5484032));
+    calendar->setColorSelectedEnd(colourValue(6673664));
+    calendar->setColorSelectedFrame(colourValue(4625152));
+    calendar->setColorWeekNum(Grey);
+    calendar->setColorShowFrame(Grey);
+    calendar->setColorBackYear(colourValue(14543103));
+    calendar->setColorBackMonth(colourValue(15461355));
+    calendar->setColorTitleToday(Blue);
+    calendar->setColorTitleMonth(colourValue(12615808));
+    calendar->setColorTitleYear(Blue);
+    calendar->setColorTitleSelected(Grey);
+    calendar->setColorTitleConstellation(Black);
+    calendar->setColorTitleAnimalsYear(Black);
+}
+
+bool CalendarNotesPage::FRiliReady() const { return saveGuard().ready(); }
+
+void CalendarNotesPage::setFRiliReady(bool ready) { saveGuard().setReady(ready); }
+
+void CalendarNotesPage::resizeEvent(QResizeEvent *event)
+{
+    NotePage::resizeEvent(event);
+    LayoutRiliPage();
+}
+
+void CalendarNotesPage::LayoutRiliPage()
+{
+    const int width = this->width();
+    const int height = this->height();
+    panel()->setGeometry(0, 0, width, height);
+    const int columnWidth = width / 2 - 3;
+    const int calendarWidth = m_chnRili->width();
+    ruling()->setGeometry(0, 0, width, height);
+    ruling()->setRuling(LineCount, 2, columnWidth, (height - 22) / LineCount);
+
+    const int fullWidth = qMax(0, columnWidth - 11);
+    const int narrowWidth = qMax(0, columnWidth - calendarWidth / 2 - 11);
+    const int step = (height - 1) / LineCount;
+    const auto lineOf = [](int number) { return (number + 1) / 2; };
+    const auto isNarrow = [&](int number) {
+        const int line = lineOf(number);
+        return line >= FirstNarrowLine && line <= LastNarrowLine;
+    };
+
+    field(1)->setGeometry(2, 6, fullWidth, FieldHeight);
+    field(2)->setGeometry(2 + fullWidth + 25, 6, fullWidth, FieldHeight);
+    for (int number = 3; number <= FieldCount; ++number) {
+        const QRect twoBefore = field(number - 2)->geometry();
+        int left = twoBefore.x();
+        if (number == 13)
+            left = field(11)->x() + 2;
+        else if (number == 31)
+            left = field(29)->x() + 2;
+        else if (number == 14)
+            left = m_chnRili->x() + calendarWidth + 4;
+        else if (number == 32)
+            left = field(31)->x() + field(31)->width() + 25;
+        field(number)->setGeometry(left, twoBefore.y() + step, isNarrow(number) ? narrowWidth : fullWidth,
+                                   FieldHeight);
+        if (number == 11) {
+            // Centred in the gap the narrowed lines 7 to 15 leave beside it.
+            m_chnRili->move((width - calendarWidth) / 2, field(11)->y() + 20);
+        }
+    }
+    // In a window too low for nine lines to hold the calendar, the lines it still
+    // reaches below line 15 step aside as lines 7 to 15 do, so it covers no text.
+    const int calendarBottom = m_chnRili->y() + m_chnRili->height();
+    for (int line = LastNarrowLine + 1; line <= LineCount; ++line) {
+        LineNoteEdit *left = field(2 * line - 1);
+        LineNoteEdit *right = field(2 * line);
+        if (left->y() >= calendarBottom)
+            break;
+        left->resize(narrowWidth, FieldHeight);
+        right->setGeometry(m_chnRili->x() + calendarWidth + 4, right->y(), narrowWidth, FieldHeight);
+    }
+    placeGapCover(height);
+    // The calendar lies over the white cover of the gap between the columns.
+    m_chnRili->raise();
+}
+
+bool CalendarNotesPage::LoadRiliNotes()
+{
+    const QString key = QString::fromLatin1(TDM::CalendarPageKey);
+    return loadUnder(key, [this] { return m_database.loadCalendarNotes(); });
+}
+
+void CalendarNotesPage::SaveRiliNotes() { saveFields(); }
+
+void CalendarNotesPage::writeNotes(const QString &, const LineNotes &notes) { m_database.saveCalendarNotes(notes); }
+
+void CalendarNotesPage::edtr1Exit(LineNoteEdit *field)
+{
+    if (!FRiliReady())
+        return;
+    // An emptied field starts again in black, and is stored so.
+    if (field->text().isEmpty())
+        field->setColourValue(0);
+    SaveRiliNotes();
+}

@@ -1,0 +1,56 @@
+// The calendar page (tsRili): the large Chinese calendar chnRili in the middle of a
+// ruled sheet of 42 one-line notes. The notes are one set for all months, stored
+// under a fixed key; browsing months in the calendar changes nothing in them. Every
+// change and every leave of a field saves all 42 texts and colours, and a field that
+// is emptied turns black in that same save.
+#pragma once
+
+#include "LineNotesPage.h"
+
+#include <QDate>
+#include <functional>
+
+class TChnCalendar;
+class TDM;
+
+class CalendarNotesPage : public LineNotesPage
+{
+    Q_OBJECT
+public:
+    // navigatorDate is accepted like the other pages' and not used: the notes do not
+    // depend on a date.
+    CalendarNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent = nullptr);
+
+    // Field N of the page (edtr1..edtr42).
+    LineNoteEdit *edtr(int number) const { return field(number); }
+    TChnCalendar *chnRili() const { return m_chnRili; }
+
+    // The save switch.
+    bool FRiliReady() const;
+    void setFRiliReady(bool ready);
+
+    // Places the ruling, the fields and the calendar for the page's size.
+    void LayoutRiliPage();
+    // Loads the notes of the fixed key. False when nothing was loaded.
+    bool LoadRiliNotes();
+    void SaveRiliNotes();
+    // The change or leave of any field.
+    void edtr1Exit(LineNoteEdit *field);
+    void img4Click() { colourCommand(); }
+
+    // NotePage
+    void layoutPage() override { LayoutRiliPage(); }
+    bool loadNotes() override { return LoadRiliNotes(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void writeNotes(const QString &key, const LineNotes &notes) override;
+    void fieldChanged(LineNoteEdit *field) override { edtr1Exit(field); }
+    void fieldLeft(LineNoteEdit *field) override { edtr1Exit(field); }
+
+private:
+    void styleCalendar();
+
+    TDM &m_database;
+    TChnCalendar *m_chnRili = nullptr;
+};

@@ -1,0 +1,78 @@
+#include "GeneralNotesPage.h"
+
+#include "LineNoteEdit.h"
+#include "RuledSheet.h"
+#include "TDM.h"
+
+GeneralNotesPage::GeneralNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent)
+    : LineNotesPage({QStringLiteral("tsJiShi"), QStringLiteral("pnlJishi"), QStringLiteral("DrawGrid1"),
+                     QStringLiteral("pnlHide"), QStringLiteral("Edit"), QStringLiteral("一般记事")},
+                    parent),
+      m_database(database), m_navigatorDate(std::move(navigatorDate))
+{
+    for (int number = 1; number <= FieldCount; ++number)
+        field(number)->setByteLimit(LineByteLimit);
+}
+
+bool GeneralNotesPage::FJiShiReady() const { return saveGuard().ready(); }
+
+void GeneralNotesPage::setFJiShiReady(bool ready) { saveGuard().setReady(ready); }
+
+void GeneralNotesPage::resizeEvent(QResizeEvent *event)
+{
+    NotePage::resizeEvent(event);
+    placeFields();
+}
+
+void GeneralNotesPage::placeFields()
+{
+    const int width = this->width();
+    const int height = this->height();
+    panel()->setGeometry(0, 0, width, height);
+    const int columnWidth = width / 2 - 3;
+    ruling()->setGeometry(0, 0, width, height);
+    ruling()->setRuling(LineCount, 2, columnWidth, (height - 22) / LineCount);
+    const int fieldWidth = qMax(0, columnWidth - 11);
+    const int step = (height - 1) / LineCount;
+    field(1)->setGeometry(2, 6, fieldWidth, FieldHeight);
+    field(2)->setGeometry(2 + fieldWidth + 25, 6, fieldWidth, FieldHeight);
+    for (int number = 3; number <= FieldCount; ++number) {
+        const QRect above = field(number - 2)->geometry();
+        field(number)->setGeometry(above.x(), above.y() + step, fieldWidth, FieldHeight);
+    }
+    placeGapCover(height);
+}
+
+void GeneralNotesPage::LayoutJishiPage()
+{
+    placeFields();
+    LoadJishiNotes();
+}
+
+bool GeneralNotesPage::LoadJishiNotes()
+{
+    const QDate date = m_navigatorDate();
+    const QString key = TDM::monthKey(date.year(), date.month());
+    return loadUnder(key, [&] { return m_database.loadGeneralNotes(key); });
+}
+
+void GeneralNotesPage::SaveJishiNotes() { saveFields(); }
+
+void GeneralNotesPage::writeNotes(const QString &key, const LineNotes &notes)
+{
+    m_database.saveGeneralNotes(key, notes);
+}
+
+void GeneralNotesPage::Edit1Exit()
+{
+    if (FJiShiReady())
+        SaveJishiNotes();
+}
+
+void GeneralNotesPage::fieldChanged(LineNoteEdit *) { Edit1Exit(); }
+
+void GeneralNotesPage::fieldLeft(LineNoteEdit *field)
+{
+    if (field == Edit(1))
+        Edit1Exit();
+}

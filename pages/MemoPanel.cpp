@@ -1,0 +1,155 @@
+#include "MemoPanel.h"
+
+#include "LineNoteEdit.h"
+#include "RuledSheet.h"
+#include "TDM.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+// The entries' fixed places in the panel: tops, size, and the distance of their right
+// edge from the panel's right edge (they are anchored to the top and right).
+constexpr std::array<int, MemoPanel::EntryCount> EntryTops = {34, 62, 88, 114, 140, 166, 192, 218, 244, 270, 296};
+constexpr int EntryWidth = 177;
+constexpr int EntryHeight = 17;
+constexpr int EntryRightMargin = 9;
+// The ruling: 14 rows of 25 pixels, its first line under the first entry.
+constexpr int RulingTop = 28;
+constexpr int RulingRows = 14;
+constexpr int RulingRowHeight = 25;
+} // namespace
+
+MemoPanel::MemoPanel(TDM &database, QWidget *parent)
+    : QWidget(parent), m_database(database), m_guard(this, QStringLiteral("备忘录"))
+{
+    setObjectName(QStringLiteral("Panel2"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Base, Qt::white);
+    setPalette(white);
+
+    m_ruling = new RuledSheet(this);
+    m_ruling->setObjectName(QStringLiteral("drwgrd16"));
+    m_ruling->setRuling(RulingRows, 1, 0, RulingRowHeight);
+
+    m_title = new QLabel(QStringLiteral("备忘录"), this);
+    m_title->setObjectName(QStringLiteral("lbl1"));
+    QFont titleFont(QStringLiteral("宋体"));
+    titleFont.setPixelSize(13);
+    m_title->setFont(titleFont);
+    QPalette grey = m_title->palette();
+    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    m_title->setPalette(grey);
+    m_title->adjustSize();
+    m_title->move(8, 8);
+
+    QFont entryFont(QStringLiteral("宋体"));
+    entryFont.setPixelSize(12);
+    for (int number = 1; number <= EntryCount; ++number) {
+        auto *entry = new LineNoteEdit(this);
+        entry->setObjectName(QStringLiteral("edt%1").arg(number));
+        entry->setFrame(false);
+        entry->setFont(entryFont);
+        entry->setPalette(white);
+        entry->installEventFilter(this);
+        connect(entry, &QLineEdit::textChanged, this, [this, number] { edt1Change(number); });
+        m_entries[size_t(number - 1)] = entry;
+    }
+    for (int number = 1; number < EntryCount; ++number)
+        QWidget::setTabOrder(m_entries[size_t(number - 1)], m_entries[size_t(number)]);
+    for (LineNoteEdit *entry : m_entries)
+        entry->setReadOnly(true);
+    layoutEntries();
+}
+
+void MemoPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutEntries();
+}
+
+void MemoPanel::layoutEntries()
+{
+    m_ruling->setGeometry(0, RulingTop, width(), qMax(0, height() - RulingTop));
+    const int left = width() - EntryWidth - EntryRightMargin;
+    for (int index = 0; index < EntryCount; ++index)
+        m_entries[size_t(index)]->setGeometry(left, EntryTops[size_t(index)], EntryWidth, EntryHeight);
+}
+
+bool MemoPanel::LoadMemo()
+{
+    m_guard.setReady(false);
+    const bool loaded = m_guard.load([this] {
+        const auto lines = m_database.loadMemo();
+        for (int index = 0; index < EntryCount; ++index)
+            m_entries[size_t(index)]->setText(lines[size_t(index)]);
+    });
+    for (LineNoteEdit *entry : m_entries) {
+        if (!loaded)
+            entry->setText(QString());
+        entry->setCursorPosition(0);
+        entry->setReadOnly(!loaded);
+    }
+    m_pending.reset();
+    m_guard.setReady(loaded);
+    return loaded;
+}
+
+void MemoPanel::writePending()
+{
+    for (int index = 0; index < EntryCount; ++index) {
+        if (!m_pending.test(size_t(index)))
+            continue;
+        m_database.saveMemoLine(index + 1, m_entries[size_t(index)]->text());
+        m_pending.reset(size_t(index));
+    }
+}
+
+void MemoPanel::SaveMemoEntry(int number)
+{
+    m_pending.set(size_t(number - 1));
+    m_guard.save([this] { writePending(); });
+}
+
+bool MemoPanel::settlePendingSave()
+{
+    return m_guard.settle([this] { writePending(); });
+}
+
+void MemoPanel::edtEnter(int number) { m_memoFieldIndex = number; }
+
+void MemoPanel::edt1Change(int number)
+{
+    // Only the entry the user types in: a load fills the entries without the focus.
+    if (m_guard.ready() && m_entries[size_t(number - 1)]->hasFocus())
+        SaveMemoEntry(number);
+}
+
+void MemoPanel::edt1Exit(int number)
+{
+    if (!m_guard.ready())
+        return;
+    SaveMemoEntry(number);
+    // Unlike the silent saves while typing, leaving an entry that could not be stored
+    // tells the user (once per run of failures).
+    if (m_guard.unsaved())
+        settlePendingSave();
+}
+
+bool MemoPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        for (int index = 0; index < EntryCount; ++index) {
+            if (watched != m_entries[size_t(index)])
+                continue;
+            if (event->type() == QEvent::FocusIn)
+                edtEnter(index + 1);
+            else
+                edt1Exit(index + 1);
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,174 @@
+#include "NoteExport.h"
+
+#include "DeskPage.h"
+#include "GeneralNotesPage.h"
+#include "LineNoteEdit.h"
+#include "MessageBox.h"
+#include "MonthGridView.h"
+#include "RichNoteEdit.h"
+#include "TextFile.h"
+#include "YearNotesPage.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace qelvio {
+
+namespace {
+
+const char *const YearLabels[YearNotesPage::MonthCount] = {
+    "一月份：", "二月份：", "三月份：", "四月份：", "五月份：", "六月份：",
+    "七月份：", "八月份：", "九月份：", "十月份：", "十一月份：",
+    // December's label has no colon: its text follows the label directly.
+    "十二月份"};
+
+const QString OtherLineLabel = QStringLiteral("记录：");
+
+// Adds label + the trimmed text. Line breaks inside the text stay line breaks of the
+// file, so such a text adds several lines.
+void addField(QStringList &lines, const QString &label, const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList parts = trimControls(text).split(lineBreak);
+    lines << label + parts.first();
+    for (qsizetype index = 1; index < parts.size(); ++index)
+        lines << parts.at(index);
+}
+
+ExportFileChooser &chooserOverride()
+{
+    static ExportFileChooser instance;
+    return instance;
+}
+
+QString &lastExportFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString askFileName(QWidget *parent, const QString &offeredName)
+{
+    if (chooserOverride())
+        return chooserOverride()(offeredName);
+    QString folder = lastExportFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("svdNoteToTxt"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Text files whatever the case of their extension, as the filter "*.Txt" means.
+    dialog.setNameFilter(QStringLiteral("*.Txt (*.txt *.Txt *.TXT)"));
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setDirectory(folder);
+    dialog.selectFile(offeredName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = dialog.selectedFiles().constFirst();
+    lastExportFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+} // namespace
+
+QString trimControls(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).unicode() <= 32)
+        ++start;
+    while (end > start && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(start, end - start);
+}
+
+ExportText deskPageText(const DeskPage &page, const QDate &navigatorDate)
+{
+    ExportText result;
+    result.heading = QStringLiteral("%1年%2月-月记事").arg(navigatorDate.year()).arg(navigatorDate.month());
+    result.lines << result.heading;
+    const MonthGrid &grid = page.grid()->grid();
+    for (int cell = 0; cell < DeskPage::CellCount; ++cell) {
+        const QDate date = grid.cellDate(cell);
+        const QString label = date.month() == navigatorDate.month()
+                                  ? QStringLiteral("%1月%2号：").arg(date.month()).arg(date.day())
+                                  : OtherLineLabel;
+        addField(result.lines, label, page.dayEditor(cell)->toPlainText());
+    }
+    return result;
+}
+
+ExportText yearPageText(const YearNotesPage &page, const QDate &navigatorDate)
+{
+    ExportText result;
+    result.heading = QStringLiteral("%1年-年度记事").arg(navigatorDate.year());
+    result.lines << result.heading;
+    for (int month = 1; month <= YearNotesPage::MonthCount; ++month)
+        addField(result.lines, QString::fromUtf8(YearLabels[month - 1]), page.redt(month)->toPlainText());
+    return result;
+}
+
+ExportText generalPageText(const GeneralNotesPage &page)
+{
+    ExportText result;
+    result.heading = QStringLiteral("一般记事");
+    result.lines << result.heading;
+    for (int number = 1; number <= GeneralNotesPage::FieldCount; ++number)
+        addField(result.lines, OtherLineLabel, page.Edit(number)->text());
+    return result;
+}
+
+std::optional<ExportText> exportTextOf(const NotePage *page, const QDate &navigatorDate)
+{
+    if (auto *desk = qobject_cast<const DeskPage *>(page))
+        return deskPageText(*desk, navigatorDate);
+    if (auto *year = qobject_cast<const YearNotesPage *>(page))
+        return yearPageText(*year, navigatorDate);
+    if (auto *general = qobject_cast<const GeneralNotesPage *>(page))
+        return generalPageText(*general);
+    return std::nullopt;
+}
+
+QString exportFileName(const QString &chosenName)
+{
+    if (chosenName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+        return chosenName;
+    return chosenName + QStringLiteral(".txt");
+}
+
+bool exportPage(const QString &fileName, const QStringList &lines, QString *error)
+{
+    return writeTextLines(fileName, lines, error);
+}
+
+QString ExportNotesToText(QWidget *parent, const NotePage *shownPage, const QDate &navigatorDate)
+{
+    const std::optional<ExportText> text = exportTextOf(shownPage, navigatorDate);
+    if (!text)
+        return {};
+    const QString chosen = askFileName(parent, text->heading);
+    if (chosen.isEmpty())
+        return {};
+    const QString fileName = exportFileName(chosen);
+    // The dialog asked about the name it returned; the added extension may name
+    // another file that exists.
+    if (fileName != chosen && QFileInfo::exists(fileName) &&
+        !askYesNo(parent, QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(fileName))))
+        return {};
+    QString error;
+    if (!exportPage(fileName, text->lines, &error)) {
+        showError(parent, error);
+        return {};
+    }
+    return fileName;
+}
+
+void setExportFileChooserOverride(ExportFileChooser chooser) { chooserOverride() = std::move(chooser); }
+
+} // namespace qelvio

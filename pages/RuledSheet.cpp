@@ -1,0 +1,40 @@
+#include "RuledSheet.h"
+
+#include <QPainter>
+
+namespace {
+// The grid line colour of the standard light scheme.
+const QColor RulingColour(192, 192, 192);
+} // namespace
+
+RuledSheet::RuledSheet(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    setPalette(colours);
+}
+
+void RuledSheet::setRuling(int rowCount, int columnCount, int columnWidth, int rowHeight)
+{
+    m_rowCount = qMax(0, rowCount);
+    m_columnCount = qMax(1, columnCount);
+    m_columnWidth = qMax(0, columnWidth);
+    m_rowHeight = qMax(0, rowHeight);
+    update();
+}
+
+void RuledSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(RulingColour);
+    // Each column is followed by its one-pixel grid line, as a draw grid spaces them.
+    const int right = m_columnWidth > 0 ? qMin(width(), m_columnCount * (m_columnWidth + 1)) : width();
+    for (int row = 0; row < m_rowCount; ++row) {
+        const int y = lineY(row);
+        if (y >= height())
+            break;
+        painter.drawLine(0, y, right - 1, y);
+    }
+}

@@ -1,0 +1,99 @@
+// The year notes page (tsYearjishi): twelve rich-text notes of one year, one per
+// month, in a table of four columns and three rows under grey title strips. The year
+// is the date navigator's; every change or leave of any month writes all twelve back
+// into the year's row.
+#pragma once
+
+#include "NotePage.h"
+#include "SaveGuard.h"
+
+#include <QDate>
+#include <array>
+#include <functional>
+
+class QLabel;
+namespace qelvio {
+class RichNoteEdit;
+}
+using qelvio::RichNoteEdit;
+class TDM;
+
+class YearNotesPage : public NotePage
+{
+    Q_OBJECT
+public:
+    static constexpr int MonthCount = 12;
+    // redt1..redt12 have the tab orders 6..17; the font boxes find a field by it.
+    static constexpr int FirstTabOrder = 6;
+
+    // navigatorDate gives the date navigator's current date, which names the year.
+    YearNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent = nullptr);
+
+    // The note of month N (1..12).
+    RichNoteEdit *redt(int month) const { return m_fields[size_t(month - 1)]; }
+    QLabel *lblMonth(int month) const { return m_labels[size_t(month - 1)]; }
+    // The year field that has the keyboard focus, or nullptr.
+    RichNoteEdit *focusedField() const;
+
+    // The save switch (FYearjishiReady).
+    bool FYearjishiReady() const { return m_guard.ready(); }
+    void setFYearjishiReady(bool ready) { m_guard.setReady(ready); }
+    SaveGuard &saveGuard() { return m_guard; }
+    // The year the fields were loaded for; 0 while nothing is loaded.
+    int loadedYear() const { return m_loadedYear; }
+
+    void LayoutYearPage();
+    // Loads the navigator's year. False when nothing was loaded (a pending save could
+    // not be written, or the load failed).
+    bool LoadYearNotes();
+    void SaveYearNotes();
+
+    // The last mouse release in a year field: what the font boxes act on. tabOrder is
+    // 6..17, or 0 when nothing was recorded since the page was entered.
+    struct LastSelection
+    {
+        int start = 0;
+        int length = 0;
+        int tabOrder = 0;
+    };
+    LastSelection lastSelection() const { return m_lastSelection; }
+    void clearLastSelection() { m_lastSelection = {}; }
+
+    // The font boxes' year branch: each gives the remembered selection its own
+    // attribute only, and the change is saved at once.
+    void ccbFontSelect(const QString &family);
+    void cbbFontSizeSelect(int pointSize);
+    // The colour command: the selection of the focused year field.
+    void img4Click();
+
+    // NotePage
+    void layoutPage() override { LayoutYearPage(); }
+    bool loadNotes() override { return LoadYearNotes(); }
+    bool settlePendingSave() override;
+    QWidget *firstField() const override;
+    void colourCommand() override { img4Click(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The handler of every change and leave of a year field.
+    void RichEdit();
+    void redt1MouseUp(RichNoteEdit *field);
+    void setEditable(bool editable);
+    void writeFields(int year);
+    RichNoteEdit *fieldOfLastSelection() const;
+
+    TDM &m_database;
+    std::function<QDate()> m_navigatorDate;
+    SaveGuard m_guard;
+    QWidget *m_panel = nullptr;
+    std::array<RichNoteEdit *, MonthCount> m_fields{};
+    std::array<QLabel *, MonthCount> m_labels{};
+    std::array<QWidget *, 3> m_strips{};
+    std::array<QWidget *, 5> m_columnLines{};
+    QWidget *m_bottomLine = nullptr;
+    LastSelection m_lastSelection;
+    int m_loadedYear = 0;
+};
