@@ -67,7 +67,10 @@ bool writeTextLines(const QString &path, const QStringList &lines, QString *erro
         bytes += "\r\n";
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered, so a short write (disk full, size limit) shows in write()'s count:
+    // through the buffer, Qt 6.4's commit() still reports success for a cut-off file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
         if (error)
             *error = QStringLiteral("无法写入文件“%1”。%2").arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
