@@ -182,6 +182,9 @@ TEST(BmpCodec, SixteenAndThirtyTwoBitLayoutsFollowTheirMasks)
          qRgb(10, 20, 30)},
         // Masks in the 52-byte header.
         {"v2", 52, 32, 3, {0x00FF0000, 0x0000FF00, 0x000000FF}, Row({1, 2, 3, 4}), qRgb(3, 2, 1)},
+        // A zero mask, and a 16-bit mask that lies wholly above the pixel's bits, name no channel.
+        {"no green", 40, 32, 3, {0x00FF0000, 0, 0x000000FF}, Row({1, 2, 3, 4}), qRgb(3, 0, 1)},
+        {"mask above 16 bits", 40, 16, 3, {0xF8000000, 0x07E0, 0x001F}, Row({0xFF, 0x07}), qRgb(0, 255, 255)},
     };
     for (const Case &c : cases) {
         BmpFile file;

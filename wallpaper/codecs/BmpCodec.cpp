@@ -61,6 +61,9 @@ class Channel
     bool present() const { return m_bits > 0; }
     int value(quint32 pixel) const
     {
+        // A zero mask (or one that lies outside a 16-bit pixel) describes no channel: it reads as 0.
+        if (m_bits == 0)
+            return 0;
         const quint32 raw = (pixel >> m_shift) & m_max;
         if (m_bits >= 8)
             return int(raw >> (m_bits - 8));

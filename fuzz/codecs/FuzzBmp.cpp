@@ -1,0 +1,28 @@
+// Feeds arbitrary bytes to the BMP reader; a picture it accepts must survive writing and reading back.
+#include "BmpCodec.h"
+#include "FuzzLimits.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QString error;
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const std::optional<QImage> image = CBmp::DecodeBmp(bytes, &error, FuzzLimits());
+    if (!image) {
+        if (error.isEmpty())
+            std::abort();
+        return 0;
+    }
+    if (image->format() != QImage::Format_RGB32)
+        std::abort();
+    for (int bits : {24, 32}) {
+        const std::optional<QByteArray> encoded = CBmp::EncodeBmp(*image, bits);
+        if (!encoded)
+            std::abort();
+        const std::optional<QImage> again = CBmp::DecodeBmp(*encoded, nullptr, FuzzLimits());
+        if (!again || *again != *image)
+            std::abort();
+    }
+    return 0;
+}

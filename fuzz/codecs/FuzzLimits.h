@@ -1,0 +1,14 @@
+// Decoder limits for fuzzing: small enough that every input decodes in milliseconds, so the fuzzer
+// explores damaged structure instead of waiting on large legitimate pictures.
+#pragma once
+
+#include "PictureLimits.h"
+
+inline CBmp::PictureLimits FuzzLimits()
+{
+    CBmp::PictureLimits limits;
+    limits.maxSide = 4096;
+    limits.maxPixels = 1024 * 1024;
+    limits.maxDecoderMemory = 64L * 1024 * 1024;
+    return limits;
+}
