@@ -215,11 +215,13 @@ RichNoteEdit *DeskPage::focusedDayEditor() const
     return nullptr;
 }
 
-void DeskPage::SelectDayByEditor()
+void DeskPage::SelectDayByEditor(RichNoteEdit *clicked)
 {
     const bool wasReady = m_guard.ready();
     m_guard.setReady(false);
-    RichNoteEdit *editor = focusedDayEditor();
+    // The editor the mouse went up in is the one the user means, even while the
+    // window has not been activated yet and so holds no focus.
+    RichNoteEdit *editor = clicked ? clicked : focusedDayEditor();
     if (editor) {
         const int cell = int(std::find(m_editors.begin(), m_editors.end(), editor) - m_editors.begin());
         m_grid->selectCell(cell, true);
@@ -269,7 +271,7 @@ bool DeskPage::eventFilter(QObject *watched, QEvent *event)
                 editor->viewport()->installEventFilter(this);
                 if (selectionButton)
                     rememberSelection(editor, false);
-                SelectDayByEditor();
+                SelectDayByEditor(editor);
                 return true;
             }
         }

@@ -48,7 +48,8 @@ public:
     bool LoadTaiLiNotes();
     void SaveTaiLiNotes();
     void LoadDayPlan();
-    void SelectDayByEditor();
+    // Makes the cell of the clicked (else the focused) day editor the current day.
+    void SelectDayByEditor(RichNoteEdit *clicked = nullptr);
     void showDayEditors();
 
     // Moves the grid to the navigator's month and loads it.

@@ -5,6 +5,12 @@
 
 #include <QWidget>
 
+namespace {
+bool databaseUnavailable = false;
+}
+
+void SaveGuard::setDatabaseUnavailable(bool unavailable) { databaseUnavailable = unavailable; }
+
 SaveGuard::SaveGuard(QWidget *owner, QString pageName) : m_owner(owner), m_pageName(std::move(pageName)) {}
 
 bool SaveGuard::load(const std::function<void()> &action)
@@ -18,6 +24,8 @@ bool SaveGuard::load(const std::function<void()> &action)
         return true;
     } catch (const std::exception &error) {
         m_loaded = false;
+        if (databaseUnavailable)
+            return false;
         qelvio::showError(m_owner, QStringLiteral("无法读取“%1”的笔记，该页暂时不能编辑。\n%2")
                                        .arg(m_pageName, QString::fromUtf8(error.what())));
         return false;

@@ -39,6 +39,10 @@ public:
     // (once per run of failures) and the caller must keep the page as it is.
     bool settle(const std::function<void()> &action);
 
+    // When the database could not be opened at all, the window explains it once and
+    // for all; the pages' loads then fail without a box each.
+    static void setDatabaseUnavailable(bool unavailable);
+
     // The text shown when notes could not be saved.
     QString unsavedMessage() const;
 

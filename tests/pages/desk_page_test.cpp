@@ -1,0 +1,241 @@
+// The desk page driven as a user drives it: clicks and key presses on the real
+// widgets, notes checked in a real database.
+#include "ColourChooser.h"
+#include "DeskPage.h"
+#include "MessageBox.h"
+#include "MonthGridView.h"
+#include "RichNoteEdit.h"
+#include "TDM.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+class DeskPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qelvio::setMessageHandler([this](const qelvio::Message &message) {
+            messages.append(message.text);
+            return QMessageBox::Ok;
+        });
+        database = std::make_unique<TDM>(directory.filePath("CalendarD.db"));
+        ASSERT_TRUE(database->isOpen());
+        page = std::make_unique<DeskPage>(*database, [this] { return navigatorDate; });
+        page->resize(790, 564);
+        page->show();
+        page->memday()->show();
+        QApplication::setActiveWindow(page.get());
+        showMonth(QDate(2010, 5, 12));
+        page->showDayEditors();
+        page->setFTaiLiReady(true);
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        qelvio::setMessageHandler({});
+    }
+
+    void showMonth(const QDate &date)
+    {
+        navigatorDate = date;
+        page->LayoutTaiLiPage();
+        page->showMonth(date);
+    }
+
+    // A click where a user clicks: inside the editor, as a mouse press and release.
+    void clickEditor(int cell)
+    {
+        RichNoteEdit *editor = page->dayEditor(cell);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    }
+
+    void clickDayStrip(int cell)
+    {
+        QTest::mouseClick(page->grid(), Qt::LeftButton, {}, page->grid()->titleStripRect(cell).center());
+    }
+
+    QString storedCell(const QString &monthKey, int cell)
+    {
+        RichNoteEdit reader;
+        reader.loadRtf(database->loadMonthCells(monthKey)[size_t(cell)]);
+        return reader.toPlainText();
+    }
+
+    QString storedPlan(const QDate &day)
+    {
+        RichNoteEdit reader;
+        reader.loadRtf(database->loadDayPlan(TDM::dayKey(day.year(), day.month(), day.day())));
+        return reader.toPlainText();
+    }
+
+    void execute(const char *sql)
+    {
+        sqlite3 *handle = nullptr;
+        ASSERT_EQ(sqlite3_open(directory.filePath("CalendarD.db").toUtf8().constData(), &handle), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        sqlite3_close(handle);
+    }
+
+    QTemporaryDir directory;
+    std::unique_ptr<TDM> database;
+    std::unique_ptr<DeskPage> page;
+    QDate navigatorDate;
+    QStringList messages;
+};
+
+} // namespace
+
+TEST_F(DeskPageTest, TypingOneCharacterCreatesTheMonthRowAndTheDayRow)
+{
+    clickEditor(10);
+    QTest::keyClicks(page->dayEditor(10), "a");
+    EXPECT_EQ(storedCell("20105", 10), "a");
+    // The day row of the current day exists although the plan is empty.
+    EXPECT_FALSE(database->loadDayPlan(TDM::dayKey(2010, 5, 5)).isEmpty());
+    EXPECT_TRUE(storedPlan(QDate(2010, 5, 5)).isEmpty());
+}
+
+TEST_F(DeskPageTest, ACellTypedUnderMayStaysWithMay)
+{
+    // Cell 5 of May 2010 is 30 April.
+    clickEditor(5);
+    QTest::keyClicks(page->dayEditor(5), "May view");
+    showMonth(QDate(2010, 4, 1));
+    EXPECT_EQ(page->dayEditor(5)->toPlainText(), "");
+    EXPECT_TRUE(database->loadMonthCells("20104")[5].isEmpty());
+    showMonth(QDate(2010, 5, 1));
+    EXPECT_EQ(page->dayEditor(5)->toPlainText(), "May view");
+}
+
+TEST_F(DeskPageTest, ClickingAnotherDayAfterTypingAPlanSavesItUnderTheOldDay)
+{
+    clickEditor(12); // 7 May
+    QTest::mouseClick(page->memday()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClicks(page->memday(), "plan of the 7th");
+    clickDayStrip(20); // 15 May
+    EXPECT_EQ(storedPlan(QDate(2010, 5, 7)), "plan of the 7th");
+    EXPECT_EQ(page->grid()->grid().currentDay(), QDate(2010, 5, 15));
+    EXPECT_EQ(page->memday()->toPlainText(), "");
+    clickEditor(12);
+    EXPECT_EQ(page->memday()->toPlainText(), "plan of the 7th");
+}
+
+TEST_F(DeskPageTest, RichEdit1MakesTheFirstCellTheCurrentDay)
+{
+    clickEditor(20);
+    clickEditor(0);
+    EXPECT_TRUE(page->grid()->grid().selectedCells().isEmpty());
+    EXPECT_EQ(page->grid()->grid().currentDay(), QDate(2010, 4, 25));
+}
+
+TEST_F(DeskPageTest, DayEditorTakesAtMostSixtyFourCharactersButLoadsLongerTextWhole)
+{
+    clickEditor(3);
+    QTest::keyClicks(page->dayEditor(3), QString(70, u'x'));
+    EXPECT_EQ(page->dayEditor(3)->toPlainText().size(), 64);
+    EXPECT_EQ(storedCell("20105", 3).size(), 64);
+
+    RichNoteEdit writer;
+    writer.setPlainText(QString(80, u'y'));
+    std::array<QByteArray, 42> cells;
+    cells[4] = writer.toRtf();
+    database->saveMonthCells("20106", cells);
+    showMonth(QDate(2010, 6, 1));
+    EXPECT_EQ(page->dayEditor(4)->toPlainText().size(), 80);
+}
+
+TEST_F(DeskPageTest, FontBoxesActOnTheLastSelectionAndSaveAtOnce)
+{
+    // No mouse release since the page was entered: nothing changes.
+    page->ccbFontSelect("黑体", 14);
+    EXPECT_EQ(page->lastSelection().tabOrder, 0);
+
+    clickEditor(8);
+    QTest::keyClicks(page->dayEditor(8), "note");
+    page->dayEditor(8)->selectAll();
+    QTest::mouseRelease(page->dayEditor(8)->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    ASSERT_EQ(page->lastSelection().tabOrder, 9);
+    ASSERT_EQ(page->lastSelection().length, 4);
+    // A day editor gets both the name and the size, and the change is stored before
+    // anything else happens.
+    page->ccbFontSelect("黑体", 14);
+    showMonth(QDate(2010, 6, 1));
+    showMonth(QDate(2010, 5, 1));
+    QTextCursor cursor(page->dayEditor(8)->document());
+    cursor.setPosition(2);
+    EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList().value(0), "黑体");
+    EXPECT_EQ(cursor.charFormat().fontPointSize(), 14);
+
+    // In the day plan a font name changes only the name.
+    QTest::mouseClick(page->memday()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClicks(page->memday(), "plan");
+    page->memday()->selectAll();
+    QTest::mouseRelease(page->memday()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(page->lastSelection().dayPlan);
+    page->ccbFontSelect("黑体", 14);
+    QTextCursor planCursor(page->memday()->document());
+    planCursor.setPosition(2);
+    EXPECT_EQ(planCursor.charFormat().fontFamilies().toStringList().value(0), "黑体");
+    EXPECT_NE(planCursor.charFormat().fontPointSize(), 14);
+}
+
+TEST_F(DeskPageTest, ColourCommandColoursTheSelectionOfTheFocusedEditorAndSavesIt)
+{
+    setColourChooserOverride([](const QColor &) { return QColor(200, 0, 0); });
+    clickEditor(9);
+    QTest::keyClicks(page->dayEditor(9), "red");
+    page->dayEditor(9)->selectAll();
+    page->img4Click();
+    setColourChooserOverride({});
+    showMonth(QDate(2010, 6, 1));
+    showMonth(QDate(2010, 5, 1));
+    QTextCursor cursor(page->dayEditor(9)->document());
+    cursor.setPosition(1);
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(200, 0, 0));
+}
+
+TEST_F(DeskPageTest, AFailedLoadLocksThePageAndNeverSavesUnderAnotherMonth)
+{
+    clickEditor(10);
+    QTest::keyClicks(page->dayEditor(10), "may");
+    execute("ALTER TABLE TailiNew RENAME TO TailiAway");
+    showMonth(QDate(2010, 6, 1));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(page->dayEditor(10)->isReadOnly());
+    EXPECT_EQ(page->dayEditor(10)->toPlainText(), "");
+    QTest::keyClicks(page->dayEditor(10), "x");
+    EXPECT_EQ(page->dayEditor(10)->toPlainText(), "");
+
+    execute("ALTER TABLE TailiAway RENAME TO TailiNew");
+    showMonth(QDate(2010, 5, 1));
+    EXPECT_FALSE(page->dayEditor(10)->isReadOnly());
+    EXPECT_EQ(page->dayEditor(10)->toPlainText(), "may");
+}
+
+TEST_F(DeskPageTest, AFailedSaveIsRetriedBeforeTheMonthChangesAndReportedOnce)
+{
+    clickEditor(10);
+    execute("CREATE TRIGGER refuse BEFORE UPDATE ON TailiNew BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
+            "CREATE TRIGGER refuseNew BEFORE INSERT ON TailiNew BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+    QTest::keyClicks(page->dayEditor(10), "keep");
+    EXPECT_TRUE(messages.isEmpty()); // keystroke saves stay silent
+    EXPECT_TRUE(page->saveGuard().unsaved());
+
+    // The month does not change while the notes cannot be written, and the user is
+    // told once however often it is tried.
+    showMonth(QDate(2010, 6, 1));
+    showMonth(QDate(2010, 6, 1));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(page->dayEditor(10)->toPlainText(), "keep");
+
+    execute("DROP TRIGGER refuse; DROP TRIGGER refuseNew;");
+    EXPECT_TRUE(page->showMonth(QDate(2010, 6, 1)));
+    EXPECT_EQ(storedCell("20105", 10), "keep");
+}
