@@ -72,9 +72,12 @@ protected:
         QLockFile lock(QStringLiteral(QELVIO_BINARY_DIR "/tests/install/install.lock"));
         lock.setStaleLockTime(10 * 60 * 1000);
         lock.lock();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DESTDIR"));
         s_install = run(QStringLiteral(QELVIO_CMAKE_COMMAND),
                         {QStringLiteral("--install"), QStringLiteral(QELVIO_BINARY_DIR), QStringLiteral("--prefix"),
-                         prefix()});
+                         prefix()},
+                        {}, environment);
     }
     static void TearDownTestSuite() { s_root.reset(); }
 
@@ -290,9 +293,11 @@ TEST_F(InstalledTree, InstalledProgramSeedsTheUserDataFolderNotItsOwn)
 {
     if (!kProgramBuilt)
         GTEST_SKIP() << "qelvio is not part of this build";
-    const QString home = root() + QStringLiteral("/home");
+    const QTemporaryDir user;
+    ASSERT_TRUE(user.isValid());
+    const QString home = user.path() + QStringLiteral("/home");
     const QString dataHome = home + QStringLiteral("/.local/share");
-    const QString runtime = root() + QStringLiteral("/run");
+    const QString runtime = user.path() + QStringLiteral("/run");
     ASSERT_TRUE(QDir().mkpath(home));
     ASSERT_TRUE(QDir().mkdir(runtime));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
