@@ -92,7 +92,7 @@ void TLockLogin::buildControls()
 
     auto *label1 = new QLabel(QStringLiteral("用户名：viri"), panel2);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setGeometry(14, 27, 130, 16);
+    label1->setGeometry(14, 26, 130, 18);
 
     auto *label2 = new QLabel(QStringLiteral("密  码："), panel2);
     label2->setObjectName(QStringLiteral("Label2"));

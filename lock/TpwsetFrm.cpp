@@ -120,7 +120,7 @@ void TpwsetFrm::buildControls()
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     };
-    QLabel *title = addLabel(QStringLiteral("Label1"), QStringLiteral("登录密码设置"), QRect(64, 30, 300, 26),
+    QLabel *title = addLabel(QStringLiteral("Label1"), QStringLiteral("登录密码设置"), QRect(64, 29, 300, 28),
                              Qt::AlignLeft | Qt::AlignVCenter);
     title->setFont(pixelFont(QStringLiteral("Verdana"), 19));
 

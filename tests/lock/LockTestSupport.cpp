@@ -2,7 +2,10 @@
 
 #include "TextFile.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -45,6 +48,23 @@ void typeText(QWidget *widget, const QString &text)
             QTest::keyClick(widget, char(c.unicode()));
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void expectTextsFit(const QWidget *window)
+{
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        EXPECT_LE(label->sizeHint().width(), label->width()) << label->objectName().toStdString();
+        EXPECT_LE(label->sizeHint().height(), label->height()) << label->objectName().toStdString();
+    }
+    for (const QCheckBox *box : window->findChildren<QCheckBox *>())
+        EXPECT_LE(box->sizeHint().width(), box->width()) << box->objectName().toStdString();
+    for (const QPushButton *button : window->findChildren<QPushButton *>()) {
+        const QFontMetrics metrics(button->font());
+        // A little room for the frame on either side.
+        EXPECT_LE(metrics.horizontalAdvance(button->text()) + 8, button->width())
+            << button->objectName().toStdString();
+        EXPECT_LE(metrics.height() + 4, button->height()) << button->objectName().toStdString();
     }
 }
 

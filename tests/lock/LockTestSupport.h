@@ -20,6 +20,10 @@ void writeLines(const QString &path, const QStringList &lines);
 // Latin-1 arrive as keys carrying their text, the way a keyboard layout sends them.
 void typeText(QWidget *widget, const QString &text);
 
+// Expects every label, check box and button of the window to show its whole text in
+// the window's fonts, so no text is cut whichever CJK font stands in for "宋体".
+void expectTextsFit(const QWidget *window);
+
 // Collects every message shown while it lives instead of opening boxes, and every
 // line Qt would log (warnings, debug output) meanwhile.
 class MessageCapture

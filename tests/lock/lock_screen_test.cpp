@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -78,6 +79,8 @@ TEST_F(LockScreen, ShowsItsControlsWithTheFocusInThePasswordField)
     EXPECT_EQ(m_edit->echoMode(), QLineEdit::Password);
     EXPECT_EQ(m_lock->focusWidget(), m_edit);
     EXPECT_TRUE(m_lock->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(m_lock->frameGeometry().center(), m_lock->screen()->availableGeometry().center());
+    expectTextsFit(m_lock.get());
 }
 
 TEST_F(LockScreen, OkChecksTheTypedTextExactlyAgainstTheFirstLine)
@@ -111,6 +114,8 @@ TEST_F(LockScreen, OkChecksTheTypedTextExactlyAgainstTheFirstLine)
          QStringLiteral(" s p"), Press::Button, false},
         {"only the first line counts", [&](LockScreen *t) { t->passwordLines(hashOfA, hashOfB); },
          QStringLiteral("b"), Press::Button, false},
+        {"the stored hash typed as it stands", [&](LockScreen *t) { t->passwordLines(hashOfA, hashOfA); },
+         hashOfA, Press::Return, false},
         {"old clear text, right",
          [](LockScreen *t) { t->passwordLines(QStringLiteral("Old pw"), QStringLiteral("Old pw")); },
          QStringLiteral("Old pw"), Press::Return, true},

@@ -4,6 +4,7 @@
 #include "LoginFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +125,23 @@ TEST(LoginFile, AnOldClearTextPasswordThatLooksLikeAHashPrefixIsComparedAsText)
     const QString old = QStringLiteral("$argon2id$v=19$hello");
     EXPECT_TRUE(loginfile::checkPassword(old, old));
     EXPECT_FALSE(loginfile::checkPassword(old, QStringLiteral("hello")));
+}
+
+TEST(LoginFile, AHashAskingForExcessiveWorkIsRefusedWithoutVerifying)
+{
+    // Parameters beyond the library's strongest preset would take gigabytes or hours;
+    // such a line still is a hash, so typing it does not open either.
+    const QString real = *loginfile::hashPassword(QStringLiteral("pw"));
+    ASSERT_TRUE(real.contains(QStringLiteral(",t=2,")));
+    const QString excessive[] = {
+        QString(real).replace(QStringLiteral(",t=2,"), QStringLiteral(",t=4000000000,")),
+        QString(real).replace(QRegularExpression(QStringLiteral("m=[0-9]+")), QStringLiteral("m=4000000000")),
+    };
+    for (const QString &line : excessive) {
+        EXPECT_TRUE(loginfile::isPasswordHash(line)) << line.toStdString();
+        EXPECT_FALSE(loginfile::checkPassword(line, QStringLiteral("pw"))) << line.toStdString();
+        EXPECT_FALSE(loginfile::checkPassword(line, line)) << line.toStdString();
+    }
 }
 
 TEST(LoginFile, ReadingAcceptsAnyLineEndAndReportsWhatItCannotRead)

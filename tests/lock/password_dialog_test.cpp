@@ -71,6 +71,20 @@ TEST_F(PasswordDialog, NamedControlsCarryTheirTextsAndHideTyping)
         EXPECT_TRUE(m_dialog->findChild<QWidget *>(QString::fromLatin1(name))) << name;
     EXPECT_EQ(m_edit1->echoMode(), QLineEdit::Password);
     EXPECT_EQ(m_edit2->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(m_dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+    m_dialog->show();
+    expectTextsFit(m_dialog.get());
+}
+
+TEST_F(PasswordDialog, ShowsCentredOnTheMainWindow)
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(120, 90, 800, 600);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    TpwsetFrm dialog(m_file.path(), &mainWindow);
+    dialog.show();
+    EXPECT_EQ(dialog.frameGeometry().center(), mainWindow.frameGeometry().center());
 }
 
 TEST_F(PasswordDialog, ShowingTicksTheBoxOnlyForExactlyMinusOneAndNeverUnticks)
