@@ -3,9 +3,13 @@
 #include "CalendarText.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace qelvio::calendar;
 
@@ -52,9 +56,16 @@ void TitleLabel::setAnchor(const QPoint &anchor)
 
 void TitleLabel::fitToText()
 {
-    const QSize size(std::max(1, textWidth(font(), m_text)), std::max(1, int(lineMetrics(font()).height)));
+    const LineMetrics line = lineMetrics(font());
+    const QFontMetricsF installed(font());
+    // The substitutes of the layout's Windows fonts reach higher and lower than the
+    // line box the layout was made for (CJK faces by a few pixels, and so does an
+    // underline).
+    m_padTop = std::max(0, int(std::ceil(installed.ascent() - line.ascent)));
+    m_padBottom = std::max(0, int(std::ceil(installed.descent() - (line.height - line.ascent))));
+    const QSize size(std::max(1, textWidth(font(), m_text)), std::max(1, int(line.height)));
     const QPoint topLeft = m_rightJustified ? QPoint(m_anchor.x() - size.width(), m_anchor.y()) : m_anchor;
-    setGeometry(QRect(topLeft, size));
+    setGeometry(QRect(topLeft, size).adjusted(0, -m_padTop, 0, m_padBottom));
 }
 
 void TitleLabel::paintEvent(QPaintEvent *)
@@ -62,7 +73,8 @@ void TitleLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(m_color);
-    drawLineText(painter, rect(), m_text, m_rightJustified ? HorizontalAlign::Right : HorizontalAlign::Left,
+    const QRect box(0, m_padTop, width(), height() - m_padTop - m_padBottom);
+    drawLineText(painter, box, m_text, m_rightJustified ? HorizontalAlign::Right : HorizontalAlign::Left,
                  VerticalAlign::Top);
 }
 

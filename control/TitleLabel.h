@@ -23,8 +23,13 @@ class TitleLabel : public QWidget
     void setUnderline(bool underline);
     // Right-justified labels grow to the left.
     void setRightJustified(bool right) { m_rightJustified = right; }
-    // Top-left corner for a left-justified label, top-right for a right-justified one.
+    // Top-left corner of the text's line box for a left-justified label, top-right
+    // for a right-justified one.
     void setAnchor(const QPoint &anchor);
+    // The text's line box in the parent: where the layout places the text. The
+    // widget reaches further up or down where the installed font's glyphs do, so
+    // they are not clipped.
+    QRect textBox() const { return geometry().adjusted(0, m_padTop, 0, -m_padBottom); }
     void setPopupMenu(QMenu *menu) { m_popupMenu = menu; }
 
   signals:
@@ -45,5 +50,7 @@ class TitleLabel : public QWidget
     QPoint m_anchor;
     bool m_rightJustified = false;
     bool m_pressed = false;
+    int m_padTop = 0;
+    int m_padBottom = 0;
     QPointer<QMenu> m_popupMenu;
 };
