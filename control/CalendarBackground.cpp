@@ -12,8 +12,7 @@ namespace qelvio::calendar {
 bool BackgroundSettings::operator==(const BackgroundSettings &other) const
 {
     return size == other.size && devicePixelRatio == other.devicePixelRatio && gridRect == other.gridRect &&
-           scale == other.scale &&
-           showFrame == other.showFrame && frameColor == other.frameColor &&
+           scale == other.scale && showFrame == other.showFrame && frameColor == other.frameColor &&
            showBackYearMonth == other.showBackYearMonth && year == other.year && month == other.month &&
            yearColor == other.yearColor && monthColor == other.monthColor &&
            picture.cacheKey() == other.picture.cacheKey() && center == other.center &&
@@ -59,7 +58,8 @@ void CalendarBackground::rebuild(const BackgroundSettings &settings)
         // rectangle is.
         const int half = (grid.y() + grid.height()) / 2;
         const int down = scaledPixels(6, settings.scale);
-        const QRect yearRect(QPoint(grid.x(), grid.y() + down), QPoint(grid.x() + grid.width() - 1, half + down - 1));
+        const QRect yearRect(QPoint(grid.x(), grid.y() + down),
+                             QPoint(grid.x() + grid.width() - 1, half + down - 1));
         if (yearRect.isValid()) {
             painter.setClipRect(yearRect);
             painter.setFont(scaledFont(layoutFont(QStringLiteral("Arial Black"), 48), settings.scale));
@@ -67,7 +67,8 @@ void CalendarBackground::rebuild(const BackgroundSettings &settings)
             drawLineText(painter, yearRect, QString::number(settings.year), HorizontalAlign::Center,
                          VerticalAlign::Center);
         }
-        const QRect monthRect(QPoint(grid.x(), half), QPoint(grid.x() + grid.width() - 1, grid.y() + grid.height() - 1));
+        const QRect monthRect(QPoint(grid.x(), half),
+                              QPoint(grid.x() + grid.width() - 1, grid.y() + grid.height() - 1));
         if (monthRect.isValid()) {
             painter.setClipRect(monthRect);
             painter.setFont(scaledFont(layoutFont(QStringLiteral("Arial Black"), 90), settings.scale));
@@ -86,7 +87,8 @@ void CalendarBackground::rebuild(const BackgroundSettings &settings)
     if (m_pictureBitmap.isNull() || m_pictureKey != settings.picture.cacheKey() ||
         m_pictureSize != settings.size || m_pictureRatio != ratio || m_pictureCenter != settings.center ||
         m_pictureStretch != settings.stretch) {
-        m_pictureBitmap = placePicture(settings.picture, settings.size, ratio, settings.center, settings.stretch);
+        m_pictureBitmap =
+            placePicture(settings.picture, settings.size, ratio, settings.center, settings.stretch);
         m_pictureKey = settings.picture.cacheKey();
         m_pictureSize = settings.size;
         m_pictureRatio = ratio;
@@ -128,8 +130,8 @@ QRect CalendarBackground::fittedRect(QSize picture, QSize area, bool center)
     return rect;
 }
 
-QImage CalendarBackground::placePicture(const QImage &picture, QSize size, qreal devicePixelRatio, bool center,
-                                        bool stretch)
+QImage CalendarBackground::placePicture(const QImage &picture, QSize size, qreal devicePixelRatio,
+                                        bool center, bool stretch)
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     QImage bitmap(QSize(int(std::ceil(std::max(0, size.width()) * ratio)),

@@ -107,11 +107,12 @@ void paintInformationCell(QPainter &painter, int index, QSize size, const CellPa
     painter.setFont(style.smallFont);
     painter.setPen(color);
     const int top = scaledPixels(8, style.scale);
-    drawLineText(painter, QRect(0, top, size.width(), size.height() - top), cell.dayText, align, VerticalAlign::Top);
+    drawLineText(painter, QRect(0, top, size.width(), size.height() - top), cell.dayText, align,
+                 VerticalAlign::Top);
 }
 
-void paintDayCell(QPainter &painter, int index, QSize size, const CellPaintStyle &style, const TcnDateInf &cell,
-                  bool selected, const CellPaintEvents &events)
+void paintDayCell(QPainter &painter, int index, QSize size, const CellPaintStyle &style,
+                  const TcnDateInf &cell, bool selected, const CellPaintEvents &events)
 {
     const QRect whole(QPoint(0, 0), size);
     if (selected)
@@ -130,17 +131,19 @@ void paintDayCell(QPainter &painter, int index, QSize size, const CellPaintStyle
     painter.setFont(style.fontDate);
     painter.setPen(cell.dayColor);
     if (events.onDrawDateCell && *events.onDrawDateCell)
-        callDrawHandler(*events.onDrawDateCell, events.sender, cell.day, painter, whole, selected, text, defaultDraw);
+        callDrawHandler(*events.onDrawDateCell, events.sender, cell.day, painter, whole, selected, text,
+                        defaultDraw);
     if (defaultDraw)
-        drawLineText(painter, QRect(QPoint(margin, margin), QPoint(size.width() - 1 - margin, half - 1)), text,
-                     HorizontalAlign::Center, VerticalAlign::Bottom);
+        drawLineText(painter, QRect(QPoint(margin, margin), QPoint(size.width() - 1 - margin, half - 1)),
+                     text, HorizontalAlign::Center, VerticalAlign::Bottom);
 
     text = cell.lunarLine;
     defaultDraw = true;
     painter.setFont(style.fontCnDate);
     painter.setPen(cell.lunarColor);
     if (events.onDrawCnDateCell && *events.onDrawCnDateCell)
-        callDrawHandler(*events.onDrawCnDateCell, events.sender, cell.day, painter, whole, selected, text, defaultDraw);
+        callDrawHandler(*events.onDrawCnDateCell, events.sender, cell.day, painter, whole, selected, text,
+                        defaultDraw);
     if (defaultDraw) {
         QRect lunarRect(QPoint(margin, half), QPoint(size.width() - 1 - margin, size.height() - 1 - margin));
         // A three-character festival in a narrow column (week numbers shown) may use
@@ -183,7 +186,8 @@ void fillGradient(QPainter &painter, const QRect &rect, const QColor &start, con
     constexpr int bands = 256;
     const int height = rect.height();
     const int redStart = start.red(), greenStart = start.green(), blueStart = start.blue();
-    const int redSpan = end.red() - redStart, greenSpan = end.green() - greenStart, blueSpan = end.blue() - blueStart;
+    const int redSpan = end.red() - redStart, greenSpan = end.green() - greenStart,
+              blueSpan = end.blue() - blueStart;
     // Round to nearest with ties to even, as the band boundaries were designed with.
     auto round = [](double value) { return int(std::nearbyint(value)); };
     for (int band = 1; band <= bands; ++band) {

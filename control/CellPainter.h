@@ -21,8 +21,9 @@ class CalendarMonth;
 // line of a cell is drawn, with the cell's painter and its whole rectangle (cell
 // coordinates). The handler may change the text, or draw itself and clear
 // defaultDraw to leave the text (and, for the lunar line, the selection frame) out.
-using DrawDateCellEvent = std::function<void(TChnCalendar *sender, int day, QPainter &canvas, const QRect &rect,
-                                             bool selected, QString &text, bool &defaultDraw)>;
+using DrawDateCellEvent =
+    std::function<void(TChnCalendar *sender, int day, QPainter &canvas, const QRect &rect, bool selected,
+                       QString &text, bool &defaultDraw)>;
 
 struct CellPaintStyle
 {

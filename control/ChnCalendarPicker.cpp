@@ -36,7 +36,10 @@ constexpr int GridWidthMargin = 15;
 constexpr int GridHeightMargin = 67;
 constexpr int LastCellWithDay = 37;
 
-QFont smallSongFont() { return layoutFont(QStringLiteral("宋体"), 9); }
+QFont smallSongFont()
+{
+    return layoutFont(QStringLiteral("宋体"), 9);
+}
 
 } // namespace
 
@@ -391,9 +394,9 @@ void TChnCalendar::setShowTitle(bool show)
 void TChnCalendar::applyShowTitle()
 {
     applyScale();
-    for (QWidget *title : std::initializer_list<QWidget *>{m_monthSpin, m_yearSpin, m_todayLabel, m_monthLabel,
-                                                           m_monthUnitLabel, m_yearLabel, m_yearUnitLabel,
-                                                           m_statusLabel})
+    for (QWidget *title :
+         std::initializer_list<QWidget *>{m_monthSpin, m_yearSpin, m_todayLabel, m_monthLabel,
+                                          m_monthUnitLabel, m_yearLabel, m_yearUnitLabel, m_statusLabel})
         title->setVisible(m_showTitle);
     auto px = [this](int pixels) { return scaledPixels(pixels, m_scale); };
     if (m_showTitle) {
@@ -403,7 +406,8 @@ void TChnCalendar::applyShowTitle()
         m_grid->setGeometry(2, 2, std::max(0, width() - 4), std::max(0, height() - 4));
     }
     m_statusLabel->setMaximumWidth(std::max(1, width() - 2 * px(StatusAnchor.x())));
-    m_statusLabel->setAnchor(QPoint(px(StatusAnchor.x()), std::max(px(StatusAnchor.y()), height() - px(StatusBottomGap))));
+    m_statusLabel->setAnchor(
+        QPoint(px(StatusAnchor.x()), std::max(px(StatusAnchor.y()), height() - px(StatusBottomGap))));
     layoutGrid();
     rebuildBackground();
     repaintGrid();
@@ -411,7 +415,8 @@ void TChnCalendar::applyShowTitle()
 
 void TChnCalendar::applyScale()
 {
-    const qreal scale = std::max(1.0, std::min(qreal(width()) / DefaultWidth, qreal(height()) / DefaultHeight));
+    const qreal scale =
+        std::max(1.0, std::min(qreal(width()) / DefaultWidth, qreal(height()) / DefaultHeight));
     if (scale == m_scale)
         return;
     m_scale = scale;
@@ -445,14 +450,16 @@ void TChnCalendar::applyScale()
         entry.label->setAnchor(at(entry.anchor));
     }
 
-    const QSize spinSize(scaledPixels(SpinArrows::DefaultWidth, scale), scaledPixels(SpinArrows::DefaultHeight, scale));
+    const QSize spinSize(scaledPixels(SpinArrows::DefaultWidth, scale),
+                         scaledPixels(SpinArrows::DefaultHeight, scale));
     m_monthSpin->setGeometry(QRect(at(MonthSpinPosition), spinSize));
     m_yearSpin->setGeometry(QRect(at(YearSpinPosition), spinSize));
 }
 
 void TChnCalendar::layoutGrid()
 {
-    const int weekColumn = m_style.showWeekNum ? GridLayout::WeekColumnShownWidth : GridLayout::WeekColumnHiddenWidth;
+    const int weekColumn =
+        m_style.showWeekNum ? GridLayout::WeekColumnShownWidth : GridLayout::WeekColumnHiddenWidth;
     m_grid->setGridLayout(GridLayout(m_grid->size(), scaledPixels(weekColumn, m_scale),
                                      scaledPixels(GridLayout::TitleRowHeight, m_scale)));
 }
@@ -494,7 +501,8 @@ void TChnCalendar::repaintGrid()
 void TChnCalendar::paintEvent(QPaintEvent *)
 {
     // Moved to a screen of another pixel ratio: render the background for it.
-    if (m_background.image().devicePixelRatio() != devicePixelRatioF() && m_background.update(backgroundSettings()))
+    if (m_background.image().devicePixelRatio() != devicePixelRatioF() &&
+        m_background.update(backgroundSettings()))
         m_grid->update();
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), m_background.image());
@@ -529,8 +537,8 @@ void TChnCalendar::mousePressEvent(QMouseEvent *event)
 
 void TChnCalendar::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click =
-        m_pressedOnControl && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = m_pressedOnControl && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     m_pressedOnControl = false;
     if (click)
         emit OnClick();
@@ -540,16 +548,28 @@ void TChnCalendar::mouseReleaseEvent(QMouseEvent *event)
 // ---------------------------------------------------------------------------
 // Properties
 
-QString TChnCalendar::statusText() const { return m_month.statusText(); }
-QWidget *TChnCalendar::gridWidget() const { return m_grid; }
+QString TChnCalendar::statusText() const
+{
+    return m_month.statusText();
+}
+QWidget *TChnCalendar::gridWidget() const
+{
+    return m_grid;
+}
 
 QRect TChnCalendar::cellRect(int column, int row) const
 {
     return m_grid->gridLayout().cellRect(column, row).translated(m_grid->pos());
 }
 
-int TChnCalendar::currentColumn() const { return m_grid->currentColumn(); }
-int TChnCalendar::currentRow() const { return m_grid->currentRow(); }
+int TChnCalendar::currentColumn() const
+{
+    return m_grid->currentColumn();
+}
+int TChnCalendar::currentRow() const
+{
+    return m_grid->currentRow();
+}
 
 void TChnCalendar::setShowWeekNum(bool show)
 {
@@ -699,14 +719,38 @@ void TChnCalendar::setColorBackMonth(const QColor &color)
     rebuildBackground();
 }
 
-QColor TChnCalendar::colorTitleToday() const { return m_todayLabel->color(); }
-void TChnCalendar::setColorTitleToday(const QColor &color) { m_todayLabel->setColor(color); }
-QColor TChnCalendar::colorTitleMonth() const { return m_monthLabel->color(); }
-void TChnCalendar::setColorTitleMonth(const QColor &color) { m_monthLabel->setColor(color); }
-QColor TChnCalendar::colorTitleYear() const { return m_yearLabel->color(); }
-void TChnCalendar::setColorTitleYear(const QColor &color) { m_yearLabel->setColor(color); }
-QColor TChnCalendar::colorTitleSelected() const { return m_statusLabel->color(); }
-void TChnCalendar::setColorTitleSelected(const QColor &color) { m_statusLabel->setColor(color); }
+QColor TChnCalendar::colorTitleToday() const
+{
+    return m_todayLabel->color();
+}
+void TChnCalendar::setColorTitleToday(const QColor &color)
+{
+    m_todayLabel->setColor(color);
+}
+QColor TChnCalendar::colorTitleMonth() const
+{
+    return m_monthLabel->color();
+}
+void TChnCalendar::setColorTitleMonth(const QColor &color)
+{
+    m_monthLabel->setColor(color);
+}
+QColor TChnCalendar::colorTitleYear() const
+{
+    return m_yearLabel->color();
+}
+void TChnCalendar::setColorTitleYear(const QColor &color)
+{
+    m_yearLabel->setColor(color);
+}
+QColor TChnCalendar::colorTitleSelected() const
+{
+    return m_statusLabel->color();
+}
+void TChnCalendar::setColorTitleSelected(const QColor &color)
+{
+    m_statusLabel->setColor(color);
+}
 
 void TChnCalendar::setBackGround(const QImage &picture)
 {

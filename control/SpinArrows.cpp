@@ -112,7 +112,9 @@ void SpinArrows::paintEvent(QPaintEvent *)
         const QRectF box = QRectF(partRect(part)).adjusted(0.5, 0.5, -0.5, -0.5);
         const bool pressed = m_pressed == part && m_hovered == part;
         const bool hovered = m_hovered == part;
-        QColor face = pressed ? QColor(205, 220, 238) : hovered ? QColor(240, 246, 253) : QColor(248, 249, 251);
+        QColor face = pressed   ? QColor(205, 220, 238)
+                      : hovered ? QColor(240, 246, 253)
+                                : QColor(248, 249, 251);
         QColor border = hovered || pressed ? QColor(120, 150, 190) : QColor(170, 178, 190);
         painter.setPen(QPen(border, 1));
         painter.setBrush(face);

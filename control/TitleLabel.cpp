@@ -87,7 +87,8 @@ void TitleLabel::mousePressEvent(QMouseEvent *event)
 
 void TitleLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click)
         emit clicked(event->globalPosition().toPoint());

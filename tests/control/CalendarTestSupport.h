@@ -35,8 +35,14 @@ struct ShownCalendar
     TChnCalendar *calendar = nullptr;
 };
 
-inline std::string text(const QString &value) { return value.toStdString(); }
-inline std::string text(const QDate &date) { return date.toString(Qt::ISODate).toStdString(); }
+inline std::string text(const QString &value)
+{
+    return value.toStdString();
+}
+inline std::string text(const QDate &date)
+{
+    return date.toString(Qt::ISODate).toStdString();
+}
 
 // Grid column and row of a day of the shown month.
 inline QPoint cellOfDay(const QDate &date)
@@ -72,6 +78,9 @@ inline QImage grab(TChnCalendar *calendar)
     return image;
 }
 
-inline QColor pixel(const QImage &image, int x, int y) { return QColor(image.pixel(x, y)); }
+inline QColor pixel(const QImage &image, int x, int y)
+{
+    return QColor(image.pixel(x, y));
+}
 
 } // namespace control_test

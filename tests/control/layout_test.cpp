@@ -40,7 +40,8 @@ QRect inkRect(const TitleLabel *label)
     const qreal advance = metrics.horizontalAdvance(label->text());
     const bool right = label->objectName() == QStringLiteral("lblMonth");
     const QRect box = label->textBox();
-    const QPointF origin(box.x() + (right ? box.width() - advance : 0), box.y() + lineMetrics(label->font()).ascent);
+    const QPointF origin(box.x() + (right ? box.width() - advance : 0),
+                         box.y() + lineMetrics(label->font()).ascent);
     return metrics.tightBoundingRect(label->text()).translated(origin).toAlignedRect();
 }
 
@@ -63,17 +64,37 @@ TEST(CalendarLayout, GridRowsAndColumns)
         std::vector<int> columns;
         std::vector<int> rows;
     } cases[] = {
-        {QSize(313, 253), true, false, QRect(8, 40, 298, 186), {6, 40, 40, 40, 40, 40, 40, 40, 12},
+        {QSize(313, 253),
+         true,
+         false,
+         QRect(8, 40, 298, 186),
+         {6, 40, 40, 40, 40, 40, 40, 40, 12},
          {18, 27, 27, 27, 27, 27, 33}},
-        {QSize(313, 253), true, true, QRect(8, 40, 298, 186), {18, 39, 39, 39, 39, 39, 39, 39, 7},
+        {QSize(313, 253),
+         true,
+         true,
+         QRect(8, 40, 298, 186),
+         {18, 39, 39, 39, 39, 39, 39, 39, 7},
          {18, 27, 27, 27, 27, 27, 33}},
-        {QSize(313, 253), false, false, QRect(2, 2, 309, 249), {6, 42, 42, 42, 42, 42, 42, 42, 9},
+        {QSize(313, 253),
+         false,
+         false,
+         QRect(2, 2, 309, 249),
+         {6, 42, 42, 42, 42, 42, 42, 42, 9},
          {18, 37, 37, 37, 37, 37, 46}},
         // The navigator shows only the title: the grid has no room at all.
-        {QSize(242, 42), true, false, QRect(8, 40, 227, 0), {6, 30, 30, 30, 30, 30, 30, 30, 11},
+        {QSize(242, 42),
+         true,
+         false,
+         QRect(8, 40, 227, 0),
+         {6, 30, 30, 30, 30, 30, 30, 30, 11},
          {0, 0, 0, 0, 0, 0, 0}},
         // Large: the design magnified by min(700 / 313, 560 / 253).
-        {QSize(700, 560), true, false, QRect(18, 89, 667, 412), {13, 92, 92, 92, 92, 92, 92, 92, 10},
+        {QSize(700, 560),
+         true,
+         false,
+         QRect(18, 89, 667, 412),
+         {13, 92, 92, 92, 92, 92, 92, 92, 10},
          {40, 61, 61, 61, 61, 61, 67}},
     };
     for (const auto &c : cases) {
@@ -99,7 +120,7 @@ TEST(CalendarLayout, TitleSitsWhereTheDesignPutsIt)
         QPoint topLeft; // top right for the right-justified month number
         bool right;
     } cases[] = {
-        {"lblToday", QPoint(272, 18), false},   {"lblMonth", QPoint(45, 3), true},
+        {"lblToday", QPoint(272, 18), false},    {"lblMonth", QPoint(45, 3), true},
         {"lblMonthUnit", QPoint(45, 20), false}, {"lblYear", QPoint(120, 0), false},
         {"lblYearUnit", QPoint(205, 18), false}, {"lblSelected", QPoint(10, 236), false},
     };
@@ -117,7 +138,8 @@ TEST(CalendarLayout, TitleSitsWhereTheDesignPutsIt)
 TEST(CalendarLayout, NothingIsCutOrOverlapsAtAnySize)
 {
     // Default, large, and sizes that are wider or taller than the design.
-    const QSize sizes[] = {QSize(313, 253), QSize(700, 560), QSize(900, 300), QSize(313, 600), QSize(1400, 1100)};
+    const QSize sizes[] = {QSize(313, 253), QSize(700, 560), QSize(900, 300), QSize(313, 600),
+                           QSize(1400, 1100)};
     for (const QSize &size : sizes) {
         ShownCalendar shown(size);
         TChnCalendar *calendar = shown.calendar;
@@ -142,7 +164,8 @@ TEST(CalendarLayout, NothingIsCutOrOverlapsAtAnySize)
             EXPECT_TRUE(control.contains(area)) << what << " " << name;
             EXPECT_FALSE(area.intersects(grid)) << what << " " << name;
             for (size_t j = i + 1; j < title.size(); ++j)
-                EXPECT_FALSE(area.intersects(title[j].second)) << what << " " << name << " / " << title[j].first;
+                EXPECT_FALSE(area.intersects(title[j].second))
+                    << what << " " << name << " / " << title[j].first;
         }
 
         // Every day number and lunar line fits its cell at the magnified fonts.
@@ -153,7 +176,8 @@ TEST(CalendarLayout, NothingIsCutOrOverlapsAtAnySize)
             const TcnDateInf &cell = calendar->cellInfo(index);
             if (!cell.valid)
                 continue;
-            const QRect r = calendar->cellRect(CalendarMonth::columnOfCell(index), CalendarMonth::rowOfCell(index));
+            const QRect r =
+                calendar->cellRect(CalendarMonth::columnOfCell(index), CalendarMonth::rowOfCell(index));
             EXPECT_LE(textWidth(dateFont, cell.dayText), r.width() - 4) << what << " cell " << index;
             EXPECT_LE(textWidth(lunarFont, cell.lunarLine), r.width()) << what << " cell " << index;
             EXPECT_LE(lineMetrics(dateFont).height, r.height() / 2) << what;
@@ -180,7 +204,8 @@ TEST(CalendarLayout, FittedRectKeepsThePictureProportions)
         {QSize(10, 1000), false, QRect(0, 0, 2, 253)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(rectText(CalendarBackground::fittedRect(c.picture, QSize(313, 253), c.center)), rectText(c.expected))
+        EXPECT_EQ(rectText(CalendarBackground::fittedRect(c.picture, QSize(313, 253), c.center)),
+                  rectText(c.expected))
             << c.picture.width() << "x" << c.picture.height() << (c.center ? " centred" : "");
 }
 
@@ -208,8 +233,8 @@ TEST(CalendarLayout, PointsMapToCellsUpToTheirLastPixel)
         int column;
         int row;
     } cases[] = {
-        {QPoint(0, 0), true, 0, 0},     {QPoint(5, 17), true, 0, 0},   {QPoint(6, 18), true, 1, 1},
-        {QPoint(45, 44), true, 1, 1},   {QPoint(46, 45), true, 2, 2},  {QPoint(297, 185), true, 8, 6},
+        {QPoint(0, 0), true, 0, 0},      {QPoint(5, 17), true, 0, 0},     {QPoint(6, 18), true, 1, 1},
+        {QPoint(45, 44), true, 1, 1},    {QPoint(46, 45), true, 2, 2},    {QPoint(297, 185), true, 8, 6},
         {QPoint(298, 100), false, 0, 0}, {QPoint(100, 186), false, 0, 0}, {QPoint(-1, 5), false, 0, 0},
     };
     for (const auto &c : cases) {

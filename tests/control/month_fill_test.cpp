@@ -11,7 +11,10 @@ using qelvio::calendar::colorFromTColor;
 
 namespace {
 
-QColor red() { return QColor(255, 0, 0); }
+QColor red()
+{
+    return QColor(255, 0, 0);
+}
 
 } // namespace
 
@@ -72,10 +75,8 @@ TEST(CalendarMonthFill, InformationCellsFollowTheSelectedDate)
         const char *ganZhi;
         const char *animalYear;
     } cases[] = {
-        {QDate(2024, 2, 3), "宝瓶", "癸卯", "兔年"},
-        {QDate(2024, 2, 5), "宝瓶", "甲辰", "兔年"},
-        {QDate(2024, 2, 10), "宝瓶", "甲辰", "龙年"},
-        {QDate(2024, 12, 25), "摩羯", "甲辰", "龙年"},
+        {QDate(2024, 2, 3), "宝瓶", "癸卯", "兔年"},  {QDate(2024, 2, 5), "宝瓶", "甲辰", "兔年"},
+        {QDate(2024, 2, 10), "宝瓶", "甲辰", "龙年"}, {QDate(2024, 12, 25), "摩羯", "甲辰", "龙年"},
         {QDate(1884, 2, 5), "宝瓶", "甲申", "猴年"},
     };
     ShownCalendar shown;
@@ -92,7 +93,8 @@ TEST(CalendarMonthFill, LunarLineAndDayColours)
     ShownCalendar shown;
     TChnCalendar *calendar = shown.calendar;
     // Distinct colours so each rule shows which one won.
-    const QColor cnDate(1, 2, 3), date(4, 5, 6), holiday(7, 8, 9), lunarHoliday(10, 11, 12), cnHoliday(13, 14, 15);
+    const QColor cnDate(1, 2, 3), date(4, 5, 6), holiday(7, 8, 9), lunarHoliday(10, 11, 12),
+        cnHoliday(13, 14, 15);
     calendar->setColorCnDate(cnDate);
     calendar->setColorDate(date);
     calendar->setColorHoliday(holiday);
@@ -106,20 +108,21 @@ TEST(CalendarMonthFill, LunarLineAndDayColours)
         QColor lineColor;
         QColor dayColor;
     } cases[] = {
-        {QDate(2024, 6, 4), "廿八", cnDate, date},           // a plain lunar day, Tuesday
-        {QDate(2024, 6, 6), "五月", red(), date},            // 初一 shows the month
-        {QDate(2024, 6, 1), "儿童节", holiday, red()},       // Gregorian festival, Saturday
-        {QDate(2024, 6, 5), "芒种", lunarHoliday, date},     // solar term
-        {QDate(2024, 6, 10), "端午节", cnHoliday, date},     // lunar festival
-        {QDate(2024, 6, 30), "廿五", cnDate, red()},         // Sunday
-        {QDate(2009, 6, 21), "夏至", lunarHoliday, red()},   // solar term over 父亲节
-        {QDate(2010, 2, 14), "春节", cnHoliday, red()},      // lunar festival over 情人节 and 初一
-        {QDate(2000, 2, 4), "除夕", cnHoliday, date},        // lunar festival over 立春
+        {QDate(2024, 6, 4), "廿八", cnDate, date},         // a plain lunar day, Tuesday
+        {QDate(2024, 6, 6), "五月", red(), date},          // 初一 shows the month
+        {QDate(2024, 6, 1), "儿童节", holiday, red()},     // Gregorian festival, Saturday
+        {QDate(2024, 6, 5), "芒种", lunarHoliday, date},   // solar term
+        {QDate(2024, 6, 10), "端午节", cnHoliday, date},   // lunar festival
+        {QDate(2024, 6, 30), "廿五", cnDate, red()},       // Sunday
+        {QDate(2009, 6, 21), "夏至", lunarHoliday, red()}, // solar term over 父亲节
+        {QDate(2010, 2, 14), "春节", cnHoliday, red()},    // lunar festival over 情人节 and 初一
+        {QDate(2000, 2, 4), "除夕", cnHoliday, date},      // lunar festival over 立春
     };
     for (const auto &c : cases) {
         calendar->setDateTime(c.date);
         const QPoint at = cellOfDay(c.date);
-        const TcnDateInf &cell = calendar->cellInfo(qelvio::calendar::CalendarMonth::cellIndex(at.y(), at.x()));
+        const TcnDateInf &cell =
+            calendar->cellInfo(qelvio::calendar::CalendarMonth::cellIndex(at.y(), at.x()));
         EXPECT_EQ(cell.day, c.date.day()) << text(c.date);
         EXPECT_EQ(text(cell.lunarLine), c.line) << text(c.date);
         EXPECT_EQ(cell.lunarColor, c.lineColor) << text(c.date);
@@ -139,7 +142,7 @@ TEST(CalendarMonthFill, ColourChangeRefillsTheShownMonthAtOnce)
     EXPECT_EQ(calendar->cellInfo(9).dayColor, blue);   // Monday 3 June
     EXPECT_EQ(calendar->cellInfo(9).lunarColor, blue); // 廿七
     EXPECT_EQ(calendar->cellInfo(8).dayColor, red());  // Sunday stays red
-    EXPECT_EQ(changes.count(), 0);                      // the date did not change
+    EXPECT_EQ(changes.count(), 0);                     // the date did not change
     EXPECT_EQ(calendar->dateTime(), QDate(2024, 6, 1));
 }
 

@@ -19,8 +19,10 @@ TEST(CalendarNavigation, SettingTheShownValueFiresNothing)
         QDate shown;
         std::function<void(ShownCalendar &)> act;
     } cases[] = {
-        {"the same date", QDate(2024, 6, 1), [](ShownCalendar &s) { s.calendar->setDateTime(QDate(2024, 6, 1)); }},
-        {"today while today is shown", QDate::currentDate(), [](ShownCalendar &s) { s.calendar->goToToday(); }},
+        {"the same date", QDate(2024, 6, 1),
+         [](ShownCalendar &s) { s.calendar->setDateTime(QDate(2024, 6, 1)); }},
+        {"today while today is shown", QDate::currentDate(),
+         [](ShownCalendar &s) { s.calendar->goToToday(); }},
         {"the 今天 label while today is shown", QDate::currentDate(),
          [](ShownCalendar &s) {
              auto *today = s.calendar->findChild<TitleLabel *>(QStringLiteral("lblToday"));
@@ -86,7 +88,7 @@ TEST(CalendarNavigation, SpinArrowsStepTheDayBackUntilTheDateExists)
         {QDate(1900, 1, 31), Month, true, QDate(1900, 2, 28)},
         {QDate(2024, 3, 31), Month, true, QDate(2024, 4, 30)},
         {QDate(2024, 3, 31), Month, false, QDate(2024, 2, 29)},
-        {QDate(2024, 12, 15), Month, true, QDate(2025, 1, 15)}, // month 13 is January next year
+        {QDate(2024, 12, 15), Month, true, QDate(2025, 1, 15)},  // month 13 is January next year
         {QDate(2024, 1, 15), Month, false, QDate(2023, 12, 15)}, // month 0 is December last year
         {QDate(2024, 2, 29), Year, true, QDate(2025, 2, 28)},
         {QDate(2024, 2, 29), Year, false, QDate(2023, 2, 28)},
@@ -102,7 +104,8 @@ TEST(CalendarNavigation, SpinArrowsStepTheDayBackUntilTheDateExists)
         shown.calendar->setDateTime(c.start);
         QSignalSpy changes(shown.calendar, &TChnCalendar::OnChange);
         clickArrow(c.spin == Month ? shown.calendar->monthSpin() : shown.calendar->yearSpin(), c.up);
-        const std::string what = text(c.start) + (c.spin == Month ? " month " : " year ") + (c.up ? "up" : "down");
+        const std::string what =
+            text(c.start) + (c.spin == Month ? " month " : " year ") + (c.up ? "up" : "down");
         EXPECT_EQ(shown.calendar->dateTime(), c.expected) << what;
         EXPECT_EQ(changes.count(), c.expected == c.start ? 0 : 1) << what;
         // The arrows show the date that is kept, never the refused one.
@@ -120,11 +123,11 @@ TEST(CalendarNavigation, ClicksSelectOnlyDaysOfTheShownMonth)
         int row;
         int day; // 0: refused
     } cases[] = {
-        {1, 2, 2},  {7, 1, 1},  {1, 6, 30}, {4, 3, 12}, // days
-        {6, 1, 0},                                      // cell 6, before the 1st
-        {2, 6, 0},                                      // cell 37, after the 30th
-        {5, 6, 0},  {6, 6, 0},  {7, 6, 0},              // information cells
-        {0, 3, 0},  {8, 3, 0},  {3, 0, 0},              // week numbers, filler, titles
+        {1, 2, 2}, {7, 1, 1}, {1, 6, 30}, {4, 3, 12}, // days
+        {6, 1, 0},                                    // cell 6, before the 1st
+        {2, 6, 0},                                    // cell 37, after the 30th
+        {5, 6, 0}, {6, 6, 0}, {7, 6, 0},              // information cells
+        {0, 3, 0}, {8, 3, 0}, {3, 0, 0},              // week numbers, filler, titles
     };
     for (const auto &c : cases) {
         ShownCalendar shown;
@@ -234,7 +237,7 @@ TEST(CalendarNavigation, MonthMenuNamesAndSteps)
     EXPECT_EQ(menu->defaultAction(), actions[0]);
     EXPECT_TRUE(actions[1]->isSeparator());
     EXPECT_EQ(text(actions[1]->objectName()), "MenuMonth_ToDay_");
-    const char *names[] = {"一月", "二月", "三月", "四月", "五月", "六月",
+    const char *names[] = {"一月", "二月", "三月", "四月", "五月",   "六月",
                            "七月", "八月", "九月", "十月", "十一月", "十二月"};
     for (int month = 1; month <= 12; ++month) {
         QAction *item = actions[month + 1];

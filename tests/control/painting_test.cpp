@@ -28,7 +28,8 @@ QImage filled(QSize size, const QColor &color, const QColor &topLeft)
 
 std::string rgb(const QColor &color)
 {
-    return std::to_string(color.red()) + "," + std::to_string(color.green()) + "," + std::to_string(color.blue());
+    return std::to_string(color.red()) + "," + std::to_string(color.green()) + "," +
+           std::to_string(color.blue());
 }
 
 } // namespace
@@ -109,7 +110,8 @@ TEST(CalendarPainting, PicturePlacementFollowsCenterAndStretch)
         {true, false, QPoint(137, 117), QPoint(3, 120)}, // own size at (136, 116)
         {false, true, QPoint(3, 150), QPoint(3, 160)},   // fitted: 313 x 156 at the top left
         {true, true, QPoint(3, 200), QPoint(3, 40)},     // fitted and centred: rows 48 to 203
-        {true, true, QPoint(3, 60), QPoint(3, 206)},  // (the top-left white pixel, magnified, covers rows 48 to 55)
+        {true, true, QPoint(3, 60),
+         QPoint(3, 206)}, // (the top-left white pixel, magnified, covers rows 48 to 55)
     };
     for (const auto &c : cases) {
         ShownCalendar shown;
@@ -150,16 +152,17 @@ TEST(CalendarPainting, SelectionGradientBands)
         int row;
         QColor color;
     } cases[] = {
-        {0, QColor(250, 0, 5)},     // band 5
-        {1, QColor(240, 0, 15)},    // band 15
-        {13, QColor(127, 0, 128)},  // band 128
-        {25, QColor(14, 0, 241)},   // band 242
-        {26, QColor(4, 0, 251)},    // band 252
+        {0, QColor(250, 0, 5)},    // band 5
+        {1, QColor(240, 0, 15)},   // band 15
+        {13, QColor(127, 0, 128)}, // band 128
+        {25, QColor(14, 0, 241)},  // band 242
+        {26, QColor(4, 0, 251)},   // band 252
     };
     const QImage grabbed = grab(calendar);
     for (const auto &c : cases) {
         for (int x : {cell.left(), cell.center().x(), cell.right()})
-            EXPECT_EQ(rgb(pixel(grabbed, x, cell.top() + c.row)), rgb(c.color)) << "row " << c.row << " x " << x;
+            EXPECT_EQ(rgb(pixel(grabbed, x, cell.top() + c.row)), rgb(c.color))
+                << "row " << c.row << " x " << x;
     }
 }
 
@@ -182,8 +185,8 @@ TEST(CalendarPainting, LunarLineHandlerThatClearsDefaultDrawLeavesOutTextAndFram
             QString text;
         };
         std::vector<Call> calls;
-        calendar->setOnDrawCnDateCell([&](TChnCalendar *sender, int day, QPainter &, const QRect &rect, bool selected,
-                                          QString &text, bool &defaultDraw) {
+        calendar->setOnDrawCnDateCell([&](TChnCalendar *sender, int day, QPainter &, const QRect &rect,
+                                          bool selected, QString &text, bool &defaultDraw) {
             EXPECT_EQ(sender, calendar);
             calls.push_back({day, rect, selected, text});
             if (day == 10)
