@@ -135,6 +135,13 @@ void CalendarNotesPage::LayoutRiliPage()
         left->resize(narrowWidth, FieldHeight);
         right->setGeometry(m_chnRili->x() + calendarWidth + 4, right->y(), narrowWidth, FieldHeight);
     }
+    // Lines 16 to 21 start a few pixels further right than the lines above; their
+    // right fields end at the page's edge instead of running past it.
+    for (int number = 2; number <= FieldCount; number += 2) {
+        LineNoteEdit *right = field(number);
+        if (right->x() + right->width() > width)
+            right->resize(qMax(0, width - right->x()), FieldHeight);
+    }
     placeGapCover(height);
     // The calendar lies over the white cover of the gap between the columns.
     m_chnRili->raise();
