@@ -1,0 +1,210 @@
+#include "CalendarImage.h"
+
+#include "Appearance.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+namespace calendarimage {
+
+namespace {
+
+constexpr int HeaderRule = 20;
+constexpr int MonthColumn = MonthWidth / 7;              // 107
+constexpr int MonthRow = (MonthHeight - HeaderRule) / 6; // 80
+constexpr int NotesColumn = (NotesWidth - 24) / 2;       // 318
+constexpr int NotesRow = NotesHeight / 21;               // 23
+
+QFont TextFont()
+{
+    // The Windows face names resolve to installed CJK faces through the program's substitutions.
+    qelvio::installFontSubstitutions();
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(FontPixels);
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    return font;
+}
+
+QImage NewPicture(int width, int height, const Colours &colours)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colours.paper);
+    return image;
+}
+
+// Rules are drawn pixel by pixel from the start point up to, not including, the end point.
+void HorizontalRule(QPainter &painter, int x1, int x2, int y, QRgb colour)
+{
+    painter.fillRect(QRect(x1, y, x2 - x1, 1), QColor(colour));
+}
+
+void VerticalRule(QPainter &painter, int x, int y1, int y2, QRgb colour)
+{
+    painter.fillRect(QRect(x, y1, 1, y2 - y1), QColor(colour));
+}
+
+void Outline(QPainter &painter, int width, int height, QRgb colour)
+{
+    HorizontalRule(painter, 0, width, 0, colour);
+    HorizontalRule(painter, 0, width, height - 1, colour);
+    VerticalRule(painter, 0, 0, height, colour);
+    VerticalRule(painter, width - 1, 0, height, colour);
+}
+
+// Draws one line of text with its top at the given point; not clipped.
+void TextOut(QPainter &painter, int x, int top, const QString &text)
+{
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(x, top + BaselineOffset - line.ascent()));
+    layout.endLayout();
+    layout.draw(&painter, QPointF(0, 0));
+}
+
+// Draws the paragraphs from the rectangle's top, each wrapped at word boundaries (and between Chinese
+// characters; a word wider than the rectangle breaks anywhere), clipped at the rectangle.
+void WrappedText(QPainter &painter, const QRect &rect, const QStringList &paragraphs)
+{
+    painter.save();
+    painter.setClipRect(rect);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int top = rect.top();
+    for (const QString &paragraph : paragraphs) {
+        if (top > rect.bottom())
+            break;
+        QTextLayout layout(paragraph, painter.font(), painter.device());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(rect.width());
+            line.setPosition(QPointF(rect.left(), top + BaselineOffset - line.ascent()));
+            top += LinePitch;
+            // The rest of the paragraph would lie below the rectangle.
+            if (top > rect.bottom())
+                break;
+        }
+        layout.endLayout();
+        layout.draw(&painter, QPointF(0, 0));
+    }
+    painter.restore();
+}
+
+// One line, bottom-aligned in the rectangle, clipped at it. Line breaks of the text do not break it.
+void SingleLineText(QPainter &painter, const QRect &rect, const QString &text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    painter.save();
+    painter.setClipRect(rect);
+    TextOut(painter, rect.left(), rect.bottom() + 1 - LinePitch, line);
+    painter.restore();
+}
+
+// The cell's text: its label, an empty line, then the note with its own line breaks.
+QStringList MonthCellParagraphs(const TMonthCon &cell)
+{
+    QStringList paragraphs{cell.DayLabel, QString()};
+    QString note = cell.NoteText;
+    note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    note.replace(u'\r', u'\n');
+    if (!note.isEmpty())
+        paragraphs += note.split(u'\n');
+    return paragraphs;
+}
+
+} // namespace
+
+QString WeekDayName(int n)
+{
+    switch (n) {
+    case 1:
+        return QStringLiteral("星期一");
+    case 2:
+        return QStringLiteral("星期二");
+    case 3:
+        return QStringLiteral("星期三");
+    case 4:
+        return QStringLiteral("星期四");
+    case 5:
+        return QStringLiteral("星期五");
+    case 6:
+        return QStringLiteral("星期六");
+    default:
+        return {};
+    }
+}
+
+QRect MonthCellTextRect(int k)
+{
+    const int r = k / 7 + 1;
+    const int j = k % 7;
+    const int left = MonthColumn * j + 2;
+    const int top = MonthRow * (r - 1) + 22;
+    const int right = MonthColumn * (j + 1) - 2;
+    const int bottom = MonthRow * r + 18;
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QRect NotesCellTextRect(int k)
+{
+    const int r = k / 2 + 1;
+    const int left = k % 2 == 0 ? 4 : 338;
+    return QRect(left, NotesRow * (r - 1), NotesColumn, NotesRow);
+}
+
+QImage DrawMonthImage(const CellTable &cells, const Colours &colours)
+{
+    QImage image = NewPicture(MonthWidth, MonthHeight, colours);
+    QPainter painter(&image);
+    painter.setFont(TextFont());
+    painter.setPen(QColor(colours.text));
+
+    Outline(painter, MonthWidth, MonthHeight, colours.rules);
+    HorizontalRule(painter, 0, MonthWidth, HeaderRule, colours.rules);
+    TextOut(painter, 24, 3, QStringLiteral("星期日"));
+    for (int n = 1; n <= 6; ++n) {
+        VerticalRule(painter, n * MonthColumn, 0, MonthHeight, colours.rules);
+        TextOut(painter, n * MonthColumn + 24, 3, WeekDayName(n));
+    }
+    for (int r = 1; r <= 6; ++r) {
+        if (r < 6)
+            HorizontalRule(painter, 0, MonthWidth, MonthRow * r + HeaderRule, colours.rules);
+        for (int j = 0; j < 7; ++j) {
+            const int k = 7 * (r - 1) + j;
+            WrappedText(painter, MonthCellTextRect(k), MonthCellParagraphs(cells[std::size_t(k)]));
+        }
+    }
+    return image;
+}
+
+QImage DrawNotesImage(const CellTable &cells, const Colours &colours)
+{
+    QImage image = NewPicture(NotesWidth, NotesHeight, colours);
+    QPainter painter(&image);
+    painter.setFont(TextFont());
+    painter.setPen(QColor(colours.text));
+
+    Outline(painter, NotesWidth, NotesHeight, colours.rules);
+    for (int k = 0; k < CellTableSize; ++k) {
+        const QRect rect = NotesCellTextRect(k);
+        SingleLineText(painter, rect, cells[std::size_t(k)].NoteText);
+        HorizontalRule(painter, rect.left(), rect.left() + NotesColumn, rect.bottom() + 1, colours.rules);
+    }
+    return image;
+}
+
+} // namespace calendarimage

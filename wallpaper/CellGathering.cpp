@@ -1,0 +1,62 @@
+#include "CellGathering.h"
+
+#include "RtfReader.h"
+#include "TDM.h"
+
+#include <QTextDocument>
+
+namespace {
+
+bool IsTrimmed(QChar c)
+{
+    return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace();
+}
+
+// The Sunday on or before the 1st of the date's month.
+QDate FirstCellDate(const QDate &date)
+{
+    const QDate first(date.year(), date.month(), 1);
+    return first.addDays(-(first.dayOfWeek() % 7));
+}
+
+QString PlainText(const QByteArray &value)
+{
+    if (value.isEmpty())
+        return {};
+    QTextDocument document;
+    qelvio::RtfReader::load(document, value);
+    return document.toPlainText();
+}
+
+} // namespace
+
+QString TrimNoteText(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsTrimmed(text.at(begin)))
+        ++begin;
+    while (end > begin && IsTrimmed(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+void GatherMonthCells(TDM &database, const QDate &shownDate, CellTable &cells)
+{
+    const auto notes = database.loadMonthCells(TDM::monthKey(shownDate.year(), shownDate.month()));
+    const QDate firstCell = FirstCellDate(shownDate);
+    for (int k = 0; k < CellTableSize; ++k) {
+        const QDate date = firstCell.addDays(k);
+        // Only the month number is compared, as the grid never spans a year's same month twice.
+        cells[std::size_t(k)].DayLabel =
+            date.month() == shownDate.month() ? QString::number(date.day()) : QStringLiteral("S");
+        cells[std::size_t(k)].NoteText = TrimNoteText(PlainText(notes[std::size_t(k)]));
+    }
+}
+
+void GatherNoteCells(TDM &database, const QDate &shownDate, CellTable &cells)
+{
+    const LineNotes notes = database.loadGeneralNotes(TDM::monthKey(shownDate.year(), shownDate.month()));
+    for (int k = 0; k < CellTableSize; ++k)
+        cells[std::size_t(k)].NoteText = TrimNoteText(notes.texts[std::size_t(k)]);
+}

@@ -1,0 +1,22 @@
+// Fills the cell table from the note database: the desk month-calendar page's 42 day notes, or the
+// general notes page's 42 lines, of the month the date navigator shows. The pages save every change,
+// so the database holds what the user sees once the pages have settled their pending saves.
+#pragma once
+
+#include "CellTable.h"
+
+#include <QDate>
+#include <QString>
+
+class TDM;
+
+// Trims leading and trailing spaces, line breaks and other control characters; inner line breaks stay.
+QString TrimNoteText(const QString &text);
+
+// Labels and notes of the month grid of shownDate (six weeks from the Sunday on or before the 1st).
+// Throws StoreError when the month cannot be read.
+void GatherMonthCells(TDM &database, const QDate &shownDate, CellTable &cells);
+
+// The notes of the general notes page for the month of shownDate; labels keep what they held.
+// Throws StoreError when the month cannot be read.
+void GatherNoteCells(TDM &database, const QDate &shownDate, CellTable &cells);

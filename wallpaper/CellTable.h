@@ -1,0 +1,19 @@
+// The texts of the visible page as the wallpaper picture shows them: 42 cells, one per month-grid cell
+// (week row k / 7, weekday column k % 7 from Sunday) or per general-notes line.
+#pragma once
+
+#include <QString>
+#include <array>
+
+struct TMonthCon
+{
+    // The day of month, or "S" for a day outside the shown month. Month image only.
+    QString DayLabel;
+    // The note, trimmed; inner line breaks stay.
+    QString NoteText;
+
+    bool operator==(const TMonthCon &) const = default;
+};
+
+inline constexpr int CellTableSize = 42;
+using CellTable = std::array<TMonthCon, CellTableSize>;

@@ -1,0 +1,94 @@
+#include "PictureList.h"
+
+#include "TextFile.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace picturelist {
+
+bool NamesPicture(const QString &name)
+{
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+QStringList DefaultLines()
+{
+    return {DefaultPictureName, DefaultPictureName};
+}
+
+std::optional<QStringList> ReadLines(const QString &listFile, QString *error)
+{
+    return qelvio::readTextLines(listFile, error);
+}
+
+bool WriteLines(const QString &listFile, const QStringList &lines, QString *error)
+{
+    QString reason;
+    if (qelvio::writeTextLines(listFile, lines, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("背景图片列表无法保存。\n%1").arg(reason);
+    return false;
+}
+
+} // namespace picturelist
+
+BackgroundRotation::BackgroundRotation(QString listFile) : m_listFile(std::move(listFile)) {}
+
+QString BackgroundRotation::LoadBGPicList(bool NewChoice)
+{
+    if (!QFileInfo::exists(m_listFile)) {
+        const QStringList lines = picturelist::DefaultLines();
+        m_chosen = picturelist::DefaultPictureName;
+        m_list = {{0, lines[0]}, {1, lines[1]}};
+        m_index = 0;
+        QString error;
+        if (!picturelist::WriteLines(m_listFile, lines, &error))
+            return error;
+        return {};
+    }
+    QString error;
+    const std::optional<QStringList> lines = picturelist::ReadLines(m_listFile, &error);
+    if (!lines)
+        return error;
+    if (lines->isEmpty())
+        return {};
+    m_chosen = lines->first();
+    m_list.clear();
+    for (int i = 0; i < lines->size(); ++i)
+        m_list.append({i, lines->at(i)});
+    for (const TPicBGList &entry : std::as_const(m_list)) {
+        if (entry.PicName == m_chosen)
+            m_index = NewChoice ? entry.PicIndex : int(m_list.size()) - 1;
+    }
+    return {};
+}
+
+int BackgroundRotation::nextIndex(int index) const
+{
+    const int next = index - 1;
+    return next <= 0 ? int(m_list.size()) - 1 : next;
+}
+
+QList<int> BackgroundRotation::visitingOrder() const
+{
+    QList<int> order;
+    if (m_list.isEmpty())
+        return order;
+    std::vector<bool> visited(std::size_t(m_list.size()), false);
+    int index = m_index >= 0 && m_index < m_list.size() ? m_index : int(m_list.size()) - 1;
+    while (!visited[std::size_t(index)]) {
+        visited[std::size_t(index)] = true;
+        order.append(index);
+        index = nextIndex(index);
+    }
+    return order;
+}

@@ -1,0 +1,30 @@
+#include "TDeskBGSetFrm.h"
+
+#include "CBmp.h"
+
+TDeskBGSetFrm::TDeskBGSetFrm(QString pictureFolder) : m_pictureFolder(std::move(pictureFolder)) {}
+
+QString TDeskBGSetFrm::ContentFile() const
+{
+    return m_pictureFolder + QStringLiteral("/Content.bmp");
+}
+
+bool TDeskBGSetFrm::RenderMonthImage(QString *error)
+{
+    return SaveContent(calendarimage::DrawMonthImage(m_cells), error);
+}
+
+bool TDeskBGSetFrm::RenderNotesImage(QString *error)
+{
+    return SaveContent(calendarimage::DrawNotesImage(m_cells), error);
+}
+
+bool TDeskBGSetFrm::SaveContent(const QImage &image, QString *error)
+{
+    return CBmp::SaveBmp(image, ContentFile(), 24, error);
+}
+
+bool TDeskBGSetFrm::ApplyWallpaper(const QString &pictureFile, QString *error)
+{
+    return m_installer.apply(pictureFile, error);
+}

@@ -1,0 +1,121 @@
+#include "TInforFrm.h"
+
+#include "DialogParts.h"
+#include "MessageBox.h"
+#include "TextFile.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+
+TInforFrm::TInforFrm(QString configSetBgPath, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_configSetBgPath(std::move(configSetBgPath))
+{
+    setObjectName(QStringLiteral("TInforFrm"));
+    setWindowTitle(QStringLiteral("提示"));
+    setFixedSize(Width, Height);
+    setModal(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    m_imgques = new dialogparts::PaintedPicture(dialogparts::PaintQuestionMark, false, this);
+    m_imgques->setObjectName(QStringLiteral("imgques"));
+    m_imgques->setGeometry(28, 38, 44, 44);
+
+    m_lblInfo = new QLabel(QStringLiteral("您确定要更换壁纸？"), this);
+    m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    QFont bold(QStringLiteral("宋体"));
+    bold.setPixelSize(14);
+    bold.setBold(true);
+    m_lblInfo->setFont(bold);
+    m_lblInfo->setGeometry(90, 42, 230, 20);
+
+    m_chkSetBgInfo = new QCheckBox(QStringLiteral("下次不再提示"), this);
+    m_chkSetBgInfo->setObjectName(QStringLiteral("chkSetBgInfo"));
+    m_chkSetBgInfo->setGeometry(90, 70, 200, 20);
+
+    m_btnok = new QPushButton(QStringLiteral("确  定"), this);
+    m_btnok->setObjectName(QStringLiteral("btnok"));
+    m_btnok->setGeometry(150, 114, 80, 26);
+    m_btncancel = new QPushButton(QStringLiteral("取  消"), this);
+    m_btncancel->setObjectName(QStringLiteral("btncancel"));
+    m_btncancel->setGeometry(244, 114, 80, 26);
+    m_btnClose = new QPushButton(QStringLiteral("X"), this);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose->setGeometry(Width - 26, 3, 22, 20);
+    m_btnClose->setFlat(true);
+    m_btnClose->setFocusPolicy(Qt::NoFocus);
+    for (QPushButton *button : {m_btnok, m_btncancel, m_btnClose})
+        button->setAutoDefault(false);
+    m_btnok->setDefault(true);
+
+    connect(m_btnok, &QPushButton::clicked, this, &TInforFrm::btnokClick);
+    connect(m_btncancel, &QPushButton::clicked, this, &TInforFrm::btncancelClick);
+    connect(m_btnClose, &QPushButton::clicked, this, &TInforFrm::btncancelClick);
+}
+
+bool TInforFrm::ask(bool &askSetBg)
+{
+    // Esc and the window manager's close reject the dialog: they count as "取  消".
+    m_confirmed = false;
+    m_turnOff = false;
+    exec();
+    if (m_confirmed && m_turnOff) {
+        askSetBg = false;
+        QString error;
+        if (!qelvio::writeTextLines(m_configSetBgPath, {QStringLiteral("0")}, &error))
+            qelvio::showError(parentWidget(),
+                              QStringLiteral("“下次不再提示”没能保存，下次启动后仍会询问。\n%1").arg(error));
+    }
+    return m_confirmed;
+}
+
+void TInforFrm::btnokClick()
+{
+    m_confirmed = true;
+    m_turnOff = m_chkSetBgInfo->isChecked();
+    accept();
+}
+
+void TInforFrm::btncancelClick()
+{
+    m_confirmed = false;
+    reject();
+}
+
+void TInforFrm::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && parentWidget())
+        move(parentWidget()->frameGeometry().center() - QPoint(Width / 2, Height / 2));
+    QDialog::showEvent(event);
+}
+
+void TInforFrm::paintEvent(QPaintEvent *)
+{
+    // shpBG: the white face with its one-pixel border.
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(QColor(216, 227, 243));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TInforFrm::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragger.press(this, event->globalPosition().toPoint());
+}
+
+void TInforFrm::mouseMoveEvent(QMouseEvent *event)
+{
+    m_dragger.move(this, event->globalPosition().toPoint(), event->buttons());
+}
+
+void TInforFrm::mouseReleaseEvent(QMouseEvent *)
+{
+    m_dragger.release();
+}

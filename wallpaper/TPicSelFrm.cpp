@@ -1,0 +1,211 @@
+#include "TPicSelFrm.h"
+
+#include "DialogParts.h"
+#include "MessageBox.h"
+#include "PictureImport.h"
+#include "PictureList.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTreeWidget>
+
+namespace {
+
+QFont ListFont()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    return font;
+}
+
+QPushButton *MakeButton(const char *name, const QString &text, int x, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(x, 240, 80, 26);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TPicSelFrm::TPicSelFrm(QString pictureFolder, QString listFile, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_pictureFolder(std::move(pictureFolder)),
+      m_listFile(std::move(listFile))
+{
+    setObjectName(QStringLiteral("TPicSelFrm"));
+    setWindowTitle(QStringLiteral("背景图片选择"));
+    setFixedSize(Width, Height);
+    setModal(true);
+
+    m_imgBG = new dialogparts::PaintedPicture(dialogparts::PaintPicSelBackground, true, this);
+    m_imgBG->setObjectName(QStringLiteral("imgBG"));
+    m_imgBG->setGeometry(0, 0, Width, Height);
+    m_imgBG->setMouseTracking(true);
+
+    m_imgLogo = new dialogparts::PaintedPicture(dialogparts::PaintPicSelLogo, true, this);
+    m_imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    m_imgLogo->setGeometry(6, 2, 220, 42);
+
+    m_close = new dialogparts::CloseButton(this);
+    m_close->setObjectName(QStringLiteral("img_close"));
+    m_close->move(484, 0);
+    connect(m_close, &dialogparts::CloseButton::clicked, this, &QDialog::reject);
+
+    m_Shape1 = new QFrame(this);
+    m_Shape1->setObjectName(QStringLiteral("Shape1"));
+    m_Shape1->setGeometry(8, 55, 321, 162);
+    m_Shape1->setStyleSheet(QStringLiteral("#Shape1 { border: 1px solid rgb(64, 128, 128); background: white; }"));
+
+    m_LVpic = new QTreeWidget(this);
+    m_LVpic->setObjectName(QStringLiteral("LVpic"));
+    m_LVpic->setGeometry(9, 56, 319, 160);
+    m_LVpic->setFrameShape(QFrame::NoFrame);
+    m_LVpic->setColumnCount(1);
+    m_LVpic->setHeaderLabels({QStringLiteral("默认图片")});
+    m_LVpic->setColumnWidth(0, 300);
+    m_LVpic->setHeaderHidden(true);
+    m_LVpic->setRootIsDecorated(false);
+    m_LVpic->setItemsExpandable(false);
+    m_LVpic->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_LVpic->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_LVpic->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_LVpic->setAllColumnsShowFocus(true);
+    m_LVpic->setFont(ListFont());
+
+    m_lblTishi = new QLabel(this);
+    m_lblTishi->setObjectName(QStringLiteral("lblTishi"));
+    m_lblTishi->setGeometry(342, 60, 170, 150);
+    m_lblTishi->setWordWrap(true);
+    m_lblTishi->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont note(QStringLiteral("幼圆"));
+    note.setPixelSize(15);
+    m_lblTishi->setFont(note);
+    m_lblTishi->setText(QStringLiteral("注：可添加多个壁纸大 小1024*768/1400*900之间                                    "
+                                       "图像格式：                            BMP,JPG"));
+
+    m_btnRemove = MakeButton("btnRemove", QStringLiteral("移  除"), 12, this);
+    m_btnAdd = MakeButton("btnAdd", QStringLiteral("添  加"), 108, this);
+    m_btnOk = MakeButton("btnOk", QStringLiteral("确  定"), 209, this);
+    connect(m_btnRemove, &QPushButton::clicked, this, &TPicSelFrm::btnRemoveClick);
+    connect(m_btnAdd, &QPushButton::clicked, this, &TPicSelFrm::btnAddClick);
+    connect(m_btnOk, &QPushButton::clicked, this, &TPicSelFrm::btnOkClick);
+
+    chooseFile = [](QWidget *owner) {
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("添加背景图片"), QString(), pictureFilter(), nullptr,
+                                            QFileDialog::HideNameFilterDetails);
+    };
+}
+
+QString TPicSelFrm::pictureFilter()
+{
+    return QStringLiteral("(*.Bmp; *.JPG; *Gif) (*.bmp *.jpg *.jpeg *.gif *.BMP *.JPG *.JPEG *.GIF *.Bmp *.Jpg *.Gif)");
+}
+
+void TPicSelFrm::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        if (parentWidget())
+            move(parentWidget()->frameGeometry().center() - QPoint(Width / 2, Height / 2));
+        m_close->showNormal();
+        LoadPicList();
+    }
+    QDialog::showEvent(event);
+}
+
+void TPicSelFrm::LoadPicList()
+{
+    QStringList lines;
+    if (!QFileInfo::exists(m_listFile)) {
+        lines = picturelist::DefaultLines();
+        QString error;
+        if (!picturelist::WriteLines(m_listFile, lines, &error))
+            qelvio::showError(this, error);
+    } else {
+        QString error;
+        const std::optional<QStringList> read = picturelist::ReadLines(m_listFile, &error);
+        if (!read) {
+            qelvio::showError(this, error);
+            return;
+        }
+        lines = *read;
+    }
+    if (lines.isEmpty())
+        return;
+    CurPicName = lines.first();
+    m_LVpic->clear();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        // A line that could lead outside the picture folder names no picture.
+        if (!picturelist::NamesPicture(lines[i]))
+            continue;
+        auto *row = new QTreeWidgetItem(m_LVpic, {lines[i]});
+        row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    }
+}
+
+QStringList TPicSelFrm::rowTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < m_LVpic->topLevelItemCount(); ++i)
+        texts.append(m_LVpic->topLevelItem(i)->text(0));
+    return texts;
+}
+
+bool TPicSelFrm::SavePicList()
+{
+    QString error;
+    if (picturelist::WriteLines(m_listFile, QStringList{CurPicName} + rowTexts(), &error))
+        return true;
+    qelvio::showError(this, error);
+    return false;
+}
+
+void TPicSelFrm::btnAddClick()
+{
+    const QString chosen = chooseFile ? chooseFile(this) : QString();
+    if (chosen.isEmpty())
+        return;
+    const PictureImport added = ImportPicture(chosen, m_pictureFolder);
+    switch (added.outcome) {
+    case PictureImport::Outcome::CopyFailed:
+        qelvio::showError(this, QStringLiteral("添加失败，请重试！\n%1").arg(added.error));
+        return;
+    case PictureImport::Outcome::LoadFailed:
+        qelvio::showError(this, QStringLiteral("添加背景图片异常，请重试！\n%1").arg(added.error));
+        return;
+    case PictureImport::Outcome::Added:
+        break;
+    }
+    auto *row = new QTreeWidgetItem(m_LVpic, {added.listedName});
+    row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    SavePicList();
+}
+
+void TPicSelFrm::btnRemoveClick()
+{
+    const QList<QTreeWidgetItem *> selected = m_LVpic->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QTreeWidgetItem *row = selected.first();
+    const QString text = row->text(0);
+    if (text == CurPicName)
+        CurPicName = picturelist::DefaultPictureName;
+    if (text != picturelist::DefaultPictureName)
+        delete row;
+    SavePicList();
+}
+
+void TPicSelFrm::btnOkClick()
+{
+    const QList<QTreeWidgetItem *> selected = m_LVpic->selectedItems();
+    if (!selected.isEmpty() && selected.first()->text(0) != CurPicName) {
+        CurPicName = selected.first()->text(0);
+        SavePicList();
+    }
+    accept();
+}

@@ -1,0 +1,64 @@
+// The dialog "背景图片选择": the background picture library. Pictures are added (copied into the
+// picture folder, converted to BMP, very wide ones shrunk), entries removed, and one chosen as the
+// picture the wallpaper rotation starts with. Adding and removing write the list file at once.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QFrame;
+
+namespace dialogparts {
+class CloseButton;
+class PaintedPicture;
+} // namespace dialogparts
+
+class TPicSelFrm : public QDialog
+{
+    Q_OBJECT
+  public:
+    static constexpr int Width = 524;
+    static constexpr int Height = 286;
+
+    TPicSelFrm(QString pictureFolder, QString listFile, QWidget *parent = nullptr);
+
+    // The chosen name while the dialog is open; handed in before and read back after showing.
+    QString CurPicName;
+
+    // Reloads the list view from the list file (each showing does).
+    void LoadPicList();
+    // Writes CurPicName and the list view's rows; false after reporting a failed write.
+    bool SavePicList();
+    void btnAddClick();
+    void btnRemoveClick();
+    void btnOkClick();
+
+    // The open-file dialog opgPic; tests replace it. Gives the chosen file or an empty string.
+    std::function<QString(QWidget *parent)> chooseFile;
+    // The filter of the open-file dialog.
+    static QString pictureFilter();
+
+    QStringList rowTexts() const;
+    QTreeWidget *LVpic() const { return m_LVpic; }
+    dialogparts::CloseButton *closeButton() const { return m_close; }
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    QString m_pictureFolder;
+    QString m_listFile;
+    dialogparts::PaintedPicture *m_imgBG = nullptr;
+    dialogparts::PaintedPicture *m_imgLogo = nullptr;
+    dialogparts::CloseButton *m_close = nullptr;
+    QFrame *m_Shape1 = nullptr;
+    QTreeWidget *m_LVpic = nullptr;
+    QLabel *m_lblTishi = nullptr;
+    QPushButton *m_btnRemove = nullptr;
+    QPushButton *m_btnAdd = nullptr;
+    QPushButton *m_btnOk = nullptr;
+};
