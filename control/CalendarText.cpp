@@ -1,10 +1,14 @@
 #include "CalendarText.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qelvio::calendar {
 
@@ -65,25 +69,96 @@ struct EmMetrics
 // share one em-box design; their substitutes draw ideographs in the same box.
 bool windowsFontMetrics(const QString &family, EmMetrics &metrics)
 {
-    static const struct
+    struct Known
     {
-        const char *family;
+        QString family;
         EmMetrics metrics;
-    } known[] = {
-        {"宋体", {0.859, 0.141}},          {"新宋体", {0.859, 0.141}},      {"SimSun", {0.859, 0.141}},
-        {"NSimSun", {0.859, 0.141}},       {"黑体", {0.859, 0.141}},        {"SimHei", {0.859, 0.141}},
-        {"楷体", {0.859, 0.141}},          {"楷体_GB2312", {0.859, 0.141}}, {"KaiTi", {0.859, 0.141}},
-        {"幼圆", {0.859, 0.141}},          {"YouYuan", {0.859, 0.141}},     {"Arial", {0.905, 0.212}},
-        {"Arial Black", {1.100, 0.310}},   {"Verdana", {1.005, 0.210}},     {"Tahoma", {1.000, 0.207}},
-        {"MS Sans Serif", {0.813, 0.187}},
     };
-    for (const auto &entry : known) {
-        if (family.compare(QString::fromUtf8(entry.family), Qt::CaseInsensitive) == 0) {
+    static const std::vector<Known> known = [] {
+        const struct
+        {
+            const char *family;
+            EmMetrics metrics;
+        } table[] = {
+            {"宋体", {0.859, 0.141}},          {"新宋体", {0.859, 0.141}},      {"SimSun", {0.859, 0.141}},
+            {"NSimSun", {0.859, 0.141}},       {"黑体", {0.859, 0.141}},        {"SimHei", {0.859, 0.141}},
+            {"楷体", {0.859, 0.141}},          {"楷体_GB2312", {0.859, 0.141}}, {"KaiTi", {0.859, 0.141}},
+            {"幼圆", {0.859, 0.141}},          {"YouYuan", {0.859, 0.141}},     {"Arial", {0.905, 0.212}},
+            {"Arial Black", {1.100, 0.310}},   {"Verdana", {1.005, 0.210}},     {"Tahoma", {1.000, 0.207}},
+            {"MS Sans Serif", {0.813, 0.187}},
+        };
+        std::vector<Known> list;
+        for (const auto &entry : table)
+            list.push_back({QString::fromUtf8(entry.family), entry.metrics});
+        return list;
+    }();
+    for (const Known &entry : known) {
+        if (family.compare(entry.family, Qt::CaseInsensitive) == 0) {
             metrics = entry.metrics;
             return true;
         }
     }
     return false;
+}
+
+// One line of text shaped once and kept: a month repaint draws the same few
+// hundred texts (day numbers, lunar days, festivals, weekday names) over and
+// over, and shaping CJK text with font fallback costs several times more than
+// drawing the shaped glyphs. Painting happens on the user-interface thread only.
+struct ShapedText
+{
+    QList<QGlyphRun> runs; // positioned relative to the baseline
+    qreal width = 0;
+};
+
+const ShapedText &shapedText(const QFont &font, const QString &text)
+{
+    // Per font (a calendar uses a handful), the texts drawn in it.
+    struct FontTexts
+    {
+        QFont font;
+        QHash<QString, ShapedText> texts;
+    };
+    static std::vector<FontTexts> cache;
+    auto fontEntry = std::find_if(cache.begin(), cache.end(), [&](const FontTexts &entry) {
+        return entry.font == font && entry.font.resolveMask() == font.resolveMask();
+    });
+    if (fontEntry == cache.end()) {
+        // Only fonts set by hand again and again get here often; start afresh then.
+        if (cache.size() >= 32)
+            cache.clear();
+        cache.push_back({font, {}});
+        fontEntry = cache.end() - 1;
+    }
+    QHash<QString, ShapedText> &texts = fontEntry->texts;
+    auto found = texts.constFind(text);
+    if (found != texts.constEnd())
+        return *found;
+    // The texts of a calendar are few; this many means unusual texts: start afresh.
+    if (texts.size() > 4096)
+        texts.clear();
+
+    QTextLayout layout(text, font);
+    layout.setCacheEnabled(true);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    ShapedText shaped;
+    if (line.isValid()) {
+        shaped.width = line.naturalTextWidth();
+        shaped.runs = line.glyphRuns();
+        const qreal ascent = line.ascent();
+        for (QGlyphRun &run : shaped.runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF &position : positions)
+                position.ry() -= ascent;
+            run.setPositions(positions);
+        }
+    }
+    return *texts.insert(text, shaped);
 }
 
 } // namespace
@@ -103,7 +178,7 @@ LineMetrics lineMetrics(const QFont &font)
 
 int textWidth(const QFont &font, const QString &text)
 {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    return int(std::ceil(shapedText(font, text).width));
 }
 
 void drawLineText(QPainter &painter, const QRect &rect, const QString &text, HorizontalAlign horizontal,
@@ -112,27 +187,33 @@ void drawLineText(QPainter &painter, const QRect &rect, const QString &text, Hor
     if (text.isEmpty() || rect.width() <= 0)
         return;
     const QFont &font = painter.font();
-    const QFontMetricsF metrics(font);
     QString shown = text;
-    qreal width = metrics.horizontalAdvance(shown);
-    if (width > rect.width()) {
-        shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
-        width = metrics.horizontalAdvance(shown);
+    const ShapedText *shaped = &shapedText(font, text);
+    if (shaped->width > rect.width()) {
+        shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
         if (shown.isEmpty())
             return;
+        shaped = &shapedText(font, shown);
     }
     const LineMetrics line = lineMetrics(font);
     qreal x = rect.left();
     if (horizontal == HorizontalAlign::Center)
-        x = rect.left() + std::floor((rect.width() - width) / 2);
+        x = rect.left() + std::floor((rect.width() - shaped->width) / 2);
     else if (horizontal == HorizontalAlign::Right)
-        x = rect.left() + rect.width() - width;
+        x = rect.left() + rect.width() - shaped->width;
     qreal top = rect.top();
     if (vertical == VerticalAlign::Center)
         top = rect.top() + std::floor((rect.height() - line.height) / 2);
     else if (vertical == VerticalAlign::Bottom)
         top = rect.top() + rect.height() - line.height;
-    painter.drawText(QPointF(x, top + line.ascent), shown);
+    const QPointF baseline(x, top + line.ascent);
+    // Glyph runs carry no decoration; the rare underlined text ("今天") is drawn whole.
+    if (font.underline() || font.strikeOut() || font.overline()) {
+        painter.drawText(baseline, shown);
+        return;
+    }
+    for (const QGlyphRun &run : shaped->runs)
+        painter.drawGlyphRun(baseline, run);
 }
 
 } // namespace qelvio::calendar

@@ -271,3 +271,22 @@ TEST(CalendarPainting, FrameAroundTheControl)
             EXPECT_EQ(rgb(pixel(grabbed, at.x(), at.y())), rgb(expected)) << "shown " << show;
     }
 }
+
+TEST(CalendarPainting, TodayLabelIsUnderlined)
+{
+    ShownCalendar shown;
+    auto *today = shown.calendar->findChild<QWidget *>(QStringLiteral("lblToday"));
+    ASSERT_TRUE(today);
+    const QImage grabbed = grab(shown.calendar);
+    const QRect area = today->geometry();
+    // The underline is the one row that runs unbroken under both characters,
+    // across the gap between them.
+    int unbrokenRows = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool unbroken = true;
+        for (int x = area.left() + 1; x < area.right() && unbroken; ++x)
+            unbroken = pixel(grabbed, x, y) != White;
+        unbrokenRows += unbroken;
+    }
+    EXPECT_GE(unbrokenRows, 1);
+}

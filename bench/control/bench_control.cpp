@@ -1,0 +1,129 @@
+// Speed of a month change in the calendar control: the month fill (42 cells with
+// their day information), the background rebuild and a full repaint of the
+// control, for every month from January 1901 to December 2100 in turn, at the
+// default size and at a large size. Each iteration is one month; the counters give
+// the median and the slowest month.
+#include "Appearance.h"
+#include "CalendarMonth.h"
+#include "ChnCal.h"
+#include "ChnCalendarPicker.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+constexpr int FirstYear = 1901;
+constexpr int LastYear = 2100;
+constexpr int MonthCount = (LastYear - FirstYear + 1) * 12;
+
+QDate monthOf(int index)
+{
+    // The 15th: every month change also moves the selected cell.
+    return QDate(FirstYear + index / 12, index % 12 + 1, 15);
+}
+
+void reportTimes(benchmark::State &state, std::vector<double> &microseconds)
+{
+    if (microseconds.empty())
+        return;
+    std::sort(microseconds.begin(), microseconds.end());
+    state.counters["median_us"] = microseconds[microseconds.size() / 2];
+    state.counters["max_us"] = microseconds.back();
+}
+
+// setDateTime to the next month, then repaint the whole control into its window
+// at once, as the screen would show it.
+void BM_MonthChangeWithRepaint(benchmark::State &state)
+{
+    TChnCalendar calendar;
+    calendar.resize(int(state.range(0)), int(state.range(1)));
+    calendar.show();
+    QApplication::processEvents();
+    std::vector<double> microseconds;
+    microseconds.reserve(MonthCount);
+    int index = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        calendar.setDateTime(monthOf(index));
+        calendar.repaint();
+        microseconds.push_back(timer.nsecsElapsed() / 1000.0);
+        index = (index + 1) % MonthCount;
+    }
+    reportTimes(state, microseconds);
+}
+BENCHMARK(BM_MonthChangeWithRepaint)
+    ->Args({313, 253})
+    ->Args({700, 560})
+    ->Iterations(MonthCount)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same paint into an image the size of the control, without a window: what
+// the cell painter and the background cost on their own.
+void BM_MonthChangeRenderedToImage(benchmark::State &state)
+{
+    TChnCalendar calendar;
+    calendar.resize(int(state.range(0)), int(state.range(1)));
+    QImage image(calendar.size(), QImage::Format_RGB32);
+    std::vector<double> microseconds;
+    microseconds.reserve(MonthCount);
+    int index = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        calendar.setDateTime(monthOf(index));
+        calendar.render(&image);
+        microseconds.push_back(timer.nsecsElapsed() / 1000.0);
+        index = (index + 1) % MonthCount;
+    }
+    reportTimes(state, microseconds);
+}
+BENCHMARK(BM_MonthChangeRenderedToImage)
+    ->Args({313, 253})
+    ->Args({700, 560})
+    ->Iterations(MonthCount)
+    ->Unit(benchmark::kMicrosecond);
+
+// The month fill alone: 42 cell records from the day information of each day.
+void BM_MonthFill(benchmark::State &state)
+{
+    qelvio::calendar::CalendarMonth month;
+    qelvio::calendar::MonthColors colors;
+    chncal::TChnCal info;
+    std::vector<double> microseconds;
+    microseconds.reserve(MonthCount);
+    int index = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        benchmark::DoNotOptimize(month.fill(monthOf(index), colors, info));
+        microseconds.push_back(timer.nsecsElapsed() / 1000.0);
+        index = (index + 1) % MonthCount;
+    }
+    reportTimes(state, microseconds);
+}
+BENCHMARK(BM_MonthFill)->Iterations(MonthCount)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    qelvio::installAppearance(application);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
