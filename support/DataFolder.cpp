@@ -49,7 +49,7 @@ bool makePrivateFolder(const QString &path)
     return QDir().mkdir(clean, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || QFileInfo(clean).isDir();
 }
 
-bool DataFolder::seedNewInstallation(QString *error)
+bool DataFolder::seedNewInstallation(QString *error) const
 {
     if (!makePrivateFolder(db3()) || !makePrivateFolder(pictureFolder())) {
         if (error)

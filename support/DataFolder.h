@@ -34,7 +34,7 @@ public:
     // Creates the folders of a new installation (private to the user when they are
     // created here) and the no-password lock file. The database and the default
     // picture are made by their owners. Returns false with *error set on failure.
-    bool seedNewInstallation(QString *error);
+    bool seedNewInstallation(QString *error) const;
 
     // The lock file's no-password form.
     static const QString NoPasswordMarker;

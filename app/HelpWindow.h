@@ -1,0 +1,14 @@
+// The user guide, shipped inside the program and shown in a window of its own, so
+// help works without a network or a browser.
+#pragma once
+
+#include <QDialog>
+
+class HelpWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit HelpWindow(QWidget *parent = nullptr);
+    // Shows the one help window of the run, creating it on first use.
+    static void showHelp(QWidget *parent);
+};

@@ -1,0 +1,41 @@
+#include "StartUp.h"
+
+#include "DefaultPicture.h"
+#include "TextFile.h"
+
+#include <QFileInfo>
+
+namespace startup {
+
+bool isLockSwitchOn(const QString &line) { return line == QStringLiteral("-1"); }
+
+std::optional<bool> readLockDecision(const QString &loginFile, QString *error)
+{
+    const auto lines = qelvio::readTextLines(loginFile, error);
+    if (!lines)
+        return std::nullopt;
+    if (lines->size() < 3) {
+        if (error)
+            *error = qelvio::cannotOpenFileMessage(
+                loginFile, QStringLiteral("文件只有 %1 行，缺少第 3 行的启动密码开关。").arg(lines->size()));
+        return std::nullopt;
+    }
+    return isLockSwitchOn(lines->at(2));
+}
+
+bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error)
+{
+    if (!folder.isNewInstallation())
+        return true;
+    if (!folder.seedNewInstallation(error))
+        return false;
+    const QString picture = folder.pictureFolder() + QStringLiteral("/A1.bmp");
+    if (!QFileInfo::exists(picture) && !drawDefaultPicture().save(picture, "BMP")) {
+        if (error)
+            *error = QStringLiteral("无法写入默认背景图片“%1”。").arg(picture);
+        return false;
+    }
+    return true;
+}
+
+} // namespace startup

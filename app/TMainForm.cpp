@@ -1,0 +1,787 @@
+#include "TMainForm.h"
+
+#include "DataFolder.h"
+#include "DeskPage.h"
+#include "FrameWidgets.h"
+#include "HelpWindow.h"
+#include "MessageBox.h"
+#include "MonthGridView.h"
+#include "RichNoteEdit.h"
+#include "SaveGuard.h"
+#include "ScreenSize.h"
+#include "ChnCalendarPicker.h"
+#include "TDM.h"
+#include "TFrmSetFrm.h"
+#include "TextFile.h"
+#include "TodayPage.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// The layout is given for a client area of this size; anchored controls keep their
+// distance to the right and bottom edges.
+constexpr int DesignWidth = 1008;
+constexpr int DesignHeight = 696;
+constexpr int NavigatorWidth = 242;
+constexpr int NavigatorHeight = 42;
+constexpr int SidePanelWidth = 202;
+constexpr int SidePanelSplit = 232;
+
+const QString DefaultFeedbackAddress = QStringLiteral("mailto:feedback@qelvio.org");
+
+// A placeholder for a page whose unit has not been attached yet.
+class EmptyPage : public NotePage
+{
+public:
+    explicit EmptyPage(const QString &name, QWidget *parent) : NotePage(parent) { setObjectName(name); }
+    void layoutPage() override {}
+    bool loadNotes() override { return true; }
+    bool settlePendingSave() override { return true; }
+    QWidget *firstField() const override { return nullptr; }
+    void colourCommand() override {}
+};
+
+// Background index of a page: the labels stand in the order of the buttons on screen.
+int backgroundIndex(TMainForm::Page page)
+{
+    switch (page) {
+    case TMainForm::YearPageIndex: return 0;
+    case TMainForm::DeskPageIndex: return 1;
+    case TMainForm::GeneralPageIndex: return 2;
+    case TMainForm::CalendarPageIndex: return 3;
+    }
+    return 1;
+}
+
+std::optional<int> toInteger(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+bool isAcceptedLink(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"https" || scheme == u"http" || scheme == u"mailto");
+}
+
+} // namespace
+
+TMainForm::TMainForm(TDM &database, const qelvio::DataFolder &dataFolder, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_database(database),
+      m_formFile(dataFolder.formFile()), m_wallpaperSettingsFile(dataFolder.wallpaperSettingsFile()),
+      m_feedbackFile(dataFolder.db3() + QStringLiteral("/feedback.ini"))
+{
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+QSize TMainForm::screenSize() const { return screen::sizeFor(this); }
+
+void TMainForm::FormCreate()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Qelvio桌面月历R560"));
+    setAttribute(Qt::WA_StyledBackground);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    buildHeader();
+    m_panelCanlender = new QWidget(this);
+    m_panelCanlender->setObjectName(QStringLiteral("PanelCanlender"));
+    m_pgcMain = new QStackedWidget(m_panelCanlender);
+    m_pgcMain->setObjectName(QStringLiteral("pgcMain"));
+    m_deskPage = new DeskPage(
+        m_database, [this] { return m_navigator->dateTime(); }, m_pgcMain);
+    m_pages[DeskPageIndex] = m_deskPage;
+    m_pages[YearPageIndex] = new EmptyPage(QStringLiteral("tsYearjishi"), m_pgcMain);
+    m_pages[GeneralPageIndex] = new EmptyPage(QStringLiteral("tsJiShi"), m_pgcMain);
+    m_pages[CalendarPageIndex] = new EmptyPage(QStringLiteral("tsRili"), m_pgcMain);
+    for (NotePage *page : m_pages)
+        m_pgcMain->addWidget(page);
+    buildSidePanel();
+    buildMenu();
+    if (!m_database.isOpen()) {
+        // Without a database no note can be loaded or saved: every field stays
+        // read-only, and this says why, once, where the notes would be.
+        SaveGuard::setDatabaseUnavailable(true);
+        m_databaseBanner = new QLabel(
+            QStringLiteral("记事数据库无法打开，所有记事暂时只读，输入的内容不会保存。\n%1").arg(m_database.openError()),
+            m_panelCanlender);
+        m_databaseBanner->setObjectName(QStringLiteral("databaseBanner"));
+        m_databaseBanner->setWordWrap(true);
+        m_databaseBanner->setStyleSheet(QStringLiteral(
+            "QLabel{background:#fdecea;color:#8a1f11;border:1px solid #e6a39a;border-radius:4px;padding:6px;}"));
+    }
+    m_sizeDialog = new TFrmSetFrm([this] { return m_FFormWidth; },
+                                  [this](int width, int height) { ApplyWindowSize(width, height); }, this);
+
+    // Steps of the window's creation, in order.
+    m_deskPage->setFTaiLiReady(false);
+    m_FFontSizeIndex = 0;
+    readFormSettings();
+    if (m_FFullWidth != 0)
+        resize(screenSize().width(), screenSize().height() - screen::BottomReserve);
+    else
+        resize(m_FFormWidth, m_FFormHeight);
+    m_navigator->setDateTime(QDate::currentDate());
+    static const char *weekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
+    const QDate today = QDate::currentDate();
+    m_lblDateTime->setText(QStringLiteral("今天是 %1年%2月%3日(%4)")
+                               .arg(today.year())
+                               .arg(today.month())
+                               .arg(today.day())
+                               .arg(QString::fromUtf8(weekdays[today.dayOfWeek() - 1])));
+    readWallpaperSettings();
+    for (int cell = 0; cell < DeskPage::CellCount; ++cell)
+        m_deskPage->dayEditor(cell)->hide();
+
+    // The Chinese faces first, so the default "宋体" can be chosen even where no font
+    // of that name is installed; then every installed family.
+    QStringList families = {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
+                            QStringLiteral("幼圆")};
+    for (const QString &family : QFontDatabase::families()) {
+        if (!families.contains(family) && !QFontDatabase::isPrivateFamily(family))
+            families.append(family);
+    }
+    m_ccbFont->addItems(families);
+    m_ccbFont->setCurrentIndex(0);
+    m_cbbFontSize->setCurrentIndex(m_FFontSizeIndex);
+    m_deskPage->clearLastSelection();
+}
+
+void TMainForm::readFormSettings()
+{
+    const QSize screen = screenSize();
+    const auto lines = qelvio::readTextLines(m_formFile);
+    bool valid = lines && lines->size() >= 5;
+    int values[5] = {};
+    for (int i = 0; valid && i < 5; ++i) {
+        const auto value = toInteger(lines->at(i));
+        valid = value.has_value();
+        if (valid)
+            values[i] = *value;
+    }
+    if (valid) {
+        m_FFormWidth = values[0];
+        m_FFormHeight = values[1];
+        m_FFormLeft = values[2];
+        m_FFormTop = values[3];
+        m_FFullWidth = values[4];
+        const auto index = lines->size() >= 6 ? toInteger(lines->at(5)) : std::nullopt;
+        // An index outside the size list counts as invalid, like an unreadable one.
+        m_FFontSizeIndex = index && *index >= 0 && *index < 5 ? *index : 0;
+        return;
+    }
+    m_FFormWidth = 1024;
+    m_FFormHeight = 738;
+    m_FFormLeft = (screen.width() - 1024) / 2;
+    m_FFormTop = (screen.height() - 738 - screen::BottomReserve) / 2;
+    m_FFullWidth = 0;
+    m_FFontSizeIndex = 0;
+    qelvio::writeTextLines(m_formFile, {QStringLiteral("1024"), QStringLiteral("738"), QString::number(m_FFormLeft),
+                                        QString::number(m_FFormTop), QStringLiteral("0"), QStringLiteral("0")});
+}
+
+void TMainForm::readWallpaperSettings()
+{
+    m_askSetBg = true;
+    QString error;
+    const auto lines = qelvio::readTextLines(m_wallpaperSettingsFile, &error);
+    if (!lines) {
+        if (!QFileInfo::exists(m_wallpaperSettingsFile))
+            qelvio::writeTextLines(m_wallpaperSettingsFile, {QStringLiteral("1")});
+        else
+            qelvio::showError(this, error);
+        return;
+    }
+    const auto value = lines->isEmpty() ? std::nullopt : toInteger(lines->first());
+    if (!value) {
+        // Asking stays on; the rest of the window is still built.
+        qelvio::showError(this, QStringLiteral("“%1”的第一行不是有效的整数，换壁纸前仍会询问。")
+                                    .arg(QDir::toNativeSeparators(m_wallpaperSettingsFile)));
+        return;
+    }
+    m_askSetBg = *value >= 1;
+}
+
+void TMainForm::buildHeader()
+{
+    m_imgBackGround = new DragPicture(
+        [this](QPainter &painter, const QRect &rect) {
+            painter.translate(-m_imgBackGround->pos());
+            frame::paintBackground(painter, rect.translated(m_imgBackGround->pos()), backgroundIndex(m_activePage));
+            frame::paintLogo(painter, QRect(15, 19, 300, 62));
+        },
+        this);
+    m_imgBackGround->setObjectName(QStringLiteral("imgBackGround"));
+    connect(m_imgBackGround, &DragPicture::mouseMoved, this, &TMainForm::ResetTitleButtons);
+
+    m_img1 = new DragPicture(
+        [this](QPainter &painter, const QRect &rect) { frame::paintTitleStrip(painter, rect, windowTitle()); }, this);
+    m_img1->setObjectName(QStringLiteral("img1"));
+    connect(m_img1, &DragPicture::mouseMoved, this, &TMainForm::ResetTitleButtons);
+
+    m_close = new TitleButton(frame::TitleButtonKind::Close, QSize(39, 20), this);
+    m_close->setObjectName(QStringLiteral("img_close"));
+    m_close->setToolTip(QStringLiteral("关闭"));
+    m_max = new TitleButton(frame::TitleButtonKind::Maximise, QSize(28, 20), this);
+    m_max->setObjectName(QStringLiteral("img_max"));
+    m_mini = new TitleButton(frame::TitleButtonKind::Minimise, QSize(28, 20), this);
+    m_mini->setObjectName(QStringLiteral("img_mini"));
+    m_mini->setToolTip(QStringLiteral("最小化"));
+    connect(m_close, &TitleButton::clicked, this, &TMainForm::closeByButton);
+    connect(m_max, &TitleButton::clicked, this, &TMainForm::ToggleFullWidth);
+    connect(m_mini, &TitleButton::clicked, this, &TMainForm::minimise);
+    for (TitleButton *button : {m_close, m_max, m_mini}) {
+        connect(button, &TitleButton::hovered, this, [this, button] {
+            for (TitleButton *other : {m_close, m_max, m_mini}) {
+                if (other != button)
+                    other->setState(frame::TitleButtonState::Normal);
+            }
+        });
+    }
+
+    m_lblDateTime = new QLabel(this);
+    m_lblDateTime->setObjectName(QStringLiteral("lblDateTime"));
+    m_lblDateTime->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
+    m_lblDateTime->move(327, 36);
+
+    static const char *buttonNames[] = {"btnMonth", "btnYear", "btnYiban", "btnRili"};
+    static const char *buttonTips[] = {"桌面月历", "年度记事", "一般记事", "日历"};
+    const Page pagesOfButtons[] = {DeskPageIndex, YearPageIndex, GeneralPageIndex, CalendarPageIndex};
+    for (int i = 0; i < 4; ++i) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(buttonNames[i]));
+        button->setToolTip(QString::fromUtf8(buttonTips[i]));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;border-radius:9px;}"
+                                             "QToolButton:hover{background:rgba(74,132,204,40);}"));
+        button->setGeometry(frame::pageButtonRect(backgroundIndex(pagesOfButtons[i])));
+        m_pageButtons[size_t(i)] = button;
+    }
+    connect(m_pageButtons[0], &QToolButton::clicked, this, &TMainForm::btnMonthClick);
+    connect(m_pageButtons[1], &QToolButton::clicked, this, &TMainForm::btnYearClick);
+    connect(m_pageButtons[2], &QToolButton::clicked, this, &TMainForm::btnYibanClick);
+    connect(m_pageButtons[3], &QToolButton::clicked, this, &TMainForm::btnRiliClick);
+
+    m_img4 = new ToolPicture(frame::paintColourTool, this);
+    m_img4->setObjectName(QStringLiteral("img4"));
+    m_img4->setToolTip(QStringLiteral("文字颜色"));
+    m_img4->setGeometry(329, 84, 24, 22);
+    connect(m_img4, &ToolPicture::clicked, this, [this] { m_pages[m_activePage]->colourCommand(); });
+
+    m_ccbFont = new QComboBox(this);
+    m_ccbFont->setObjectName(QStringLiteral("ccbFont"));
+    m_ccbFont->setFocusPolicy(Qt::NoFocus);
+    m_ccbFont->setGeometry(357, 84, 88, 22);
+    m_ccbFont->setMaxVisibleItems(20);
+    connect(m_ccbFont, &QComboBox::activated, this, &TMainForm::ccbFontSelect);
+    m_cbbFontSize = new QComboBox(this);
+    m_cbbFontSize->setObjectName(QStringLiteral("cbbFontSize"));
+    m_cbbFontSize->setFocusPolicy(Qt::NoFocus);
+    m_cbbFontSize->addItems({"10", "11", "12", "13", "14"});
+    m_cbbFontSize->setGeometry(448, 84, 42, 22);
+    connect(m_cbbFontSize, &QComboBox::activated, this, &TMainForm::cbbFontSizeSelect);
+
+    m_btn3 = new QToolButton(this);
+    m_btn3->setObjectName(QStringLiteral("btn3"));
+    m_btn3->setText(QStringLiteral("√"));
+    m_btn4 = new QToolButton(this);
+    m_btn4->setObjectName(QStringLiteral("btn4"));
+    m_btn4->setText(QStringLiteral("X"));
+    QFont markFont(QStringLiteral("Arial Black"));
+    markFont.setPixelSize(13);
+    markFont.setBold(true);
+    for (QToolButton *button : {m_btn3, m_btn4}) {
+        button->setFont(markFont);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    m_btn3->setToolTip(QStringLiteral("打勾"));
+    m_btn4->setToolTip(QStringLiteral("打叉"));
+    m_btn3->setGeometry(494, 83, 23, 24);
+    m_btn4->setGeometry(518, 83, 23, 24);
+
+    m_lblSet = new QLabel(QStringLiteral("|  选项"), this);
+    m_lblSet->setObjectName(QStringLiteral("lblSet"));
+    m_lblSet->setCursor(Qt::PointingHandCursor);
+    m_lblSet->setStyleSheet(QStringLiteral("color: rgb(34, 62, 104);"));
+    m_lblSet->installEventFilter(this);
+    m_lblSet->adjustSize();
+
+    m_imgAppToDesk = new ToolPicture(frame::paintWallpaperTool, this);
+    m_imgAppToDesk->setObjectName(QStringLiteral("imgAppToDesk"));
+    m_imgAppToDesk->setToolTip(QStringLiteral("把当前月历设为桌面壁纸"));
+    connect(m_imgAppToDesk, &ToolPicture::clicked, this, [this] {
+        if (onWallpaper)
+            onWallpaper();
+    });
+
+    m_navigator = new TChnCalendar(this);
+    m_navigator->setObjectName(QStringLiteral("ChnCalendar1"));
+    m_navigator->setCursor(Qt::PointingHandCursor);
+    m_navigator->resize(NavigatorWidth, NavigatorHeight);
+    connect(m_navigator, &TChnCalendar::OnChange, this, &TMainForm::ChnCalendar1Change);
+}
+
+void TMainForm::buildSidePanel()
+{
+    m_panelAttach = new QWidget(this);
+    m_panelAttach->setObjectName(QStringLiteral("PanelAttach"));
+    m_panelAttach->setAutoFillBackground(true);
+    m_panel4 = new DragPicture(
+        [](QPainter &painter, const QRect &rect) { frame::paintSidePanelTitle(painter, rect, QStringLiteral("今日")); },
+        m_panelAttach);
+    m_panel4->setObjectName(QStringLiteral("Panel4"));
+    auto *webPanel = new QWidget(m_panelAttach);
+    webPanel->setObjectName(QStringLiteral("Panelweblink"));
+    webPanel->setGeometry(1, 24, SidePanelWidth - 2, SidePanelSplit - 24);
+    m_webLink = new QTextBrowser(webPanel);
+    m_webLink->setObjectName(QStringLiteral("webLink"));
+    m_webLink->setGeometry(webPanel->rect());
+    m_webLink->setFrameStyle(QFrame::NoFrame);
+    m_webLink->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_webLink->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_webLink->setOpenLinks(false);
+    m_webLink->setFocusPolicy(Qt::NoFocus);
+    m_webLink->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pmEmpty = new QMenu(this);
+    m_pmEmpty->setObjectName(QStringLiteral("pmEmpty"));
+    connect(m_webLink, &QWidget::customContextMenuRequested, this, [] {
+        // The page has no menu of its own: a right-click does nothing.
+    });
+    connect(m_webLink, &QTextBrowser::anchorClicked, this, [](const QUrl &url) {
+        if (isAcceptedLink(url))
+            QDesktopServices::openUrl(url);
+    });
+
+    m_pnlRijishi = new QWidget(m_panelAttach);
+    m_pnlRijishi->setObjectName(QStringLiteral("pnlRijishi"));
+    m_pnlRijishi->setAutoFillBackground(true);
+    QPalette white = m_pnlRijishi->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_pnlRijishi->setPalette(white);
+    auto *heading = new QLabel(QStringLiteral("日安排"), m_pnlRijishi);
+    heading->setObjectName(QStringLiteral("Label1"));
+    QFont headingFont(QStringLiteral("黑体"));
+    headingFont.setPixelSize(16);
+    heading->setFont(headingFont);
+    heading->setStyleSheet(QStringLiteral("color: rgb(34, 62, 104);"));
+    heading->setGeometry(8, 4, 120, 24);
+    m_deskPage->memday()->setParent(m_pnlRijishi);
+    m_deskPage->memday()->show();
+
+    m_memoPanel = new QWidget(m_panelAttach);
+    m_memoPanel->setObjectName(QStringLiteral("Panel2"));
+    m_memoPanel->hide();
+}
+
+void TMainForm::setMemoPanel(QWidget *memo)
+{
+    const bool visible = m_memoPanel->isVisible();
+    delete m_memoPanel;
+    m_memoPanel = memo;
+    memo->setParent(m_panelAttach);
+    memo->setVisible(visible);
+    layoutFrame();
+}
+
+void TMainForm::setPage(Page page, NotePage *notePage)
+{
+    NotePage *old = m_pages[page];
+    const int index = m_pgcMain->indexOf(old);
+    m_pgcMain->removeWidget(old);
+    old->deleteLater();
+    m_pages[page] = notePage;
+    m_pgcMain->insertWidget(index, notePage);
+    if (page == m_activePage)
+        m_pgcMain->setCurrentWidget(notePage);
+}
+
+void TMainForm::buildMenu()
+{
+    m_popSysset = new QMenu(this);
+    m_popSysset->setObjectName(QStringLiteral("popSysset"));
+    auto add = [this](const char *name, const char *caption, std::function<void()> action) {
+        QAction *item = m_popSysset->addAction(QString::fromUtf8(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        connect(item, &QAction::triggered, this, [action = std::move(action)] {
+            if (action)
+                action();
+        });
+        return item;
+    };
+    add("N_SetFrmSize", "设置界面大小", [this] {
+        m_sizeDialog->show();
+        m_sizeDialog->raise();
+    });
+    add("N_PicSel", "选择桌面壁纸", [this] {
+        if (onPictureList)
+            onPictureList();
+    });
+    add("N_SetDeskTopBG", "设为桌面背景", [this] {
+        if (onWallpaper)
+            onWallpaper();
+    });
+    m_popSysset->addSeparator()->setObjectName(QStringLiteral("N10"));
+    add("N_NoteToTxt", "内容导出", [this] {
+        if (onExport)
+            onExport();
+    });
+    add("N4", "密码设置", [this] {
+        if (onPassword)
+            onPassword();
+    });
+    m_popSysset->addSeparator()->setObjectName(QStringLiteral("N8"));
+    add("N5", "帮助说明", [this] { openHelp(); });
+    add("N7", "意见反馈", [this] { openFeedback(); });
+    add("N_ExitPrj", "退出程序", [this] { N_ExitPrjClick(); });
+}
+
+void TMainForm::layoutFrame()
+{
+    const int dx = width() - DesignWidth;
+    const int dy = height() - DesignHeight;
+    m_img1->setGeometry(0, 0, width(), 21);
+    m_imgBackGround->setGeometry(1, 21, width() - 2, height() - 22);
+    m_close->move(width() - 39 - 4, 0);
+    m_max->move(m_close->x() - 28, 0);
+    m_mini->move(m_max->x() - 28, 0);
+    m_lblDateTime->adjustSize();
+    m_lblSet->move(804 + dx, 88);
+    m_imgAppToDesk->setGeometry(911 + dx, 77, 88, 30);
+    m_panelCanlender->setGeometry(6, 112, 790 + dx, 564 + dy);
+    m_pgcMain->setGeometry(m_panelCanlender->rect());
+    if (m_databaseBanner) {
+        m_databaseBanner->setGeometry(40, 24, m_panelCanlender->width() - 80, 56);
+        m_databaseBanner->raise();
+    }
+    m_panelAttach->setGeometry(801 + dx, 110, SidePanelWidth, 568 + dy);
+    m_panel4->setGeometry(0, 0, SidePanelWidth, 24);
+    const QRect lower(0, SidePanelSplit, SidePanelWidth, m_panelAttach->height() - SidePanelSplit);
+    m_pnlRijishi->setGeometry(lower);
+    m_deskPage->memday()->setGeometry(4, 32, lower.width() - 8, lower.height() - 36);
+    m_memoPanel->setGeometry(lower);
+    m_img1->raise();
+    for (TitleButton *button : {m_close, m_max, m_mini})
+        button->raise();
+    m_navigator->raise();
+}
+
+void TMainForm::placeNavigator()
+{
+    m_navigator->move(m_panelCanlender->x() + m_panelCanlender->width() - m_navigator->width() + 6,
+                      m_lblSet->y() - 22);
+}
+
+void TMainForm::centreOnScreen()
+{
+    const QSize screen = screenSize();
+    move((screen.width() - width()) / 2, (screen.height() - height() - screen::BottomReserve) / 2);
+    m_navigator->move(m_lblSet->x() - m_navigator->width() - 8, m_lblSet->y() - 22);
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    const int navigatorFromRight = width() - event->oldSize().width();
+    QWidget::resizeEvent(event);
+    layoutFrame();
+    if (event->oldSize().isValid())
+        m_navigator->move(m_navigator->x() + navigatorFromRight, m_navigator->y());
+    if (!m_shownOnce)
+        return;
+    for (NotePage *page : m_pages)
+        page->layoutPage();
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow()
+{
+    const QSize screen = screenSize();
+    if (m_FFullWidth != 0)
+        move(0, 0);
+    else
+        move(m_FFormLeft, m_FFormTop);
+    if (screen.width() == m_FFormWidth)
+        move(0, 0);
+    layoutFrame();
+    m_deskPage->grid()->setDisplayDate(m_navigator->dateTime());
+    activatePage(DeskPageIndex);
+    placeNavigator();
+    for (NotePage *page : m_pages)
+        page->layoutPage();
+    m_deskPage->grid()->grid().selectDate(QDate::currentDate(), false);
+    for (Page page : {YearPageIndex, GeneralPageIndex, CalendarPageIndex, DeskPageIndex})
+        m_pages[page]->loadNotes();
+    m_deskPage->showDayEditors();
+    m_navigator->move(m_navigator->x(), m_lblSet->y() - 22);
+    m_deskPage->setFTaiLiReady(true);
+    m_webLink->setHtml(buildTodayPage(QDate::currentDate()));
+}
+
+void TMainForm::activatePage(Page page)
+{
+    m_activePage = page;
+    m_pgcMain->setCurrentWidget(m_pages[page]);
+    UpdatePageTools();
+    m_imgBackGround->update();
+}
+
+void TMainForm::UpdatePageTools()
+{
+    const bool desk = m_activePage == DeskPageIndex;
+    const bool year = m_activePage == YearPageIndex;
+    m_navigator->setVisible(m_activePage != CalendarPageIndex);
+    if (desk || year)
+        m_navigator->setEnabled(true);
+    m_memoPanel->setVisible(!desk);
+    m_pnlRijishi->setVisible(desk);
+    m_ccbFont->setVisible(desk || year);
+    m_cbbFontSize->setVisible(desk || year);
+}
+
+void TMainForm::setNavigatorToToday() { m_navigator->setDateTime(QDate::currentDate()); }
+
+void TMainForm::ChnCalendar1Change()
+{
+    if (!m_shownOnce)
+        return;
+    if (m_activePage == DeskPageIndex)
+        m_deskPage->showMonth(m_navigator->dateTime());
+    else
+        m_pages[m_activePage]->loadNotes();
+}
+
+void TMainForm::btnMonthClick()
+{
+    if (m_activePage != DeskPageIndex) {
+        setNavigatorToToday();
+        activatePage(DeskPageIndex);
+        m_deskPage->LayoutTaiLiPage();
+        m_deskPage->showMonth(m_navigator->dateTime());
+        m_deskPage->clearLastSelection();
+    }
+    m_deskPage->selectTodayAndLoadPlan();
+}
+
+void TMainForm::btnYearClick()
+{
+    if (m_activePage == YearPageIndex)
+        return;
+    setNavigatorToToday();
+    activatePage(YearPageIndex);
+    m_pages[YearPageIndex]->layoutPage();
+    m_pages[YearPageIndex]->loadNotes();
+    m_deskPage->clearLastSelection();
+}
+
+void TMainForm::btnYibanClick()
+{
+    if (m_activePage == GeneralPageIndex)
+        return;
+    setNavigatorToToday();
+    activatePage(GeneralPageIndex);
+    m_pages[GeneralPageIndex]->layoutPage();
+    m_pages[GeneralPageIndex]->loadNotes();
+}
+
+void TMainForm::btnRiliClick()
+{
+    if (m_activePage == CalendarPageIndex)
+        return;
+    setNavigatorToToday();
+    activatePage(CalendarPageIndex);
+    m_pages[CalendarPageIndex]->layoutPage();
+    m_pages[CalendarPageIndex]->loadNotes();
+}
+
+void TMainForm::CommitPendingEdits()
+{
+    QWidget *first = m_pages[m_activePage]->firstField();
+    QWidget *second = m_activePage == DeskPageIndex ? m_deskPage->memday() : m_memoPanel->findChild<QWidget *>("edt1");
+    for (QWidget *field : {first, second}) {
+        if (field && field->isVisible())
+            field->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TMainForm::ToggleFullWidth()
+{
+    CommitPendingEdits();
+    const QSize screen = screenSize();
+    if (width() == screen.width())
+        resize(m_FFormWidth, m_FFormHeight);
+    else
+        resize(screen.width(), screen.height() - screen::BottomReserve);
+    centreOnScreen();
+    ResetTitleButtons();
+}
+
+void TMainForm::ApplyWindowSize(int width, int height)
+{
+    m_FFormWidth = width;
+    m_FFormHeight = height;
+    resize(width, height);
+    centreOnScreen();
+    ResetTitleButtons();
+}
+
+bool TMainForm::showsRestorePicture() const { return m_max->kind() == frame::TitleButtonKind::Restore; }
+
+void TMainForm::ResetTitleButtons()
+{
+    for (TitleButton *button : {m_close, m_max, m_mini})
+        button->setState(frame::TitleButtonState::Normal);
+    m_max->setKind(screenSize().width() >= width() ? frame::TitleButtonKind::Maximise
+                                                   : frame::TitleButtonKind::Restore);
+}
+
+int TMainForm::fontSizeIndex() const { return m_cbbFontSize->currentIndex(); }
+
+void TMainForm::SaveWindowSettings()
+{
+    qelvio::writeTextLines(m_formFile, {QString::number(m_FFormWidth), QString::number(m_FFormHeight),
+                                        QString::number(x()), QString::number(y()),
+                                        width() == screenSize().width() ? QStringLiteral("1") : QStringLiteral("0"),
+                                        QString::number(m_cbbFontSize->currentIndex())});
+}
+
+bool TMainForm::settleAllPages()
+{
+    bool settled = true;
+    for (NotePage *page : m_pages)
+        settled = page->settlePendingSave() && settled;
+    return settled;
+}
+
+bool TMainForm::confirmExit()
+{
+    if (settleAllPages())
+        return true;
+    return qelvio::askYesNo(this, QStringLiteral("有笔记未能保存。仍要退出吗？"));
+}
+
+void TMainForm::closeByButton()
+{
+    if (!confirmExit())
+        return;
+    SaveWindowSettings();
+    m_closing = true;
+    QApplication::quit();
+}
+
+void TMainForm::N_ExitPrjClick()
+{
+    if (!confirmExit())
+        return;
+    m_closing = true;
+    QApplication::quit();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    // Closed by the window manager (task bar, keyboard): as the close button.
+    if (!m_closing) {
+        event->ignore();
+        closeByButton();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent *event)
+{
+    // Esc closes only when the key reaches the window itself, not when a note field
+    // or a control passes it on.
+    const QWidget *focus = QApplication::focusWidget();
+    if (event->key() == Qt::Key_Escape && (focus == nullptr || focus == this)) {
+        CommitPendingEdits();
+        if (confirmExit()) {
+            m_closing = true;
+            QApplication::quit();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_lblSet && event->type() == QEvent::MouseButtonPress) {
+        m_popSysset->popup(m_lblSet->mapToGlobal(QPoint(0, m_lblSet->height())));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::minimise()
+{
+    m_deskPage->showDayEditors();
+    showMinimized();
+    ResetTitleButtons();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized))
+        m_deskPage->showDayEditors();
+}
+
+void TMainForm::ccbFontSelect()
+{
+    const QString family = m_ccbFont->currentText();
+    const int size = m_cbbFontSize->currentText().toInt();
+    if (m_activePage == DeskPageIndex)
+        m_deskPage->ccbFontSelect(family, size);
+}
+
+void TMainForm::cbbFontSizeSelect()
+{
+    const QString family = m_ccbFont->currentText();
+    const int size = m_cbbFontSize->currentText().toInt();
+    if (m_activePage == DeskPageIndex)
+        m_deskPage->cbbFontSizeSelect(family, size);
+}
+
+void TMainForm::openHelp() { HelpWindow::showHelp(this); }
+
+void TMainForm::openFeedback()
+{
+    QUrl address(DefaultFeedbackAddress);
+    if (const auto lines = qelvio::readTextLines(m_feedbackFile); lines && !lines->isEmpty()) {
+        const QUrl configured(lines->first().trimmed());
+        if (isAcceptedLink(configured))
+            address = configured;
+    }
+    QDesktopServices::openUrl(address);
+}

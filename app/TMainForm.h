@@ -1,0 +1,154 @@
+// The main window: a borderless frame with its own title strip and buttons, the page
+// buttons, the toolbar the pages share, the date navigator whose date drives every
+// page, the options menu and the side panel (today's page, the memo or the day plan).
+#pragma once
+
+#include "NotePage.h"
+
+#include <QDate>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTextBrowser;
+class QToolButton;
+class DeskPage;
+class DragPicture;
+class TChnCalendar;
+class TDM;
+class TFrmSetFrm;
+class TitleButton;
+class ToolPicture;
+namespace qelvio {
+class DataFolder;
+}
+
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Page { DeskPageIndex, YearPageIndex, GeneralPageIndex, CalendarPageIndex };
+
+    TMainForm(TDM &database, const qelvio::DataFolder &dataFolder, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Commands of the frame, also driven by tests.
+    void btnMonthClick();
+    void btnYearClick();
+    void btnYibanClick();
+    void btnRiliClick();
+    void ToggleFullWidth();
+    void ApplyWindowSize(int width, int height);
+    void CommitPendingEdits();
+    void SaveWindowSettings();
+    void ResetTitleButtons();
+    void closeByButton();
+    void N_ExitPrjClick();
+
+    // Accessors for the other windows and for tests.
+    TChnCalendar *navigator() const { return m_navigator; }
+    DeskPage *deskPage() const { return m_deskPage; }
+    NotePage *page(Page page) const { return m_pages[page]; }
+    Page activePage() const { return m_activePage; }
+    QMenu *optionsMenu() const { return m_popSysset; }
+    TFrmSetFrm *sizeDialog() const { return m_sizeDialog; }
+    int normalWidth() const { return m_FFormWidth; }
+    int normalHeight() const { return m_FFormHeight; }
+    bool askSetBg() const { return m_askSetBg; }
+    int fontSizeIndex() const;
+    // Whether the full-width slot shows the restore picture.
+    bool showsRestorePicture() const;
+
+    // Hooks the later windows attach to (the picture list, the wallpaper command,
+    // the export and the password dialog); empty until they are set.
+    std::function<void()> onPictureList;
+    std::function<void()> onWallpaper;
+    std::function<void()> onExport;
+    std::function<void()> onPassword;
+
+    // Replaces a placeholder page with the real one (year, general and calendar
+    // pages and the memo panel are built by their own units).
+    void setPage(Page page, NotePage *notePage);
+    void setMemoPanel(QWidget *memo);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void readFormSettings();
+    void readWallpaperSettings();
+    void buildHeader();
+    void buildSidePanel();
+    void buildMenu();
+    void layoutFrame();
+    void placeNavigator();
+    void centreOnScreen();
+    void activatePage(Page page);
+    void UpdatePageTools();
+    void ChnCalendar1Change();
+    void setNavigatorToToday();
+    void minimise();
+    void ccbFontSelect();
+    void cbbFontSizeSelect();
+    bool settleAllPages();
+    bool confirmExit();
+    void openHelp();
+    void openFeedback();
+    QSize screenSize() const;
+
+    TDM &m_database;
+    QString m_formFile;
+    QString m_wallpaperSettingsFile;
+    QString m_feedbackFile;
+
+    int m_FFormWidth = 1024;
+    int m_FFormHeight = 738;
+    int m_FFormLeft = 0;
+    int m_FFormTop = 0;
+    int m_FFullWidth = 0;
+    int m_FFontSizeIndex = 0;
+    bool m_askSetBg = true;
+    bool m_shownOnce = false;
+    bool m_closing = false;
+    Page m_activePage = DeskPageIndex;
+
+    DragPicture *m_img1 = nullptr;
+    DragPicture *m_imgBackGround = nullptr;
+    TitleButton *m_close = nullptr;
+    TitleButton *m_max = nullptr;
+    TitleButton *m_mini = nullptr;
+    QLabel *m_lblDateTime = nullptr;
+    std::array<QToolButton *, 4> m_pageButtons{};
+    ToolPicture *m_img4 = nullptr;
+    QComboBox *m_ccbFont = nullptr;
+    QComboBox *m_cbbFontSize = nullptr;
+    QToolButton *m_btn3 = nullptr;
+    QToolButton *m_btn4 = nullptr;
+    QLabel *m_lblSet = nullptr;
+    ToolPicture *m_imgAppToDesk = nullptr;
+    TChnCalendar *m_navigator = nullptr;
+    QWidget *m_panelCanlender = nullptr;
+    QStackedWidget *m_pgcMain = nullptr;
+    std::array<NotePage *, 4> m_pages{};
+    DeskPage *m_deskPage = nullptr;
+    QWidget *m_panelAttach = nullptr;
+    QWidget *m_panel4 = nullptr;
+    QTextBrowser *m_webLink = nullptr;
+    QWidget *m_memoPanel = nullptr;
+    QWidget *m_pnlRijishi = nullptr;
+    QLabel *m_databaseBanner = nullptr;
+    QMenu *m_popSysset = nullptr;
+    QMenu *m_pmEmpty = nullptr;
+    TFrmSetFrm *m_sizeDialog = nullptr;
+};

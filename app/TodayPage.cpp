@@ -1,0 +1,71 @@
+#include "TodayPage.h"
+
+#include "ChnCal.h"
+#include "UpcomingEvents.h"
+
+namespace {
+QString text(const std::string &value) { return QString::fromStdString(value).toHtmlEscaped(); }
+
+QString upcoming(const chncal::UpcomingEvent &event, const QString &label)
+{
+    if (!event.Found())
+        return {};
+    // The search starts tomorrow, so tomorrow is one day to go.
+    return QStringLiteral("<tr><td class='k'>%1</td><td><b>%2</b></td><td class='d'>%3/%4</td>"
+                          "<td class='d' align='right'>还有<b>%5</b>天</td></tr>")
+        .arg(label, text(event.name))
+        .arg(event.date.month)
+        .arg(event.date.day)
+        .arg(event.daysAhead + 1);
+}
+} // namespace
+
+QString buildTodayPage(const QDate &today)
+{
+    static const char *weekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
+    chncal::TChnCal info;
+    QString lunar;
+    QString year;
+    QString festivals;
+    if (info.ComputeDayInfo(today.year(), today.month(), today.day())) {
+        lunar = QStringLiteral("农历%1%2").arg(text(info.CnMonth), text(info.CnDay));
+        year = QStringLiteral("%1年 属%2 %3座").arg(text(info.YearGanZhi), text(info.Animal), text(info.Constellation));
+        for (const std::string *name : {&info.CnHoliday, &info.Holiday, &info.SolarTerm}) {
+            if (!name->empty())
+                festivals += QStringLiteral("<span class='f'>%1</span> ").arg(text(*name));
+        }
+    }
+    // "Next" starts tomorrow: today's own festival and term are shown above.
+    const QDate tomorrow = today.addDays(1);
+    const chncal::CivilDate from{tomorrow.year(), tomorrow.month(), tomorrow.day()};
+    const QString next = upcoming(chncal::NextFestival(from), QStringLiteral("节日")) +
+                         upcoming(chncal::NextSolarTerm(from), QStringLiteral("节气"));
+
+    // The side panel shows about 190 x 200 pixels of this page, so it is laid out
+    // compactly: the day number beside its texts, then one line per coming event.
+    return QStringLiteral(
+               "<html><head><style>"
+               "body{font-family:'宋体';font-size:12px;color:#22364f;margin:0;}"
+               ".day{font-size:40px;font-weight:bold;color:#c0392b;}"
+               ".m{color:#34506e;}"
+               ".l{font-size:14px;color:#22364f;font-weight:bold;}"
+               ".y{color:#5a6f88;}"
+               ".f{color:#c0392b;font-weight:bold;}"
+               ".k{color:#5a6f88;padding-right:4px;}"
+               ".d{color:#5a6f88;padding-left:4px;}"
+               "</style></head><body>"
+               "<table cellspacing='0' cellpadding='1'>"
+               "<tr><td rowspan='3' valign='middle' style='padding-right:8px'><span class='day'>%4</span></td>"
+               "<td><span class='m'>%1年%2月 · 星期%3</span></td></tr>"
+               "<tr><td><span class='l'>%5</span></td></tr>"
+               "<tr><td><span class='y'>%6</span></td></tr>"
+               "</table>"
+               "<p style='margin-top:4px;margin-bottom:4px'>%7</p>"
+               "<table cellspacing='0' cellpadding='2'>%8</table>"
+               "</body></html>")
+        .arg(today.year())
+        .arg(today.month())
+        .arg(QString::fromUtf8(weekdays[today.dayOfWeek() - 1]))
+        .arg(today.day())
+        .arg(lunar, year, festivals, next);
+}

@@ -1,0 +1,69 @@
+// Start-up: refuse a second copy, seed a new data folder, decide the lock, open the
+// note database and create the windows in their fixed order.
+#include "Appearance.h"
+#include "DataFolder.h"
+#include "MessageBox.h"
+#include "SingleInstance.h"
+#include "StartUp.h"
+#include "TDM.h"
+#include "TLockLogin.h"
+#include "TMainForm.h"
+#include "TpwsetFrm.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("qelvio"));
+    QCoreApplication::setOrganizationName(QString());
+
+    // The single-instance check comes before the application object exists and before
+    // any file is read: a second start only signals the first one and ends.
+    const QString programFolder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+    const qelvio::DataFolder dataFolder = qelvio::DataFolder::resolve(programFolder);
+    SingleInstance instance(dataFolder.root());
+    if (instance.signalRunningCopy())
+        return 0;
+
+    // The server needs the application's event dispatcher to accept later starts.
+    QApplication application(argc, argv);
+    if (!instance.claim())
+        return 0;
+    QApplication::setApplicationDisplayName(qelvio::ApplicationTitle);
+    qelvio::installAppearance(application);
+
+    // A data folder whose DB3 holds files but no database is damaged: the database is
+    // then reported missing, not silently recreated empty.
+    const bool newInstallation = dataFolder.isNewInstallation();
+    QString error;
+    if (!startup::prepareDataFolder(dataFolder, &error)) {
+        qelvio::showError(nullptr, error);
+        return 1;
+    }
+    const std::optional<bool> locked = startup::readLockDecision(dataFolder.loginFile(), &error);
+    if (!locked) {
+        qelvio::showError(nullptr, error);
+        return 1;
+    }
+    // The lock screen comes first; the main window is created hidden behind it, so the
+    // single-instance server already refuses a second start while only the lock shows.
+    std::unique_ptr<TLockLogin> lockScreen;
+    if (*locked)
+        lockScreen = std::make_unique<TLockLogin>(dataFolder.loginFile());
+
+    TDM database(dataFolder.databaseFile(),
+                 newInstallation ? TDM::Creation::CreateWhenMissing : TDM::Creation::RequireExisting);
+    if (!database.isOpen())
+        qelvio::showError(nullptr, database.openError());
+
+    TMainForm mainForm(database, dataFolder);
+    auto *passwordDialog = new TpwsetFrm(dataFolder.loginFile(), &mainForm);
+    mainForm.onPassword = [passwordDialog] { passwordDialog->exec(); };
+    if (lockScreen)
+        lockScreen->guard(&mainForm);
+    else
+        mainForm.show();
+    return application.exec();
+}

@@ -1,0 +1,52 @@
+#include "StartUp.h"
+#include "TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(StartUp, OnlyTheExactMinusOneLocks)
+{
+    const struct
+    {
+        const char *line;
+        bool locks;
+    } cases[] = {{"-1", true}, {" -1", false}, {"-1 ", false}, {"True", false}, {"0", false}, {"", false}};
+    QTemporaryDir dir;
+    const QString file = dir.filePath("loginstr.db");
+    for (const auto &c : cases) {
+        ASSERT_TRUE(qelvio::writeTextLines(file, {"ZKTQM4803176", "ZKTQM4803176", c.line}));
+        const auto locked = startup::readLockDecision(file, nullptr);
+        ASSERT_TRUE(locked.has_value()) << c.line;
+        EXPECT_EQ(*locked, c.locks) << '"' << c.line << '"';
+    }
+}
+
+TEST(StartUp, MissingOrShortLockFileIsAnErrorNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("loginstr.db");
+    QString error;
+    EXPECT_FALSE(startup::readLockDecision(file, &error).has_value());
+    EXPECT_TRUE(error.contains("loginstr.db"));
+
+    ASSERT_TRUE(qelvio::writeTextLines(file, {"ZKTQM4803176", "ZKTQM4803176"}));
+    error.clear();
+    EXPECT_FALSE(startup::readLockDecision(file, &error).has_value());
+    EXPECT_TRUE(error.contains("loginstr.db"));
+}
+
+TEST(StartUp, NewInstallationGetsLockFileAndDefaultPictureButAnOldOneIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const qelvio::DataFolder folder(dir.path());
+    ASSERT_TRUE(startup::prepareDataFolder(folder, nullptr));
+    EXPECT_EQ(startup::readLockDecision(folder.loginFile(), nullptr), std::optional<bool>(false));
+    EXPECT_TRUE(QFile::exists(folder.pictureFolder() + "/A1.bmp"));
+
+    // A DB3 that holds files is not new: a removed lock file is not silently recreated.
+    QFile::remove(folder.loginFile());
+    QFile(folder.db3() + "/form.ini").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(startup::prepareDataFolder(folder, nullptr));
+    EXPECT_FALSE(QFile::exists(folder.loginFile()));
+}
