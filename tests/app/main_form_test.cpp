@@ -1,0 +1,172 @@
+// The main window's size and position rules, driven as a user drives them, on a
+// pretended 1366 x 768 screen, with its settings files checked on disk.
+#include "ChnCalendarPicker.h"
+#include "DataFolder.h"
+#include "DeskPage.h"
+#include "MessageBox.h"
+#include "ScreenSize.h"
+#include "TDM.h"
+#include "TFrmSetFrm.h"
+#include "TMainForm.h"
+#include "TextFile.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        screen::setOverride(QSize(1366, 768));
+        qelvio::setMessageHandler([this](const qelvio::Message &message) {
+            messages.append(message.text);
+            return QMessageBox::Yes;
+        });
+        QString error;
+        ASSERT_TRUE(folder.seedNewInstallation(&error)) << error.toStdString();
+        database = std::make_unique<TDM>(folder.databaseFile());
+        ASSERT_TRUE(database->isOpen());
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        screen::setOverride(std::nullopt);
+        qelvio::setMessageHandler({});
+    }
+
+    void writeForm(const QStringList &lines) { ASSERT_TRUE(qelvio::writeTextLines(folder.formFile(), lines)); }
+    QStringList formLines() const { return qelvio::readTextLines(folder.formFile()).value_or(QStringList{}); }
+
+    void open()
+    {
+        form = std::make_unique<TMainForm>(*database, folder);
+        form->show();
+    }
+
+    QTemporaryDir directory;
+    qelvio::DataFolder folder{directory.path()};
+    std::unique_ptr<TDM> database;
+    std::unique_ptr<TMainForm> form;
+    QStringList messages;
+};
+
+} // namespace
+
+TEST_F(MainFormTest, FormSettingsDecideTheFirstShowing)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList file; // empty: no file
+        QRect expected;
+        int fontSizeIndex;
+        QStringList fileAfter;
+    };
+    const Case cases[] = {
+        {"missing file: defaults centred above the task bar, and written",
+         {},
+         QRect(171, 0, 1024, 738),
+         0,
+         {"1024", "738", "171", "0", "0", "0"}},
+        {"fifth line 1: full width at the top left",
+         {"1024", "738", "40", "50", "1", "2"},
+         QRect(0, 0, 1366, 738),
+         2,
+         {"1024", "738", "40", "50", "1", "2"}},
+        {"bad sixth line: index 0, the file left as it is",
+         {"1280", "770", "10", "20", "0", "big"},
+         QRect(10, 20, 1280, 770),
+         0,
+         {"1280", "770", "10", "20", "0", "big"}},
+        {"a bad line among the first five: defaults",
+         {"1280", "wide", "10", "20", "0", "1"},
+         QRect(171, 0, 1024, 738),
+         0,
+         {"1024", "738", "171", "0", "0", "0"}},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        QFile::remove(folder.formFile());
+        if (!test.file.isEmpty())
+            writeForm(test.file);
+        open();
+        EXPECT_EQ(form->geometry(), test.expected);
+        EXPECT_EQ(form->fontSizeIndex(), test.fontSizeIndex);
+        EXPECT_EQ(formLines(), test.fileAfter);
+        form.reset();
+    }
+}
+
+TEST_F(MainFormTest, WiderThanTheScreenShowsRestoreAndTogglesToFullWidth)
+{
+    open();
+    // The size dialog as the user works it: the fourth choice, then "确  定".
+    form->optionsMenu()->actions().first()->trigger();
+    TFrmSetFrm *dialog = form->sizeDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    // On the round mark, where a user clicks (the button is wider than its text).
+    QTest::mouseClick(dialog->choice(3), Qt::LeftButton, {}, QPoint(8, dialog->choice(3)->height() / 2));
+    ASSERT_TRUE(dialog->choice(3)->isChecked());
+    QTest::mouseClick(dialog->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+
+    EXPECT_EQ(form->geometry(), QRect(-17, -66, 1400, 870));
+    EXPECT_TRUE(form->showsRestorePicture());
+
+    form->ToggleFullWidth();
+    EXPECT_EQ(form->geometry(), QRect(0, 0, 1366, 738));
+    EXPECT_FALSE(form->showsRestorePicture());
+
+    form->ToggleFullWidth();
+    EXPECT_EQ(form->geometry(), QRect(-17, -66, 1400, 870));
+}
+
+TEST_F(MainFormTest, OnlyTheCloseButtonWritesTheNewSize)
+{
+    writeForm({"1024", "738", "171", "0", "0", "0"});
+    open();
+    form->ApplyWindowSize(1280, 770);
+    form->N_ExitPrjClick();
+    EXPECT_EQ(formLines(), QStringList({"1024", "738", "171", "0", "0", "0"}));
+
+    form->closeByButton();
+    const QStringList written = formLines();
+    ASSERT_EQ(written.size(), 6);
+    EXPECT_EQ(written.mid(0, 2), QStringList({"1280", "770"}));
+    EXPECT_EQ(written.at(4), "0");
+}
+
+TEST_F(MainFormTest, ABadWallpaperSettingIsReportedAndTheWindowStillWorks)
+{
+    ASSERT_TRUE(qelvio::writeTextLines(folder.wallpaperSettingsFile(), {"yes"}));
+    open();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("configSetBg.ini"));
+    EXPECT_TRUE(form->askSetBg());
+    // The rest of the creation ran: the desk page loads and saves.
+    EXPECT_TRUE(form->deskPage()->FTaiLiReady());
+}
+
+TEST_F(MainFormTest, PageButtonsSwitchPagesAndTheirTools)
+{
+    open();
+    EXPECT_EQ(form->activePage(), TMainForm::DeskPageIndex);
+    form->btnYearClick();
+    EXPECT_EQ(form->activePage(), TMainForm::YearPageIndex);
+    form->btnRiliClick();
+    EXPECT_EQ(form->activePage(), TMainForm::CalendarPageIndex);
+    EXPECT_FALSE(form->navigator()->isVisible());
+    form->btnMonthClick();
+    EXPECT_EQ(form->activePage(), TMainForm::DeskPageIndex);
+    EXPECT_TRUE(form->navigator()->isVisible());
+    EXPECT_EQ(form->navigator()->dateTime(), QDate::currentDate());
+}
