@@ -4,7 +4,10 @@
 #include "ChnCalendarPicker.h"
 #include "ColourChooser.h"
 #include "LineNoteEdit.h"
+#include "NoteExport.h"
 #include "PageTestSupport.h"
+
+#include <QDir>
 
 namespace {
 
@@ -74,6 +77,21 @@ TEST_F(CalendarNotesPageTest, LoadingAnEmptyStoredLineKeepsItsStoredColour)
     ASSERT_TRUE(page->LoadRiliNotes());
     EXPECT_EQ(page->edtr(5)->colourValue(), 0x000000FF);
     EXPECT_EQ(stored().colours[4], 0x000000FF);
+}
+
+TEST_F(CalendarNotesPageTest, ExportShowsNoDialogAndWritesNoFile)
+{
+    clickInto(page->edtr(1));
+    QTest::keyClicks(page->edtr(1), "note");
+    bool asked = false;
+    qelvio::setExportFileChooserOverride([&](const QString &offered) {
+        asked = true;
+        return QDir(store.folder()).filePath(offered);
+    });
+    EXPECT_EQ(qelvio::ExportNotesToText(nullptr, page.get(), navigatorDate), QString());
+    qelvio::setExportFileChooserOverride({});
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(QDir(store.folder()).entryList({"*.txt"}, QDir::Files).isEmpty());
 }
 
 TEST_F(CalendarNotesPageTest, TheCalendarLiesBetweenTheNarrowedLinesAndCoversNoField)

@@ -1,0 +1,198 @@
+// The export to text: notes typed into the real pages, the file chosen as a user
+// chooses it, and the written bytes compared with files made by hand.
+#include "DeskPage.h"
+#include "GeneralNotesPage.h"
+#include "LineNoteEdit.h"
+#include "MonthGridView.h"
+#include "NoteExport.h"
+#include "PageTestSupport.h"
+#include "RichNoteEdit.h"
+#include "YearNotesPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+QByteArray expectedFile(const char *name)
+{
+    return readBytes(QStringLiteral(QELVIO_PAGES_TEST_DATA "/") + QString::fromLatin1(name));
+}
+
+class NoteExportTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { qelvio::setExportFileChooserOverride({}); }
+
+    // The dialog answers with `answer` (a name in the test folder, or empty for
+    // cancel) and records what it offered.
+    void answerDialogWith(const QString &answer)
+    {
+        qelvio::setExportFileChooserOverride([this, answer](const QString &offered) {
+            offeredNames << offered;
+            return answer.isEmpty() ? QString() : QDir(store.folder()).filePath(answer);
+        });
+    }
+
+    QString exportPage(const NotePage *page) { return qelvio::ExportNotesToText(nullptr, page, navigatorDate); }
+
+    QStringList filesInFolder() const
+    {
+        QStringList files = QDir(store.folder()).entryList({"*.txt", "*.Txt", "*.TXT", "a*"}, QDir::Files);
+        files.sort();
+        return files;
+    }
+
+    PageDatabase store;
+    QDate navigatorDate{2010, 6, 18};
+    QStringList offeredNames;
+};
+
+// Types into a field as a user does: click, then keys (Return for a line break).
+void typeInto(QWidget *field, QWidget *clickTarget, const QString &text)
+{
+    clickInto(clickTarget);
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        if (index > 0)
+            QTest::keyClick(field, Qt::Key_Return);
+        typeText(field, lines.at(index));
+    }
+}
+
+TEST_F(NoteExportTest, TheDeskPageOfAMonthStartingWithMayCellsMatchesTheExpectedFile)
+{
+    DeskPage page(*store.database, [this] { return navigatorDate; });
+    showActive(&page);
+    page.LayoutTaiLiPage();
+    ASSERT_TRUE(page.showMonth(navigatorDate));
+    page.showDayEditors();
+    page.setFTaiLiReady(true);
+    const std::vector<std::pair<int, QString>> cells = {
+        {0, "  上月末 "}, {2, "六一儿童节"}, {3, "   "}, {10, "买菜\n做饭"}, {31, "月底  "}, {35, "七月"},
+        {41, " emoji 😀"}};
+    for (const auto &[cell, text] : cells)
+        typeInto(page.dayEditor(cell), page.dayEditor(cell)->viewport(), text);
+
+    answerDialogWith("desk");
+    EXPECT_EQ(exportPage(&page), QDir(store.folder()).filePath("desk.txt"));
+    EXPECT_EQ(offeredNames, QStringList{"2010年6月-月记事"});
+    EXPECT_EQ(readBytes(QDir(store.folder()).filePath("desk.txt")), expectedFile("export_desk_2010_6.txt"));
+}
+
+TEST_F(NoteExportTest, TheYearPageWithItsDecemberLabelMatchesTheExpectedFile)
+{
+    navigatorDate = QDate(2012, 2, 29);
+    YearNotesPage page(*store.database, [this] { return navigatorDate; });
+    showActive(&page);
+    ASSERT_TRUE(page.LoadYearNotes());
+    typeInto(page.redt(1), page.redt(1)->viewport(), "元旦 travel");
+    typeInto(page.redt(5), page.redt(5)->viewport(), "  劳动节\n  休假 ");
+    typeInto(page.redt(12), page.redt(12)->viewport(), "年终总结");
+    // Formatting is dropped: only the text goes to the file.
+    page.redt(12)->applyColor(0, 2, Qt::red);
+
+    answerDialogWith("year.txt");
+    exportPage(&page);
+    EXPECT_EQ(offeredNames, QStringList{"2012年-年度记事"});
+    EXPECT_EQ(readBytes(QDir(store.folder()).filePath("year.txt")), expectedFile("export_year_2012.txt"));
+}
+
+TEST_F(NoteExportTest, TheGeneralPageGivesExactlyFortyThreeLinesUnderTheOfferedName)
+{
+    GeneralNotesPage page(*store.database, [this] { return navigatorDate; });
+    showActive(&page);
+    page.LayoutJishiPage();
+    typeInto(page.Edit(1), page.Edit(1), "  第一行  ");
+    typeInto(page.Edit(2), page.Edit(2), "right 右");
+    typeInto(page.Edit(42), page.Edit(42), "最后一行");
+
+    qelvio::setExportFileChooserOverride([this](const QString &offered) {
+        offeredNames << offered;
+        return QDir(store.folder()).filePath(offered);
+    });
+    exportPage(&page);
+    EXPECT_EQ(offeredNames, QStringList{"一般记事"});
+    const QByteArray written = readBytes(QDir(store.folder()).filePath("一般记事.txt"));
+    EXPECT_EQ(written, expectedFile("export_general.txt"));
+    EXPECT_EQ(written.count("\r\n"), 43);
+}
+
+TEST_F(NoteExportTest, TxtIsAddedOnlyWhenTheNameDoesNotEndInItInAnyCase)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"a", "a.txt"},         {"a.txt", "a.txt"},       {"a.TXT", "a.TXT"},       {"a.Txt", "a.Txt"},
+        {"a.tx", "a.tx.txt"},   {"a.txt.bak", "a.txt.bak.txt"}, {"一般记事", "一般记事.txt"},
+        {"/home/u/notes.text", "/home/u/notes.text.txt"}};
+    for (const auto &[chosen, written] : cases)
+        EXPECT_EQ(qelvio::exportFileName(chosen), written) << chosen.toStdString();
+}
+
+TEST_F(NoteExportTest, APickedTxtFileIsWrittenUnderItsOwnName)
+{
+    GeneralNotesPage page(*store.database, [this] { return navigatorDate; });
+    page.LayoutJishiPage();
+    answerDialogWith("a.TXT");
+    exportPage(&page);
+    EXPECT_EQ(filesInFolder(), QStringList{"a.TXT"});
+}
+
+TEST_F(NoteExportTest, CancellingWritesNothingAndAnAddedExtensionAsksBeforeReplacing)
+{
+    GeneralNotesPage page(*store.database, [this] { return navigatorDate; });
+    page.LayoutJishiPage();
+    answerDialogWith(QString());
+    EXPECT_EQ(exportPage(&page), QString());
+    EXPECT_TRUE(filesInFolder().isEmpty());
+
+    // The dialog confirmed "a"; the file written would be the existing a.txt.
+    QFile existing(QDir(store.folder()).filePath("a.txt"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+    answerDialogWith("a");
+    store.answer = QMessageBox::No;
+    EXPECT_EQ(exportPage(&page), QString());
+    EXPECT_EQ(store.messages.size(), 1);
+    EXPECT_EQ(readBytes(existing.fileName()), "keep me");
+
+    store.answer = QMessageBox::Yes;
+    EXPECT_EQ(exportPage(&page), existing.fileName());
+    EXPECT_EQ(readBytes(existing.fileName()).count("\r\n"), 43);
+}
+
+TEST_F(NoteExportTest, AFileThatCannotBeWrittenIsReported)
+{
+    GeneralNotesPage page(*store.database, [this] { return navigatorDate; });
+    page.LayoutJishiPage();
+    answerDialogWith("missing folder/notes");
+    EXPECT_EQ(exportPage(&page), QString());
+    ASSERT_EQ(store.messages.size(), 1);
+    EXPECT_TRUE(store.messages.first().contains("notes.txt")) << store.messages.first().toStdString();
+}
+
+TEST(TrimControls, RemovesSpacesAndControlCharactersAtBothEndsOnly)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"", ""},
+        {"   ", ""},
+        {" \t a b \r\n", "a b"},
+        {"\x01x\x1f", "x"},
+        {"a\r\nb", "a\r\nb"},
+        // The ideographic space and the no-break space are text, not trimmed.
+        {QStringLiteral("\u3000中\u3000"), QStringLiteral("\u3000中\u3000")},
+        {QStringLiteral("\u00a0x"), QStringLiteral("\u00a0x")},
+    };
+    for (const auto &[text, trimmed] : cases)
+        EXPECT_EQ(qelvio::trimControls(text), trimmed) << text.toStdString();
+}
+
+} // namespace
