@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <limits>
+
 namespace calendarimage {
 
 namespace {
@@ -63,8 +65,11 @@ void TextOut(QPainter &painter, int x, int top, const QString &text)
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
-    if (line.isValid())
+    if (line.isValid()) {
+        // The width lays the line out; only then does its position hold.
+        line.setLineWidth(std::numeric_limits<short>::max());
         line.setPosition(QPointF(x, top + BaselineOffset - line.ascent()));
+    }
     layout.endLayout();
     layout.draw(&painter, QPointF(0, 0));
 }

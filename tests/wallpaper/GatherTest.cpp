@@ -1,0 +1,103 @@
+// Gathering the visible page's texts from the note database: day labels of the shown month and of the
+// neighbouring months, plain text out of the stored rich text, trimmed notes, general notes.
+#include "CellGathering.h"
+
+#include "RtfWriter.h"
+#include "TDM.h"
+#include "WallpaperTestSupport.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Rtf(const QString &text)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(text, bold);
+    return qelvio::RtfWriter::write(document);
+}
+
+} // namespace
+
+TEST(TrimNoteText, RemovesOuterSpacesAndBreaksAndKeepsInnerOnes)
+{
+    struct Case
+    {
+        const char *text;
+        const char *trimmed;
+    };
+    const Case cases[] = {
+        {"  开会  ", "开会"},
+        {"\r\n\r\n开会\r\n", "开会"},
+        {"\t第一行\r\n\r\n第三行 \n", "第一行\r\n\r\n第三行"},
+        {"\xe3\x80\x80全角空格\xe3\x80\x80", "全角空格"},
+        {" \r\n ", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TrimNoteText(QString::fromUtf8(c.text)), QString::fromUtf8(c.trimmed)) << c.text;
+}
+
+TEST(GatherMonthCells, LabelsTheShownMonthsDaysAndMarksTheOthersWithS)
+{
+    wallpapertest::TempDataFolder data;
+    TDM database(data.folder().databaseFile());
+    ASSERT_TRUE(database.isOpen()) << database.openError().toStdString();
+    std::array<QByteArray, TDM::CellCount> notes;
+    notes[0] = Rtf(QStringLiteral("四月的最后几天"));
+    notes[6] = Rtf(QStringLiteral("  五一  \n"));
+    notes[41] = "plain text note";
+    database.saveMonthCells(TDM::monthKey(2010, 5), notes);
+
+    CellTable cells;
+    GatherMonthCells(database, QDate(2010, 5, 12), cells);
+    // May 2010 begins on a Saturday: the grid starts on Sunday 25 April and ends on Saturday 5 June.
+    EXPECT_EQ(cells[0].DayLabel, QStringLiteral("S"));
+    EXPECT_EQ(cells[5].DayLabel, QStringLiteral("S"));
+    EXPECT_EQ(cells[6].DayLabel, QStringLiteral("1"));
+    EXPECT_EQ(cells[36].DayLabel, QStringLiteral("31"));
+    EXPECT_EQ(cells[37].DayLabel, QStringLiteral("S"));
+    EXPECT_EQ(cells[41].DayLabel, QStringLiteral("S"));
+    EXPECT_EQ(cells[0].NoteText, QStringLiteral("四月的最后几天"));
+    EXPECT_EQ(cells[6].NoteText, QStringLiteral("五一"));
+    EXPECT_EQ(cells[41].NoteText, QStringLiteral("plain text note"));
+    EXPECT_EQ(cells[7].NoteText, QString());
+}
+
+TEST(GatherMonthCells, AMonthWithoutNotesEmptiesEveryNote)
+{
+    wallpapertest::TempDataFolder data;
+    TDM database(data.folder().databaseFile());
+    CellTable cells;
+    cells[3].NoteText = QStringLiteral("earlier month");
+    GatherMonthCells(database, QDate(2021, 2, 1), cells);
+    // February 2021 starts on a Monday.
+    EXPECT_EQ(cells[0].DayLabel, QStringLiteral("S"));
+    EXPECT_EQ(cells[1].DayLabel, QStringLiteral("1"));
+    EXPECT_EQ(cells[28].DayLabel, QStringLiteral("28"));
+    EXPECT_EQ(cells[29].DayLabel, QStringLiteral("S"));
+    for (const TMonthCon &cell : cells)
+        EXPECT_TRUE(cell.NoteText.isEmpty());
+}
+
+TEST(GatherNoteCells, TakesTheGeneralNotesOfTheMonthAndKeepsTheLabels)
+{
+    wallpapertest::TempDataFolder data;
+    TDM database(data.folder().databaseFile());
+    LineNotes notes;
+    notes.texts[0] = QStringLiteral("  买菜 ");
+    notes.texts[41] = QStringLiteral("最后一行");
+    database.saveGeneralNotes(TDM::monthKey(2010, 5), notes);
+
+    CellTable cells;
+    cells[0].DayLabel = QStringLiteral("S");
+    GatherNoteCells(database, QDate(2010, 5, 30), cells);
+    EXPECT_EQ(cells[0].NoteText, QStringLiteral("买菜"));
+    EXPECT_EQ(cells[41].NoteText, QStringLiteral("最后一行"));
+    EXPECT_EQ(cells[0].DayLabel, QStringLiteral("S"));
+}
