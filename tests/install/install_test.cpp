@@ -347,9 +347,13 @@ TEST_F(InstalledTree, InstalledProgramSeedsTheUserDataFolderNotItsOwn)
     for (const QString &file : seeded)
         EXPECT_TRUE(QFileInfo::exists(dataFolder + u'/' + file)) << file.toStdString();
     EXPECT_EQ(installedFiles(), before);
-    // The installed copy of the default picture is the very picture a new folder gets.
-    EXPECT_EQ(readFile(dataFolder + QStringLiteral("/source/DeskTopBG/A1.bmp")),
-              readFile(installed(QStringLiteral("share/qelvio/pictures/A1.bmp"))));
+    // The installed copy of the default picture is the very picture a new folder gets;
+    // only the resolution field of the file follows the screen.
+    const QImage seededPicture(dataFolder + QStringLiteral("/source/DeskTopBG/A1.bmp"));
+    const QImage installedPicture(installed(QStringLiteral("share/qelvio/pictures/A1.bmp")));
+    ASSERT_FALSE(installedPicture.isNull());
+    EXPECT_EQ(installedPicture.size(), QSize(1024, 768));
+    EXPECT_TRUE(seededPicture.convertToFormat(QImage::Format_RGB32) == installedPicture.convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace
