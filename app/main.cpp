@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -65,5 +66,8 @@ int main(int argc, char *argv[])
         lockScreen->guard(&mainForm);
     else
         mainForm.show();
+    // For the start-time benchmark: end once the first window has been shown.
+    if (qEnvironmentVariableIsSet("QELVIO_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, &application, &QApplication::quit);
     return application.exec();
 }

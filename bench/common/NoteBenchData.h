@@ -1,0 +1,159 @@
+// What the note benchmarks share: a database filled like years of use, the latency of
+// a bare durable SQLite commit on the same disk, and latency summaries.
+//
+// Files go to $QELVIO_BENCH_DIR, or the current folder: run on a real disk, not on a
+// tmpfs /tmp where a sync costs nothing.
+#pragma once
+
+#include "TDM.h"
+
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
+
+namespace benchdata {
+
+constexpr int FilledMonths = 1200;
+constexpr int FilledDays = 3650;
+
+// About 1 KB of what an editor writes: header, font and colour tables, and Chinese
+// text as code page 936 escapes.
+inline QByteArray rtfCell(int seed)
+{
+    QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0\\fnil\\fcharset134 "
+        "\\'cb\\'ce\\'cc\\'e5;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;}\r\n\\viewkind4\\uc1\\pard"
+        "\\lang2052\\f0\\fs20 ";
+    unsigned value = unsigned(seed) * 2654435761u;
+    while (rtf.size() < 1000) {
+        value = value * 1103515245u + 12345u;
+        rtf += "\\'" + QByteArray::number(0xb0 + (value >> 8) % 0x40, 16) + "\\'" +
+               QByteArray::number(0xa1 + (value >> 16) % 0x5e, 16);
+    }
+    rtf += "\\par\r\n}\r\n";
+    return rtf;
+}
+
+inline void check(int result, sqlite3 *db)
+{
+    if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+inline QString benchParent()
+{
+    return qEnvironmentVariableIsEmpty("QELVIO_BENCH_DIR") ? QDir::currentPath()
+                                                           : qEnvironmentVariable("QELVIO_BENCH_DIR");
+}
+
+// Fills a new note database with FilledMonths desk months (1950 on) and FilledDays day
+// plans (2000 on), directly and without syncs: only the size of the file matters.
+inline void fillNoteDatabase(const QString &file)
+{
+    {
+        TDM create(file);
+        if (!create.isOpen())
+            throw std::runtime_error(create.openError().toStdString());
+    }
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db), db);
+    check(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db);
+    QByteArray sql = "INSERT INTO TailiNew VALUES(?1";
+    for (int i = 0; i < TDM::CellCount; ++i)
+        sql += ",?" + QByteArray::number(i + 2);
+    sql += ")";
+    sqlite3_stmt *month = nullptr;
+    check(sqlite3_prepare_v2(db, sql.constData(), -1, &month, nullptr), db);
+    for (int index = 0; index < FilledMonths; ++index) {
+        const QByteArray key = TDM::monthKey(1950 + index / 12, 1 + index % 12).toUtf8();
+        sqlite3_bind_text(month, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        for (int cell = 0; cell < TDM::CellCount; ++cell) {
+            const QByteArray value = rtfCell(index * 42 + cell);
+            sqlite3_bind_blob(month, cell + 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        }
+        check(sqlite3_step(month), db);
+        sqlite3_reset(month);
+    }
+    sqlite3_finalize(month);
+    sqlite3_stmt *day = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO TailiNew_day VALUES(?1, ?2)", -1, &day, nullptr), db);
+    const QDate first(2000, 1, 1);
+    for (int index = 0; index < FilledDays; ++index) {
+        const QDate date = first.addDays(index);
+        const QByteArray key = TDM::dayKey(date.year(), date.month(), date.day()).toUtf8();
+        const QByteArray value = rtfCell(-index);
+        sqlite3_bind_text(day, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(day, 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(day), db);
+        sqlite3_reset(day);
+    }
+    sqlite3_finalize(day);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+template <typename Work> double timed(Work &&work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = std::min(values.size() - 1, std::size_t(fraction * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+// A durable one-row commit (WAL, synchronous=FULL), as the note database does it.
+class BareCommit
+{
+public:
+    explicit BareCommit(const QString &file)
+    {
+        check(sqlite3_open(file.toUtf8().constData(), &m_db), m_db);
+        check(sqlite3_exec(m_db,
+                           "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA busy_timeout=2000;"
+                           "CREATE TABLE IF NOT EXISTS t(id INTEGER PRIMARY KEY, v INTEGER)",
+                           nullptr, nullptr, nullptr),
+              m_db);
+        check(sqlite3_prepare_v2(m_db, "BEGIN IMMEDIATE", -1, &m_begin, nullptr), m_db);
+        check(sqlite3_prepare_v2(m_db, "INSERT INTO t(v) VALUES(?1)", -1, &m_insert, nullptr), m_db);
+        check(sqlite3_prepare_v2(m_db, "COMMIT", -1, &m_commit, nullptr), m_db);
+    }
+    ~BareCommit()
+    {
+        sqlite3_finalize(m_begin);
+        sqlite3_finalize(m_insert);
+        sqlite3_finalize(m_commit);
+        sqlite3_close(m_db);
+    }
+    BareCommit(const BareCommit &) = delete;
+    BareCommit &operator=(const BareCommit &) = delete;
+
+    void commitOne()
+    {
+        check(sqlite3_step(m_begin), m_db);
+        sqlite3_reset(m_begin);
+        sqlite3_bind_int(m_insert, 1, ++m_value);
+        check(sqlite3_step(m_insert), m_db);
+        sqlite3_reset(m_insert);
+        check(sqlite3_step(m_commit), m_db);
+        sqlite3_reset(m_commit);
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_begin = nullptr;
+    sqlite3_stmt *m_insert = nullptr;
+    sqlite3_stmt *m_commit = nullptr;
+    int m_value = 0;
+};
+
+} // namespace benchdata
