@@ -92,6 +92,9 @@ RichNoteEdit::RichNoteEdit(QWidget *parent) : QTextEdit(parent)
     font.setPointSizeF(9);
     document()->setDefaultFont(font);
     setAcceptRichText(true);
+    // A page saves all its notes at every keystroke; only the note that changed needs
+    // writing out again.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_rtfCurrent = false; });
 }
 
 void RichNoteEdit::loadRtf(const QByteArray &value)
@@ -111,7 +114,11 @@ void RichNoteEdit::loadRtf(const QByteArray &value)
 
 QByteArray RichNoteEdit::toRtf() const
 {
-    return RtfWriter::write(*document());
+    if (!m_rtfCurrent) {
+        m_rtf = RtfWriter::write(*document());
+        m_rtfCurrent = true;
+    }
+    return m_rtf;
 }
 
 void RichNoteEdit::setMaxLength(int length)

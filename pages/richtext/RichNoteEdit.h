@@ -61,6 +61,8 @@ class RichNoteEdit : public QTextEdit
     int room() const;
 
     bool m_loading = false;
+    mutable QByteArray m_rtf;
+    mutable bool m_rtfCurrent = false;
     int m_maxLength = 0;
 };
 
