@@ -79,6 +79,11 @@ qint64 SqliteDatabase::queryInteger(const char *sql)
     return queryText(sql).toLongLong();
 }
 
+void SqliteDatabase::setCheckpointOnClose(bool checkpoint)
+{
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpoint ? 0 : 1, nullptr);
+}
+
 bool SqliteDatabase::isReadOnly() const
 {
     return sqlite3_db_readonly(m_handle, "main") == 1;

@@ -29,6 +29,11 @@ class SqliteDatabase
     QString queryText(const char *sql);
     qint64 queryInteger(const char *sql);
 
+    // Whether closing copies the write-ahead log into the database file and
+    // removes it (SQLite's default). Off while a file is still being checked,
+    // so a file that is then refused is closed exactly as it was found.
+    void setCheckpointOnClose(bool checkpoint);
+
     bool isReadOnly() const;
     // Rows inserted or updated by the last statement.
     int changes() const;

@@ -134,7 +134,15 @@ TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
         // file in WAL mode leaves -wal and -shm files behind that it cannot remove.
         if (!QFileInfo(m_file).isWritable())
             throw StoreError(QStringLiteral("文件是只读的，记事无法保存。"));
+        // A log left by a program that was killed holds its last saves. If the
+        // file is refused below, closing must not copy that log into it and
+        // delete it: both stay as they are for whoever repairs the file. (An
+        // empty log holds nothing; closing then only removes the files
+        // SQLite made beside the database.)
+        const bool logHoldsSaves = QFileInfo(m_file + QStringLiteral("-wal")).size() > 0;
         auto database = std::make_unique<SqliteDatabase>(m_file, SqliteDatabase::OpenMode::ExistingFile);
+        if (logHoldsSaves)
+            database->setCheckpointOnClose(false);
         checkDatabaseIsOurs(*database);
         if (database->isReadOnly())
             throw StoreError(QStringLiteral("文件是只读的，记事无法保存。"));
@@ -142,11 +150,18 @@ TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
         // without writing; only then may the journal mode change the header.
         auto statements = std::make_unique<NoteStatements>(*database);
         switchToWriteAheadLog(*database);
+        database->setCheckpointOnClose(true);
         m_database = std::move(database);
         m_statements = std::move(statements);
     } catch (const std::exception &error) {
-        m_openError = QStringLiteral("无法打开记事数据库“%1”：%2")
-                          .arg(QDir::toNativeSeparators(m_file), QString::fromUtf8(error.what()));
+        QString reason = QString::fromUtf8(error.what());
+        // SQLite needs to create its log beside the database; in a read-only
+        // folder it only says "attempt to write a readonly database".
+        const QFileInfo folder(QFileInfo(m_file).absolutePath());
+        if (folder.isDir() && !folder.isWritable())
+            reason = QStringLiteral("数据文件夹“%1”是只读的（%2）。")
+                         .arg(QDir::toNativeSeparators(folder.absoluteFilePath()), reason);
+        m_openError = QStringLiteral("无法打开记事数据库“%1”：%2").arg(QDir::toNativeSeparators(m_file), reason);
     }
 }
 

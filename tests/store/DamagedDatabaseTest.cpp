@@ -1,5 +1,6 @@
 // Files that cannot serve as the note database: each is reported, every
 // operation then fails with StoreError, and the file is never changed.
+#include "OrdinaryUser.h"
 #include "RawDatabase.h"
 #include "TDM.h"
 
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -161,8 +161,7 @@ TEST(UnusableFolder, IsReportedAndNothingIsCreated)
 
 TEST(UnusableFolder, ReadOnlyFolderOrFileIsReportedAndLeftAlone)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write into read-only files and folders";
+    QELVIO_RUN_AS_ORDINARY_USER();
     QTemporaryDir folder;
     const QString readOnly = folder.filePath(QStringLiteral("DB3"));
     ASSERT_TRUE(QDir().mkdir(readOnly));
