@@ -8,7 +8,10 @@
 namespace {
 
 // A colour value as the form gives it: decimal, low byte red.
-QColor colourValue(int value) { return LineNoteEdit::colourOf(value); }
+QColor colourValue(int value)
+{
+    return LineNoteEdit::colourOf(value);
+}
 
 const QColor Red(255, 0, 0);
 const QColor Green(0, 128, 0);
@@ -75,9 +78,15 @@ void CalendarNotesPage::styleCalendar()
     calendar->setColorTitleAnimalsYear(Black);
 }
 
-bool CalendarNotesPage::FRiliReady() const { return saveGuard().ready(); }
+bool CalendarNotesPage::FRiliReady() const
+{
+    return saveGuard().ready();
+}
 
-void CalendarNotesPage::setFRiliReady(bool ready) { saveGuard().setReady(ready); }
+void CalendarNotesPage::setFRiliReady(bool ready)
+{
+    saveGuard().setReady(ready);
+}
 
 void CalendarNotesPage::resizeEvent(QResizeEvent *event)
 {
@@ -153,9 +162,15 @@ bool CalendarNotesPage::LoadRiliNotes()
     return loadUnder(key, [this] { return m_database.loadCalendarNotes(); });
 }
 
-void CalendarNotesPage::SaveRiliNotes() { saveFields(); }
+void CalendarNotesPage::SaveRiliNotes()
+{
+    saveFields();
+}
 
-void CalendarNotesPage::writeNotes(const QString &, const LineNotes &notes) { m_database.saveCalendarNotes(notes); }
+void CalendarNotesPage::writeNotes(const QString &, const LineNotes &notes)
+{
+    m_database.saveCalendarNotes(notes);
+}
 
 void CalendarNotesPage::edtr1Exit(LineNoteEdit *field)
 {

@@ -16,7 +16,7 @@ class TDM;
 class CalendarNotesPage : public LineNotesPage
 {
     Q_OBJECT
-public:
+  public:
     // navigatorDate is accepted like the other pages' and not used: the notes do not
     // depend on a date.
     CalendarNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent = nullptr);
@@ -42,13 +42,13 @@ public:
     void layoutPage() override { LayoutRiliPage(); }
     bool loadNotes() override { return LoadRiliNotes(); }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *event) override;
     void writeNotes(const QString &key, const LineNotes &notes) override;
     void fieldChanged(LineNoteEdit *field) override { edtr1Exit(field); }
     void fieldLeft(LineNoteEdit *field) override { edtr1Exit(field); }
 
-private:
+  private:
     void styleCalendar();
 
     TDM &m_database;

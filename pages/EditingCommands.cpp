@@ -29,9 +29,9 @@ struct Item
 
 // Both menus hold the same seven items in this order.
 const Item MenuItems[] = {
-    {EditingCommands::Command::Copy, "复制"},  {EditingCommands::Command::Paste, "粘贴"},
+    {EditingCommands::Command::Copy, "复制"},         {EditingCommands::Command::Paste, "粘贴"},
     {EditingCommands::Command::Undo, "撤销(Ctrl+Z)"}, {EditingCommands::Command::Delete, "删除"},
-    {EditingCommands::Command::Cut, "剪切"},   {EditingCommands::Command::Tick, "打V"},
+    {EditingCommands::Command::Cut, "剪切"},          {EditingCommands::Command::Tick, "打V"},
     {EditingCommands::Command::Cross, "打X"},
 };
 
@@ -54,9 +54,14 @@ bool applyToRichText(EditingCommands::Command command, QTextEdit *field)
     if (field->isReadOnly())
         return true;
     switch (command) {
-    case Command::Copy: break;
-    case Command::Paste: field->paste(); break;
-    case Command::Undo: field->undo(); break;
+    case Command::Copy:
+        break;
+    case Command::Paste:
+        field->paste();
+        break;
+    case Command::Undo:
+        field->undo();
+        break;
     case Command::Delete: {
         QTextCursor cursor = field->textCursor();
         if (cursor.hasSelection()) {
@@ -65,9 +70,15 @@ bool applyToRichText(EditingCommands::Command command, QTextEdit *field)
         }
         break;
     }
-    case Command::Cut: field->cut(); break;
-    case Command::Tick: typeText(field, EditingCommands::Tick); break;
-    case Command::Cross: typeText(field, EditingCommands::Cross); break;
+    case Command::Cut:
+        field->cut();
+        break;
+    case Command::Tick:
+        typeText(field, EditingCommands::Tick);
+        break;
+    case Command::Cross:
+        typeText(field, EditingCommands::Cross);
+        break;
     }
     return true;
 }
@@ -82,21 +93,30 @@ bool applyToLine(EditingCommands::Command command, QLineEdit *field)
     if (field->isReadOnly())
         return true;
     switch (command) {
-    case Command::Copy: break;
+    case Command::Copy:
+        break;
     case Command::Paste:
         if (auto *note = qobject_cast<LineNoteEdit *>(field))
             note->pasteLimited();
         else
             field->paste();
         break;
-    case Command::Undo: field->undo(); break;
+    case Command::Undo:
+        field->undo();
+        break;
     case Command::Delete:
         if (field->hasSelectedText())
             field->del();
         break;
-    case Command::Cut: field->cut(); break;
-    case Command::Tick: typeText(field, EditingCommands::Tick); break;
-    case Command::Cross: typeText(field, EditingCommands::Cross); break;
+    case Command::Cut:
+        field->cut();
+        break;
+    case Command::Tick:
+        typeText(field, EditingCommands::Tick);
+        break;
+    case Command::Cross:
+        typeText(field, EditingCommands::Cross);
+        break;
     }
     return true;
 }
@@ -134,6 +154,14 @@ const char *const PendingProperty = "qelvioPendingMenuAt";
 
 EditingCommands::EditingCommands(QObject *parent) : QObject(parent) {}
 
+// The menus have no owner widget (they serve fields of several parents); they go
+// with the commands.
+EditingCommands::~EditingCommands()
+{
+    delete m_deskMenu;
+    delete m_yearMenu;
+}
+
 QWidget *EditingCommands::deskTarget(const DeskPage *desk)
 {
     if (!desk)
@@ -144,7 +172,10 @@ QWidget *EditingCommands::deskTarget(const DeskPage *desk)
     return desk->focusedDayEditor();
 }
 
-QWidget *EditingCommands::yearTarget(const YearNotesPage *year) { return year ? year->focusedField() : nullptr; }
+QWidget *EditingCommands::yearTarget(const YearNotesPage *year)
+{
+    return year ? year->focusedField() : nullptr;
+}
 
 QWidget *EditingCommands::pageTarget(const NotePage *page)
 {
@@ -171,9 +202,6 @@ QMenu *EditingCommands::buildMenu(const QString &objectName, const QStringList &
 {
     auto *menu = new QMenu;
     menu->setObjectName(objectName);
-    // The menu has no owner widget (it serves fields of several parents); it goes
-    // with the commands.
-    connect(this, &QObject::destroyed, menu, &QObject::deleteLater);
     for (size_t index = 0; index < std::size(MenuItems); ++index) {
         QAction *action = menu->addAction(QString::fromUtf8(MenuItems[index].caption));
         action->setObjectName(itemNames.at(qsizetype(index)));
@@ -195,10 +223,11 @@ QMenu *EditingCommands::attachDeskMenu(DeskPage *desk)
 {
     delete m_deskMenu;
     QPointer<DeskPage> page(desk);
-    m_deskMenu = buildMenu(QStringLiteral("pmDeskTopMonCal"),
-                           {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("CtrlZ1"), QStringLiteral("N9"),
-                            QStringLiteral("N3"), QStringLiteral("V1"), QStringLiteral("X1")},
-                           [page] { return deskTarget(page); });
+    m_deskMenu =
+        buildMenu(QStringLiteral("pmDeskTopMonCal"),
+                  {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("CtrlZ1"), QStringLiteral("N9"),
+                   QStringLiteral("N3"), QStringLiteral("V1"), QStringLiteral("X1")},
+                  [page] { return deskTarget(page); });
     for (int number = 1; number <= DeskPage::CellCount; ++number)
         giveMenu(desk->RichEdit(number), m_deskMenu);
     giveMenu(desk->memday(), m_deskMenu);
@@ -269,7 +298,8 @@ bool EditingCommands::eventFilter(QObject *watched, QEvent *event)
 
     if (event->type() == QEvent::ContextMenu) {
         auto *request = static_cast<QContextMenuEvent *>(event);
-        if (request->reason() == QContextMenuEvent::Mouse && (QGuiApplication::mouseButtons() & Qt::RightButton)) {
+        if (request->reason() == QContextMenuEvent::Mouse &&
+            (QGuiApplication::mouseButtons() & Qt::RightButton)) {
             // Asked for at the press: the menu opens after the release, once the page
             // has seen the release (it records the selection and the day there).
             field->setProperty(PendingProperty, request->globalPos());

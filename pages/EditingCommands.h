@@ -23,7 +23,7 @@ class YearNotesPage;
 class EditingCommands : public QObject
 {
     Q_OBJECT
-public:
+  public:
     enum class Command { Copy, Paste, Undo, Delete, Cut, Tick, Cross };
 
     // The marks as they are inserted.
@@ -31,6 +31,7 @@ public:
     static const QString Cross; // "×"
 
     explicit EditingCommands(QObject *parent = nullptr);
+    ~EditingCommands() override;
 
     // Builds pmDeskTopMonCal and gives it to the desk page's day editors and day plan.
     QMenu *attachDeskMenu(DeskPage *desk);
@@ -44,7 +45,8 @@ public:
     static QToolButton *createTickButton(QWidget *parent);
     static QToolButton *createCrossButton(QWidget *parent);
     // Makes existing buttons act as btn3 and btn4 (also takes their focus away).
-    void attachMarkButtons(QAbstractButton *tick, QAbstractButton *cross, std::function<NotePage *()> shownPage);
+    void attachMarkButtons(QAbstractButton *tick, QAbstractButton *cross,
+                           std::function<NotePage *()> shownPage);
 
     // The field a command of a scope acts on, or nullptr.
     static QWidget *deskTarget(const DeskPage *desk);
@@ -60,11 +62,12 @@ public:
     void btn3Click();
     void btn4Click();
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
-    QMenu *buildMenu(const QString &objectName, const QStringList &itemNames, std::function<QWidget *()> target);
+  private:
+    QMenu *buildMenu(const QString &objectName, const QStringList &itemNames,
+                     std::function<QWidget *()> target);
     void giveMenu(QWidget *field, QMenu *menu);
 
     QPointer<QMenu> m_deskMenu;

@@ -14,9 +14,15 @@ GeneralNotesPage::GeneralNotesPage(TDM &database, std::function<QDate()> navigat
         field(number)->setByteLimit(LineByteLimit);
 }
 
-bool GeneralNotesPage::FJiShiReady() const { return saveGuard().ready(); }
+bool GeneralNotesPage::FJiShiReady() const
+{
+    return saveGuard().ready();
+}
 
-void GeneralNotesPage::setFJiShiReady(bool ready) { saveGuard().setReady(ready); }
+void GeneralNotesPage::setFJiShiReady(bool ready)
+{
+    saveGuard().setReady(ready);
+}
 
 void GeneralNotesPage::resizeEvent(QResizeEvent *event)
 {
@@ -56,7 +62,10 @@ bool GeneralNotesPage::LoadJishiNotes()
     return loadUnder(key, [&] { return m_database.loadGeneralNotes(key); });
 }
 
-void GeneralNotesPage::SaveJishiNotes() { saveFields(); }
+void GeneralNotesPage::SaveJishiNotes()
+{
+    saveFields();
+}
 
 void GeneralNotesPage::writeNotes(const QString &key, const LineNotes &notes)
 {
@@ -69,7 +78,10 @@ void GeneralNotesPage::Edit1Exit()
         SaveJishiNotes();
 }
 
-void GeneralNotesPage::fieldChanged(LineNoteEdit *) { Edit1Exit(); }
+void GeneralNotesPage::fieldChanged(LineNoteEdit *)
+{
+    Edit1Exit();
+}
 
 void GeneralNotesPage::fieldLeft(LineNoteEdit *field)
 {

@@ -13,7 +13,7 @@ class TDM;
 class GeneralNotesPage : public LineNotesPage
 {
     Q_OBJECT
-public:
+  public:
     // The most GB18030 bytes a line takes by typing or pasting (100 Chinese characters).
     static constexpr int LineByteLimit = 200;
 
@@ -40,13 +40,13 @@ public:
     void layoutPage() override { LayoutJishiPage(); }
     bool loadNotes() override { return LoadJishiNotes(); }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *event) override;
     void writeNotes(const QString &key, const LineNotes &notes) override;
     void fieldChanged(LineNoteEdit *field) override;
     void fieldLeft(LineNoteEdit *field) override;
 
-private:
+  private:
     void placeFields();
 
     TDM &m_database;

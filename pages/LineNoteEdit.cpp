@@ -16,7 +16,10 @@
 
 LineNoteEdit::LineNoteEdit(QWidget *parent) : QLineEdit(parent) {}
 
-int LineNoteEdit::byteLength(const QString &text) { return int(qelvio::toGb18030(text).size()); }
+int LineNoteEdit::byteLength(const QString &text)
+{
+    return int(qelvio::toGb18030(text).size());
+}
 
 QColor LineNoteEdit::colourOf(qint32 value)
 {

@@ -13,7 +13,7 @@ class QMimeData;
 class LineNoteEdit : public QLineEdit
 {
     Q_OBJECT
-public:
+  public:
     explicit LineNoteEdit(QWidget *parent = nullptr);
 
     // The most GB18030 bytes typing and pasting may bring the text to; 0 for no limit.
@@ -35,14 +35,14 @@ public:
     // Paste from the clipboard through the limit.
     void pasteLimited();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-private:
+  private:
     // The longest start of text, in whole characters, that fits the room left.
     QString fittingPart(const QString &text) const;
 

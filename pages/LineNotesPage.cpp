@@ -52,6 +52,16 @@ LineNotesPage::LineNotesPage(const Names &names, QWidget *parent)
     setEditable(false);
 }
 
+LineNotesPage::~LineNotesPage()
+{
+    // The fields outlive this part of the page while the widget base deletes them;
+    // their last focus and change notifications must not reach a page that is gone.
+    for (LineNoteEdit *field : m_fields) {
+        field->disconnect(this);
+        field->removeEventFilter(this);
+    }
+}
+
 LineNoteEdit *LineNotesPage::focusedField() const
 {
     for (LineNoteEdit *field : m_fields) {
@@ -71,7 +81,10 @@ LineNotes LineNotesPage::fieldNotes() const
     return notes;
 }
 
-QWidget *LineNotesPage::firstField() const { return m_fields[0]; }
+QWidget *LineNotesPage::firstField() const
+{
+    return m_fields[0];
+}
 
 void LineNotesPage::setEditable(bool editable)
 {

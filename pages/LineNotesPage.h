@@ -18,7 +18,7 @@ class RuledSheet;
 class LineNotesPage : public NotePage
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int FieldCount = 42;
     static constexpr int LineCount = 21;
 
@@ -39,7 +39,7 @@ public:
     QWidget *firstField() const override;
     void colourCommand() override;
 
-protected:
+  protected:
     // objectNames: the page, its panel, its ruling, the gap cover and the fields'
     // prefix ("Edit" gives Edit1..Edit42).
     struct Names
@@ -47,6 +47,7 @@ protected:
         QString page, panel, ruling, gapCover, fieldPrefix, pageTitle;
     };
     LineNotesPage(const Names &names, QWidget *parent);
+    ~LineNotesPage() override;
 
     QWidget *panel() const { return m_panel; }
     RuledSheet *ruling() const { return m_ruling; }
@@ -73,7 +74,7 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     void setEditable(bool editable);
 
     SaveGuard m_guard;

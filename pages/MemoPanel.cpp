@@ -10,7 +10,8 @@
 namespace {
 // The entries' fixed places in the panel: tops, size, and the distance of their right
 // edge from the panel's right edge (they are anchored to the top and right).
-constexpr std::array<int, MemoPanel::EntryCount> EntryTops = {34, 62, 88, 114, 140, 166, 192, 218, 244, 270, 296};
+constexpr std::array<int, MemoPanel::EntryCount> EntryTops = {34,  62,  88,  114, 140, 166,
+                                                              192, 218, 244, 270, 296};
 constexpr int EntryWidth = 177;
 constexpr int EntryHeight = 17;
 constexpr int EntryRightMargin = 9;
@@ -62,6 +63,16 @@ MemoPanel::MemoPanel(TDM &database, QWidget *parent)
     for (LineNoteEdit *entry : m_entries)
         entry->setReadOnly(true);
     layoutEntries();
+}
+
+MemoPanel::~MemoPanel()
+{
+    // The fields outlive this part of the page while the widget base deletes them;
+    // their last focus and change notifications must not reach a page that is gone.
+    for (LineNoteEdit *entry : m_entries) {
+        entry->disconnect(this);
+        entry->removeEventFilter(this);
+    }
 }
 
 void MemoPanel::resizeEvent(QResizeEvent *event)
@@ -118,7 +129,10 @@ bool MemoPanel::settlePendingSave()
     return m_guard.settle([this] { writePending(); });
 }
 
-void MemoPanel::edtEnter(int number) { m_memoFieldIndex = number; }
+void MemoPanel::edtEnter(int number)
+{
+    m_memoFieldIndex = number;
+}
 
 void MemoPanel::edt1Change(int number)
 {

@@ -19,10 +19,11 @@ class TDM;
 class MemoPanel : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int EntryCount = 11;
 
     explicit MemoPanel(TDM &database, QWidget *parent = nullptr);
+    ~MemoPanel() override;
 
     // Entry N (1..11).
     LineNoteEdit *edt(int number) const { return m_entries[size_t(number - 1)]; }
@@ -37,11 +38,11 @@ public:
     bool settlePendingSave();
     bool unsaved() const { return m_guard.unsaved(); }
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
-private:
+  private:
     void edtEnter(int number);
     void edt1Change(int number);
     void edt1Exit(int number);

@@ -20,8 +20,8 @@ namespace qelvio {
 namespace {
 
 const char *const YearLabels[YearNotesPage::MonthCount] = {
-    "一月份：", "二月份：", "三月份：", "四月份：", "五月份：", "六月份：",
-    "七月份：", "八月份：", "九月份：", "十月份：", "十一月份：",
+    "一月份：", "二月份：", "三月份：", "四月份：", "五月份：", "六月份：", "七月份：", "八月份：",
+    "九月份：", "十月份：", "十一月份：",
     // December's label has no colon: its text follows the label directly.
     "十二月份"};
 
@@ -159,7 +159,8 @@ QString ExportNotesToText(QWidget *parent, const NotePage *shownPage, const QDat
     // The dialog asked about the name it returned; the added extension may name
     // another file that exists.
     if (fileName != chosen && QFileInfo::exists(fileName) &&
-        !askYesNo(parent, QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(fileName))))
+        !askYesNo(parent,
+                  QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(fileName))))
         return {};
     QString error;
     if (!exportPage(fileName, text->lines, &error)) {
@@ -169,6 +170,9 @@ QString ExportNotesToText(QWidget *parent, const NotePage *shownPage, const QDat
     return fileName;
 }
 
-void setExportFileChooserOverride(ExportFileChooser chooser) { chooserOverride() = std::move(chooser); }
+void setExportFileChooserOverride(ExportFileChooser chooser)
+{
+    chooserOverride() = std::move(chooser);
+}
 
 } // namespace qelvio

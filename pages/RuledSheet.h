@@ -8,7 +8,7 @@
 class RuledSheet : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     explicit RuledSheet(QWidget *parent = nullptr);
 
     // A column width of 0 rules across the whole widget.
@@ -18,10 +18,10 @@ public:
     // The y of the line under row `row` (0-based).
     int lineY(int row) const { return (row + 1) * (m_rowHeight + 1) - 1; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 
-private:
+  private:
     int m_rowCount = 0;
     int m_columnCount = 1;
     int m_columnWidth = 0;

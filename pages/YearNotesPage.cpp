@@ -11,8 +11,9 @@
 
 namespace {
 
-const char *const MonthCaptions[YearNotesPage::MonthCount] = {
-    "一月份", "二月份", "三月份", "四月份", "五月份", "六月份", "七月份", "八月份", "九月份", "十月份", "十一月份", "十二月份"};
+const char *const MonthCaptions[YearNotesPage::MonthCount] = {"一月份", "二月份", "三月份",   "四月份",
+                                                              "五月份", "六月份", "七月份",   "八月份",
+                                                              "九月份", "十月份", "十一月份", "十二月份"};
 
 constexpr int StripHeight = 25;
 constexpr int ColumnCount = 4;
@@ -21,10 +22,10 @@ constexpr int ColumnCount = 4;
 // two black lines, each with a white edge outside it.
 class TitleStrip : public QWidget
 {
-public:
+  public:
     using QWidget::QWidget;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -104,6 +105,17 @@ YearNotesPage::YearNotesPage(TDM &database, std::function<QDate()> navigatorDate
     setEditable(false);
 }
 
+YearNotesPage::~YearNotesPage()
+{
+    // The fields outlive this part of the page while the widget base deletes them;
+    // their last focus and change notifications must not reach a page that is gone.
+    for (RichNoteEdit *field : m_fields) {
+        field->disconnect(this);
+        field->removeEventFilter(this);
+        field->viewport()->removeEventFilter(this);
+    }
+}
+
 void YearNotesPage::resizeEvent(QResizeEvent *event)
 {
     NotePage::resizeEvent(event);
@@ -154,7 +166,10 @@ void YearNotesPage::setEditable(bool editable)
         field->setReadOnly(!editable);
 }
 
-QWidget *YearNotesPage::firstField() const { return m_fields[0]; }
+QWidget *YearNotesPage::firstField() const
+{
+    return m_fields[0];
+}
 
 RichNoteEdit *YearNotesPage::focusedField() const
 {

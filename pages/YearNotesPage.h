@@ -21,13 +21,14 @@ class TDM;
 class YearNotesPage : public NotePage
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int MonthCount = 12;
     // redt1..redt12 have the tab orders 6..17; the font boxes find a field by it.
     static constexpr int FirstTabOrder = 6;
 
     // navigatorDate gives the date navigator's current date, which names the year.
     YearNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent = nullptr);
+    ~YearNotesPage() override;
 
     // The note of month N (1..12).
     RichNoteEdit *redt(int month) const { return m_fields[size_t(month - 1)]; }
@@ -73,11 +74,11 @@ public:
     QWidget *firstField() const override;
     void colourCommand() override { img4Click(); }
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
-private:
+  private:
     // The handler of every change and leave of a year field.
     void RichEdit();
     void redt1MouseUp(RichNoteEdit *field);

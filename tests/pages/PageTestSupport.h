@@ -17,7 +17,7 @@
 
 class PageDatabase
 {
-public:
+  public:
     PageDatabase()
     {
         qelvio::setMessageHandler([this](const qelvio::Message &message) {
@@ -63,7 +63,8 @@ public:
     void refuseWrites(const QString &table) const
     {
         for (const char *event : {"INSERT", "UPDATE"})
-            execute(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END;")
+            execute(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, "
+                                   "'disk full'); END;")
                         .arg(table, QLatin1String(event)));
     }
     void allowWrites(const QString &table) const
@@ -77,7 +78,7 @@ public:
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
 
-private:
+  private:
     sqlite3 *open() const
     {
         sqlite3 *handle = nullptr;

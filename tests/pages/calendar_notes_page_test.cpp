@@ -13,7 +13,7 @@ namespace {
 
 class CalendarNotesPageTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         page = std::make_unique<CalendarNotesPage>(*store.database, [this] { return navigatorDate; });

@@ -31,7 +31,7 @@ QString plainText(const QByteArray &rtf)
 // column with the day plan and the memo.
 class EditingCommandsTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         window.resize(1000, 600);
@@ -54,7 +54,8 @@ protected:
 
         commands.attachDeskMenu(desk);
         commands.attachYearMenu(year);
-        commands.attachMarkButtons(tick, cross, [this] { return static_cast<NotePage *>(stack->currentWidget()); });
+        commands.attachMarkButtons(tick, cross,
+                                   [this] { return static_cast<NotePage *>(stack->currentWidget()); });
 
         showActive(&window, window.size());
         for (NotePage *page : std::initializer_list<NotePage *>{desk, year, general}) {
@@ -71,7 +72,10 @@ protected:
         desk->memday()->show();
     }
 
-    QAction *item(QMenu *menu, const char *name) { return menu->findChild<QAction *>(QString::fromLatin1(name)); }
+    QAction *item(QMenu *menu, const char *name)
+    {
+        return menu->findChild<QAction *>(QString::fromLatin1(name));
+    }
 
     QString storedDayPlan()
     {
@@ -110,11 +114,13 @@ TEST_F(EditingCommandsTest, TickAndCrossInsertTheMarksIntoTheFocusedFieldOfThePa
     const std::vector<Target> targets = {
         {"day editor", desk, desk->dayEditor(12), desk->dayEditor(12)->viewport(),
          [this] { return desk->dayEditor(12)->toPlainText(); }, [this] { return storedCell(12); }},
-        {"day plan", desk, desk->memday(), desk->memday()->viewport(), [this] { return desk->memday()->toPlainText(); },
-         [this] { return storedDayPlan(); }},
-        {"year field", year, year->redt(9), year->redt(9)->viewport(), [this] { return year->redt(9)->toPlainText(); },
+        {"day plan", desk, desk->memday(), desk->memday()->viewport(),
+         [this] { return desk->memday()->toPlainText(); }, [this] { return storedDayPlan(); }},
+        {"year field", year, year->redt(9), year->redt(9)->viewport(),
+         [this] { return year->redt(9)->toPlainText(); },
          [this] { return plainText(store.database->loadYearNotes(2010)[8]); }},
-        {"general line", general, general->Edit(30), general->Edit(30), [this] { return general->Edit(30)->text(); },
+        {"general line", general, general->Edit(30), general->Edit(30),
+         [this] { return general->Edit(30)->text(); },
          [this] { return store.database->loadGeneralNotes("20105").texts[29]; }},
     };
     for (const Target &target : targets) {

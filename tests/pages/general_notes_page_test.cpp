@@ -13,7 +13,7 @@ namespace {
 
 class GeneralNotesPageTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         page = std::make_unique<GeneralNotesPage>(*store.database, [this] { return navigatorDate; });
@@ -76,7 +76,8 @@ struct LimitCase
 };
 
 class GeneralNotesLimitTest : public GeneralNotesPageTest, public ::testing::WithParamInterface<LimitCase>
-{};
+{
+};
 
 enum class InputWay { Keys, InputMethod, PasteKey, PasteCommand };
 
@@ -93,8 +94,12 @@ TEST_P(GeneralNotesLimitTest, TypingAndPastingStopAtTwoHundredBytes)
             commitText(field, limit.before);
         ASSERT_EQ(field->text(), limit.before);
         switch (way) {
-        case InputWay::Keys: typeText(field, limit.input); break;
-        case InputWay::InputMethod: commitText(field, limit.input); break;
+        case InputWay::Keys:
+            typeText(field, limit.input);
+            break;
+        case InputWay::InputMethod:
+            commitText(field, limit.input);
+            break;
         case InputWay::PasteKey:
             QGuiApplication::clipboard()->setText(limit.input);
             QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
@@ -109,18 +114,19 @@ TEST_P(GeneralNotesLimitTest, TypingAndPastingStopAtTwoHundredBytes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GeneralNotesLimitTest,
-    ::testing::Values(LimitCase{"Latin", "", QString(203, u'a'), QString(200, u'a')},
-                      LimitCase{"Chinese", "", QString(102, u'中'), QString(100, u'中')},
-                      LimitCase{"ChineseAfterOddLatin", QString(199, u'a'), QStringLiteral("中中"), QString(199, u'a')},
-                      LimitCase{"LatinFillsTheLastByte", QString(199, u'a'), QStringLiteral("b中"),
-                                QString(199, u'a') + u'b'},
-                      LimitCase{"FourByteCharacterNeverSplit", QString(98, u'中') + u'a',
-                                QStringLiteral("😀"), QString(98, u'中') + u'a'},
-                      LimitCase{"FourByteCharacterFits", QString(98, u'中'), QStringLiteral("😀x"),
-                                QString(98, u'中') + QStringLiteral("😀")}),
-    [](const ::testing::TestParamInfo<LimitCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, GeneralNotesLimitTest,
+                         ::testing::Values(LimitCase{"Latin", "", QString(203, u'a'), QString(200, u'a')},
+                                           LimitCase{"Chinese", "", QString(102, u'中'), QString(100, u'中')},
+                                           LimitCase{"ChineseAfterOddLatin", QString(199, u'a'),
+                                                     QStringLiteral("中中"), QString(199, u'a')},
+                                           LimitCase{"LatinFillsTheLastByte", QString(199, u'a'),
+                                                     QStringLiteral("b中"), QString(199, u'a') + u'b'},
+                                           LimitCase{"FourByteCharacterNeverSplit", QString(98, u'中') + u'a',
+                                                     QStringLiteral("😀"), QString(98, u'中') + u'a'},
+                                           LimitCase{"FourByteCharacterFits", QString(98, u'中'),
+                                                     QStringLiteral("😀x"),
+                                                     QString(98, u'中') + QStringLiteral("😀")}),
+                         [](const ::testing::TestParamInfo<LimitCase> &info) { return info.param.name; });
 
 TEST_F(GeneralNotesPageTest, AStoredLineLongerThanTheLimitLoadsWholeAndTakesNoMore)
 {

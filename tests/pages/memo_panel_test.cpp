@@ -8,7 +8,7 @@ namespace {
 
 class MemoPanelTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         // Every write of the memo row leaves the value of column 3 in a log.
@@ -88,7 +88,8 @@ TEST_F(MemoPanelTest, FailedSavesAreSilentWhileTypingReportedOnceOnLeavingAndWri
 {
     ASSERT_TRUE(memo->LoadMemo());
     // A write that changes nothing touches no page of the file and cannot fail.
-    store.execute("CREATE TRIGGER refuse BEFORE UPDATE ON beiwanglu BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    store.execute(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON beiwanglu BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
     clickInto(memo->edt(2));
     QTest::keyClicks(memo->edt(2), "two");
     EXPECT_TRUE(store.messages.isEmpty());

@@ -29,7 +29,7 @@ QByteArray expectedFile(const char *name)
 
 class NoteExportTest : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override { qelvio::setExportFileChooserOverride({}); }
 
     // The dialog answers with `answer` (a name in the test folder, or empty for
@@ -42,7 +42,10 @@ protected:
         });
     }
 
-    QString exportPage(const NotePage *page) { return qelvio::ExportNotesToText(nullptr, page, navigatorDate); }
+    QString exportPage(const NotePage *page)
+    {
+        return qelvio::ExportNotesToText(nullptr, page, navigatorDate);
+    }
 
     QStringList filesInFolder() const
     {
@@ -76,9 +79,9 @@ TEST_F(NoteExportTest, TheDeskPageOfAMonthStartingWithMayCellsMatchesTheExpected
     ASSERT_TRUE(page.showMonth(navigatorDate));
     page.showDayEditors();
     page.setFTaiLiReady(true);
-    const std::vector<std::pair<int, QString>> cells = {
-        {0, "  上月末 "}, {2, "六一儿童节"}, {3, "   "}, {10, "买菜\n做饭"}, {31, "月底  "}, {35, "七月"},
-        {41, " emoji 😀"}};
+    const std::vector<std::pair<int, QString>> cells = {{0, "  上月末 "},   {2, "六一儿童节"}, {3, "   "},
+                                                        {10, "买菜\n做饭"}, {31, "月底  "},    {35, "七月"},
+                                                        {41, " emoji 😀"}};
     for (const auto &[cell, text] : cells)
         typeInto(page.dayEditor(cell), page.dayEditor(cell)->viewport(), text);
 
@@ -128,10 +131,14 @@ TEST_F(NoteExportTest, TheGeneralPageGivesExactlyFortyThreeLinesUnderTheOfferedN
 
 TEST_F(NoteExportTest, TxtIsAddedOnlyWhenTheNameDoesNotEndInItInAnyCase)
 {
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"a", "a.txt"},         {"a.txt", "a.txt"},       {"a.TXT", "a.TXT"},       {"a.Txt", "a.Txt"},
-        {"a.tx", "a.tx.txt"},   {"a.txt.bak", "a.txt.bak.txt"}, {"一般记事", "一般记事.txt"},
-        {"/home/u/notes.text", "/home/u/notes.text.txt"}};
+    const std::vector<std::pair<QString, QString>> cases = {{"a", "a.txt"},
+                                                            {"a.txt", "a.txt"},
+                                                            {"a.TXT", "a.TXT"},
+                                                            {"a.Txt", "a.Txt"},
+                                                            {"a.tx", "a.tx.txt"},
+                                                            {"a.txt.bak", "a.txt.bak.txt"},
+                                                            {"一般记事", "一般记事.txt"},
+                                                            {"/home/u/notes.text", "/home/u/notes.text.txt"}};
     for (const auto &[chosen, written] : cases)
         EXPECT_EQ(qelvio::exportFileName(chosen), written) << chosen.toStdString();
 }

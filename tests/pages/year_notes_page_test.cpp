@@ -13,7 +13,7 @@ namespace {
 
 class YearNotesPageTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         page = std::make_unique<YearNotesPage>(*store.database, [this] { return navigatorDate; });
