@@ -45,12 +45,9 @@ void CalendarBackground::rebuild(const BackgroundSettings &settings)
     QPainter painter(&m_image);
     const QRect client(QPoint(0, 0), settings.size);
     if (settings.showFrame) {
-        painter.setPen(QPen(settings.frameColor, 0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(client.adjusted(0, 0, -1, -1));
+        drawFrame(painter, client, settings.frameColor);
     }
     if (settings.showBackYearMonth) {
-        painter.setRenderHint(QPainter::TextAntialiasing);
         const QRect grid = settings.gridRect;
         // The year sits in the band from the grid's top to half its bottom
         // coordinate (moved down a little), the month from there to the grid's
@@ -60,22 +57,13 @@ void CalendarBackground::rebuild(const BackgroundSettings &settings)
         const int down = scaledPixels(6, settings.scale);
         const QRect yearRect(QPoint(grid.x(), grid.y() + down),
                              QPoint(grid.x() + grid.width() - 1, half + down - 1));
-        if (yearRect.isValid()) {
-            painter.setClipRect(yearRect);
-            painter.setFont(scaledFont(layoutFont(QStringLiteral("Arial Black"), 48), settings.scale));
-            painter.setPen(settings.yearColor);
-            drawLineText(painter, yearRect, QString::number(settings.year), HorizontalAlign::Center,
-                         VerticalAlign::Center);
-        }
+        const QFont yearFont = scaledFont(layoutFont(QStringLiteral("Arial Black"), 48), settings.scale);
+        const QFont monthFont = scaledFont(layoutFont(QStringLiteral("Arial Black"), 90), settings.scale);
+        drawNumber(painter, yearRect, QString::number(settings.year), yearFont, settings.yearColor, ratio);
         const QRect monthRect(QPoint(grid.x(), half),
                               QPoint(grid.x() + grid.width() - 1, grid.y() + grid.height() - 1));
-        if (monthRect.isValid()) {
-            painter.setClipRect(monthRect);
-            painter.setFont(scaledFont(layoutFont(QStringLiteral("Arial Black"), 90), settings.scale));
-            painter.setPen(settings.monthColor);
-            drawLineText(painter, monthRect, QString::number(settings.month), HorizontalAlign::Center,
-                         VerticalAlign::Center);
-        }
+        drawNumber(painter, monthRect, QString::number(settings.month), monthFont, settings.monthColor,
+                   ratio);
     }
     painter.end();
 
@@ -96,6 +84,63 @@ void CalendarBackground::rebuild(const BackgroundSettings &settings)
         m_pictureStretch = settings.stretch;
     }
     blend(m_image, m_pictureBitmap, settings.alphaBlend);
+}
+
+void CalendarBackground::drawNumber(QPainter &painter, const QRect &band, const QString &text,
+                                    const QFont &font, const QColor &color, qreal ratio)
+{
+    if (!band.isValid())
+        return;
+    auto same = [&](const RenderedNumber &number) {
+        return number.text == text && number.font == font && number.color == color &&
+               number.bandSize == band.size() && number.ratio == ratio;
+    };
+    auto found = std::find_if(m_numbers.begin(), m_numbers.end(), same);
+    if (found == m_numbers.end()) {
+        // Large antialiased glyphs are filled as outlines, which costs more than
+        // the rest of the background together: each number is rendered once, on
+        // transparency, cut to its glyphs, and only copied afterwards.
+        QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter numberPainter(&image);
+        numberPainter.setRenderHint(QPainter::TextAntialiasing);
+        numberPainter.setFont(font);
+        numberPainter.setPen(color);
+        const QRect local(QPoint(0, 0), band.size());
+        drawLineText(numberPainter, local, text, HorizontalAlign::Center, VerticalAlign::Center);
+        numberPainter.end();
+        const QRect ink = inkBounds(image);
+        if (m_numbers.size() >= 16)
+            m_numbers.erase(m_numbers.begin());
+        RenderedNumber number{text, font, color, band.size(), ratio, QPointF(), QImage()};
+        if (!ink.isEmpty()) {
+            number.image = image.copy(ink);
+            number.image.setDevicePixelRatio(ratio);
+            number.offset = QPointF(ink.topLeft()) / ratio;
+        }
+        m_numbers.push_back(number);
+        found = m_numbers.end() - 1;
+    }
+    if (!found->image.isNull())
+        painter.drawImage(QPointF(band.topLeft()) + found->offset, found->image);
+}
+
+QRect CalendarBackground::inkBounds(const QImage &image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QRect CalendarBackground::fittedRect(QSize picture, QSize area, bool center)

@@ -5,9 +5,14 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QSize>
+
+#include <vector>
+
+class QPainter;
 
 namespace qelvio::calendar {
 
@@ -58,6 +63,24 @@ class CalendarBackground
     static void blend(QImage &background, const QImage &pictureBitmap, int alphaBlend);
 
   private:
+    // Draws a number centred in its band, clipped to it, from a rendering kept
+    // for the next rebuild.
+    void drawNumber(QPainter &painter, const QRect &band, const QString &text, const QFont &font,
+                    const QColor &color, qreal ratio);
+    static QRect inkBounds(const QImage &image);
+
+    struct RenderedNumber
+    {
+        QString text;
+        QFont font;
+        QColor color;
+        QSize bandSize;
+        qreal ratio;
+        QPointF offset; // of the image in the band, in logical pixels
+        QImage image;   // the glyphs' pixels only
+    };
+    std::vector<RenderedNumber> m_numbers;
+
     QImage m_image;
     QImage m_pictureBitmap;
     BackgroundSettings m_rendered;

@@ -102,16 +102,44 @@ bool windowsFontMetrics(const QString &family, EmMetrics &metrics)
 }
 
 // One line of text shaped once and kept: a month repaint draws the same few
-// hundred texts (day numbers, lunar days, festivals, weekday names) over and
+// hundred short texts (day numbers, lunar days, festivals, weekday names) over and
 // over, and shaping CJK text with font fallback costs several times more than
-// drawing the shaped glyphs. Painting happens on the user-interface thread only.
+// drawing the shaped glyphs. Longer texts (the status line, a new one for every
+// date) are shaped where they are drawn. Painting happens on the user-interface
+// thread only.
 struct ShapedText
 {
     QList<QGlyphRun> runs; // positioned relative to the baseline
     qreal width = 0;
 };
 
-const ShapedText &shapedText(const QFont &font, const QString &text)
+constexpr qsizetype LongestKeptText = 8;
+
+ShapedText shape(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    ShapedText shaped;
+    if (line.isValid()) {
+        shaped.width = line.naturalTextWidth();
+        shaped.runs = line.glyphRuns();
+        const qreal ascent = line.ascent();
+        for (QGlyphRun &run : shaped.runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF &position : positions)
+                position.ry() -= ascent;
+            run.setPositions(positions);
+        }
+    }
+    return shaped;
+}
+
+const ShapedText &keptShapedText(const QFont &font, const QString &text)
 {
     // Per font (a calendar uses a handful), the texts drawn in it.
     struct FontTexts
@@ -137,28 +165,12 @@ const ShapedText &shapedText(const QFont &font, const QString &text)
     // The texts of a calendar are few; this many means unusual texts: start afresh.
     if (texts.size() > 4096)
         texts.clear();
+    return *texts.insert(text, shape(font, text));
+}
 
-    QTextLayout layout(text, font);
-    layout.setCacheEnabled(true);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    ShapedText shaped;
-    if (line.isValid()) {
-        shaped.width = line.naturalTextWidth();
-        shaped.runs = line.glyphRuns();
-        const qreal ascent = line.ascent();
-        for (QGlyphRun &run : shaped.runs) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF &position : positions)
-                position.ry() -= ascent;
-            run.setPositions(positions);
-        }
-    }
-    return *texts.insert(text, shaped);
+ShapedText shapedText(const QFont &font, const QString &text)
+{
+    return text.size() <= LongestKeptText ? keptShapedText(font, text) : shape(font, text);
 }
 
 } // namespace
@@ -188,19 +200,19 @@ void drawLineText(QPainter &painter, const QRect &rect, const QString &text, Hor
         return;
     const QFont &font = painter.font();
     QString shown = text;
-    const ShapedText *shaped = &shapedText(font, text);
-    if (shaped->width > rect.width()) {
+    ShapedText shaped = shapedText(font, text);
+    if (shaped.width > rect.width()) {
         shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
         if (shown.isEmpty())
             return;
-        shaped = &shapedText(font, shown);
+        shaped = shapedText(font, shown);
     }
     const LineMetrics line = lineMetrics(font);
     qreal x = rect.left();
     if (horizontal == HorizontalAlign::Center)
-        x = rect.left() + std::floor((rect.width() - shaped->width) / 2);
+        x = rect.left() + std::floor((rect.width() - shaped.width) / 2);
     else if (horizontal == HorizontalAlign::Right)
-        x = rect.left() + rect.width() - shaped->width;
+        x = rect.left() + rect.width() - shaped.width;
     qreal top = rect.top();
     if (vertical == VerticalAlign::Center)
         top = rect.top() + std::floor((rect.height() - line.height) / 2);
@@ -212,8 +224,18 @@ void drawLineText(QPainter &painter, const QRect &rect, const QString &text, Hor
         painter.drawText(baseline, shown);
         return;
     }
-    for (const QGlyphRun &run : shaped->runs)
+    for (const QGlyphRun &run : shaped.runs)
         painter.drawGlyphRun(baseline, run);
+}
+
+void drawFrame(QPainter &painter, const QRect &rect, const QColor &color)
+{
+    if (rect.isEmpty())
+        return;
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), color);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), color);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), color);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), color);
 }
 
 } // namespace qelvio::calendar

@@ -53,4 +53,8 @@ int textWidth(const QFont &font, const QString &text);
 void drawLineText(QPainter &painter, const QRect &rect, const QString &text, HorizontalAlign horizontal,
                   VerticalAlign vertical);
 
+// A line one pixel wide just inside the rectangle's edges. Lines are filled, not
+// stroked, so they cover whole pixels of the layout on screens of any pixel ratio.
+void drawFrame(QPainter &painter, const QRect &rect, const QColor &color);
+
 } // namespace qelvio::calendar

@@ -67,11 +67,10 @@ void paintTitleCell(QPainter &painter, int column, QSize size, const CellPaintSt
         painter.setPen(columnTitleColor(column, style));
         drawLineText(painter, textRect, text, HorizontalAlign::Center, VerticalAlign::Top);
     }
-    painter.setPen(QPen(style.colorTitleWeekLine, 0));
     const int lineY = size.height() - scaledPixels(4, style.scale);
-    painter.drawLine(0, lineY, size.width() - 1, lineY);
+    painter.fillRect(QRect(0, lineY, size.width(), 1), style.colorTitleWeekLine);
     if (column == 0 && style.showWeekNum && style.showWeekNumLine)
-        painter.drawLine(size.width() - 1, 0, size.width() - 1, size.height() - 1);
+        painter.fillRect(QRect(size.width() - 1, 0, 1, size.height()), style.colorTitleWeekLine);
 }
 
 void paintWeekNumberCell(QPainter &painter, int row, QSize size, const CellPaintStyle &style,
@@ -84,8 +83,7 @@ void paintWeekNumberCell(QPainter &painter, int row, QSize size, const CellPaint
     painter.setPen(style.colorWeekNum);
     drawLineText(painter, QRect(QPoint(0, 0), size), text, HorizontalAlign::Center, VerticalAlign::Center);
     if (style.showWeekNumLine) {
-        painter.setPen(QPen(style.colorTitleWeekLine, 0));
-        painter.drawLine(size.width() - 1, 0, size.width() - 1, size.height() - 1);
+        painter.fillRect(QRect(size.width() - 1, 0, 1, size.height()), style.colorTitleWeekLine);
     }
 }
 
@@ -154,9 +152,7 @@ void paintDayCell(QPainter &painter, int index, QSize size, const CellPaintStyle
         }
         drawLineText(painter, lunarRect, text, HorizontalAlign::Center, VerticalAlign::Top);
         if (selected) {
-            painter.setPen(QPen(style.colorSelectedFrame, 0));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(whole.adjusted(0, 0, -1, -1));
+            drawFrame(painter, whole, style.colorSelectedFrame);
         }
     }
 }

@@ -246,3 +246,21 @@ TEST(CalendarLayout, PointsMapToCellsUpToTheirLastPixel)
         }
     }
 }
+
+TEST(CalendarLayout, StatusLineFitsForEveryReignEra)
+{
+    // The reign era depends on the year alone; the longest ones name a ruler of
+    // several characters and a long era.
+    ShownCalendar shown;
+    auto *status = shown.calendar->findChild<TitleLabel *>(QStringLiteral("lblSelected"));
+    ASSERT_TRUE(status);
+    int widest = 0;
+    for (int year = 1; year <= 1949; ++year) {
+        shown.calendar->setDateTime(QDate(year, 12, 20));
+        const int width = textWidth(status->font(), status->text());
+        widest = std::max(widest, width);
+        ASSERT_GE(status->textBox().width(), width) << year << " " << text(status->text());
+        ASSERT_LE(status->geometry().right(), shown.calendar->width() - 1) << year;
+    }
+    EXPECT_GT(widest, 250); // the loop did meet the long ones
+}
