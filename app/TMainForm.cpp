@@ -1,7 +1,13 @@
 #include "TMainForm.h"
 
 #include "DataFolder.h"
+#include "CalendarNotesPage.h"
 #include "DeskPage.h"
+#include "EditingCommands.h"
+#include "GeneralNotesPage.h"
+#include "LineNoteEdit.h"
+#include "MemoPanel.h"
+#include "NoteExport.h"
 #include "FrameWidgets.h"
 #include "HelpWindow.h"
 #include "MessageBox.h"
@@ -14,6 +20,8 @@
 #include "TFrmSetFrm.h"
 #include "TextFile.h"
 #include "TodayPage.h"
+#include "WallpaperCommands.h"
+#include "YearNotesPage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,18 +51,6 @@ constexpr int SidePanelSplit = 232;
 
 const QString DefaultFeedbackAddress = QStringLiteral("mailto:feedback@qelvio.org");
 
-// A placeholder for a page whose unit has not been attached yet.
-class EmptyPage : public NotePage
-{
-public:
-    explicit EmptyPage(const QString &name, QWidget *parent) : NotePage(parent) { setObjectName(name); }
-    void layoutPage() override {}
-    bool loadNotes() override { return true; }
-    bool settlePendingSave() override { return true; }
-    QWidget *firstField() const override { return nullptr; }
-    void colourCommand() override {}
-};
-
 // Background index of a page: the labels stand in the order of the buttons on screen.
 int backgroundIndex(TMainForm::Page page)
 {
@@ -83,7 +79,7 @@ bool isAcceptedLink(const QUrl &url)
 } // namespace
 
 TMainForm::TMainForm(TDM &database, const qelvio::DataFolder &dataFolder, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_database(database),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_database(database), m_dataFolder(dataFolder),
       m_formFile(dataFolder.formFile()), m_wallpaperSettingsFile(dataFolder.wallpaperSettingsFile()),
       m_feedbackFile(dataFolder.db3() + QStringLiteral("/feedback.ini"))
 {
@@ -112,13 +108,22 @@ void TMainForm::FormCreate()
     m_deskPage = new DeskPage(
         m_database, [this] { return m_navigator->dateTime(); }, m_pgcMain);
     m_pages[DeskPageIndex] = m_deskPage;
-    m_pages[YearPageIndex] = new EmptyPage(QStringLiteral("tsYearjishi"), m_pgcMain);
-    m_pages[GeneralPageIndex] = new EmptyPage(QStringLiteral("tsJiShi"), m_pgcMain);
-    m_pages[CalendarPageIndex] = new EmptyPage(QStringLiteral("tsRili"), m_pgcMain);
+    const auto navigatorDate = [this] { return m_navigator->dateTime(); };
+    m_yearPage = new YearNotesPage(m_database, navigatorDate, m_pgcMain);
+    m_generalPage = new GeneralNotesPage(m_database, navigatorDate, m_pgcMain);
+    m_calendarPage = new CalendarNotesPage(m_database, navigatorDate, m_pgcMain);
+    m_pages[YearPageIndex] = m_yearPage;
+    m_pages[GeneralPageIndex] = m_generalPage;
+    m_pages[CalendarPageIndex] = m_calendarPage;
     for (NotePage *page : m_pages)
         m_pgcMain->addWidget(page);
     buildSidePanel();
     buildMenu();
+    m_commands = new EditingCommands(this);
+    m_commands->attachDeskMenu(m_deskPage);
+    m_commands->attachYearMenu(m_yearPage);
+    m_commands->attachMarkButtons(m_btn3, m_btn4, [this] { return m_pages[m_activePage]; });
+    m_wallpaper = std::make_unique<WallpaperCommands>(m_database, m_dataFolder, this);
     if (!m_database.isOpen()) {
         // Without a database no note can be loaded or saved: every field stays
         // read-only, and this says why, once, where the notes would be.
@@ -166,6 +171,7 @@ void TMainForm::FormCreate()
     m_ccbFont->setCurrentIndex(0);
     m_cbbFontSize->setCurrentIndex(m_FFontSizeIndex);
     m_deskPage->clearLastSelection();
+    m_wallpaper->LoadBGPicList(false);
 }
 
 void TMainForm::readFormSettings()
@@ -333,10 +339,7 @@ void TMainForm::buildHeader()
     m_imgAppToDesk = new ToolPicture(frame::paintWallpaperTool, this);
     m_imgAppToDesk->setObjectName(QStringLiteral("imgAppToDesk"));
     m_imgAppToDesk->setToolTip(QStringLiteral("把当前月历设为桌面壁纸"));
-    connect(m_imgAppToDesk, &ToolPicture::clicked, this, [this] {
-        if (onWallpaper)
-            onWallpaper();
-    });
+    connect(m_imgAppToDesk, &ToolPicture::clicked, this, &TMainForm::setDesktopWallpaper);
 
     m_navigator = new TChnCalendar(this);
     m_navigator->setObjectName(QStringLiteral("ChnCalendar1"));
@@ -392,31 +395,8 @@ void TMainForm::buildSidePanel()
     m_deskPage->memday()->setParent(m_pnlRijishi);
     m_deskPage->memday()->show();
 
-    m_memoPanel = new QWidget(m_panelAttach);
-    m_memoPanel->setObjectName(QStringLiteral("Panel2"));
+    m_memoPanel = new MemoPanel(m_database, m_panelAttach);
     m_memoPanel->hide();
-}
-
-void TMainForm::setMemoPanel(QWidget *memo)
-{
-    const bool visible = m_memoPanel->isVisible();
-    delete m_memoPanel;
-    m_memoPanel = memo;
-    memo->setParent(m_panelAttach);
-    memo->setVisible(visible);
-    layoutFrame();
-}
-
-void TMainForm::setPage(Page page, NotePage *notePage)
-{
-    NotePage *old = m_pages[page];
-    const int index = m_pgcMain->indexOf(old);
-    m_pgcMain->removeWidget(old);
-    old->deleteLater();
-    m_pages[page] = notePage;
-    m_pgcMain->insertWidget(index, notePage);
-    if (page == m_activePage)
-        m_pgcMain->setCurrentWidget(notePage);
 }
 
 void TMainForm::buildMenu()
@@ -436,18 +416,12 @@ void TMainForm::buildMenu()
         m_sizeDialog->show();
         m_sizeDialog->raise();
     });
-    add("N_PicSel", "选择桌面壁纸", [this] {
-        if (onPictureList)
-            onPictureList();
-    });
-    add("N_SetDeskTopBG", "设为桌面背景", [this] {
-        if (onWallpaper)
-            onWallpaper();
-    });
+    add("N_PicSel", "选择桌面壁纸", [this] { m_wallpaper->N_PicSelClick(); });
+    add("N_SetDeskTopBG", "设为桌面背景", [this] { setDesktopWallpaper(); });
     m_popSysset->addSeparator()->setObjectName(QStringLiteral("N10"));
     add("N_NoteToTxt", "内容导出", [this] {
-        if (onExport)
-            onExport();
+        CommitPendingEdits();
+        qelvio::ExportNotesToText(this, m_pages[m_activePage], m_navigator->dateTime());
     });
     add("N4", "密码设置", [this] {
         if (onPassword)
@@ -540,6 +514,7 @@ void TMainForm::FormShow()
     for (NotePage *page : m_pages)
         page->layoutPage();
     m_deskPage->grid()->grid().selectDate(QDate::currentDate(), false);
+    m_memoPanel->LoadMemo();
     for (Page page : {YearPageIndex, GeneralPageIndex, CalendarPageIndex, DeskPageIndex})
         m_pages[page]->loadNotes();
     m_deskPage->showDayEditors();
@@ -619,6 +594,7 @@ void TMainForm::btnRiliClick()
     if (m_activePage == CalendarPageIndex)
         return;
     setNavigatorToToday();
+    m_calendarPage->chnRili()->setDateTime(QDate::currentDate());
     activatePage(CalendarPageIndex);
     m_pages[CalendarPageIndex]->layoutPage();
     m_pages[CalendarPageIndex]->loadNotes();
@@ -627,7 +603,8 @@ void TMainForm::btnRiliClick()
 void TMainForm::CommitPendingEdits()
 {
     QWidget *first = m_pages[m_activePage]->firstField();
-    QWidget *second = m_activePage == DeskPageIndex ? m_deskPage->memday() : m_memoPanel->findChild<QWidget *>("edt1");
+    QWidget *second = m_activePage == DeskPageIndex ? static_cast<QWidget *>(m_deskPage->memday())
+                                                    : static_cast<QWidget *>(m_memoPanel->edt(1));
     for (QWidget *field : {first, second}) {
         if (field && field->isVisible())
             field->setFocus(Qt::OtherFocusReason);
@@ -680,7 +657,7 @@ bool TMainForm::settleAllPages()
     bool settled = true;
     for (NotePage *page : m_pages)
         settled = page->settlePendingSave() && settled;
-    return settled;
+    return m_memoPanel->settlePendingSave() && settled;
 }
 
 bool TMainForm::confirmExit()
@@ -763,6 +740,8 @@ void TMainForm::ccbFontSelect()
     const int size = m_cbbFontSize->currentText().toInt();
     if (m_activePage == DeskPageIndex)
         m_deskPage->ccbFontSelect(family, size);
+    else if (m_activePage == YearPageIndex)
+        m_yearPage->ccbFontSelect(family);
 }
 
 void TMainForm::cbbFontSizeSelect()
@@ -771,6 +750,18 @@ void TMainForm::cbbFontSizeSelect()
     const int size = m_cbbFontSize->currentText().toInt();
     if (m_activePage == DeskPageIndex)
         m_deskPage->cbbFontSizeSelect(family, size);
+    else if (m_activePage == YearPageIndex)
+        m_yearPage->cbbFontSizeSelect(size);
+}
+
+void TMainForm::setDesktopWallpaper()
+{
+    // The page is drawn from what is stored, so the field being edited is stored first.
+    CommitPendingEdits();
+    const auto page = m_activePage == DeskPageIndex      ? WallpaperCommands::VisiblePage::DeskMonthCalendar
+                      : m_activePage == GeneralPageIndex ? WallpaperCommands::VisiblePage::GeneralNotes
+                                                         : WallpaperCommands::VisiblePage::Other;
+    m_wallpaper->N_SetDeskTopBGClick(page, m_navigator->dateTime(), m_askSetBg);
 }
 
 void TMainForm::openHelp() { HelpWindow::showHelp(this); }

@@ -3,12 +3,14 @@
 // page, the options menu and the side panel (today's page, the memo or the day plan).
 #pragma once
 
+#include "DataFolder.h"
 #include "NotePage.h"
 
 #include <QDate>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -16,16 +18,19 @@ class QMenu;
 class QStackedWidget;
 class QTextBrowser;
 class QToolButton;
+class CalendarNotesPage;
 class DeskPage;
+class EditingCommands;
+class GeneralNotesPage;
+class MemoPanel;
+class WallpaperCommands;
+class YearNotesPage;
 class DragPicture;
 class TChnCalendar;
 class TDM;
 class TFrmSetFrm;
 class TitleButton;
 class ToolPicture;
-namespace qelvio {
-class DataFolder;
-}
 
 class TMainForm : public QWidget
 {
@@ -63,17 +68,12 @@ public:
     // Whether the full-width slot shows the restore picture.
     bool showsRestorePicture() const;
 
-    // Hooks the later windows attach to (the picture list, the wallpaper command,
-    // the export and the password dialog); empty until they are set.
-    std::function<void()> onPictureList;
-    std::function<void()> onWallpaper;
-    std::function<void()> onExport;
+    // The password dialog, attached by start-up (the lock belongs to start-up).
     std::function<void()> onPassword;
 
-    // Replaces a placeholder page with the real one (year, general and calendar
-    // pages and the memo panel are built by their own units).
-    void setPage(Page page, NotePage *notePage);
-    void setMemoPanel(QWidget *memo);
+    MemoPanel *memoPanel() const { return m_memoPanel; }
+    WallpaperCommands &wallpaper() { return *m_wallpaper; }
+    EditingCommands *editingCommands() const { return m_commands; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -105,9 +105,11 @@ private:
     bool confirmExit();
     void openHelp();
     void openFeedback();
+    void setDesktopWallpaper();
     QSize screenSize() const;
 
     TDM &m_database;
+    qelvio::DataFolder m_dataFolder;
     QString m_formFile;
     QString m_wallpaperSettingsFile;
     QString m_feedbackFile;
@@ -142,10 +144,15 @@ private:
     QStackedWidget *m_pgcMain = nullptr;
     std::array<NotePage *, 4> m_pages{};
     DeskPage *m_deskPage = nullptr;
+    YearNotesPage *m_yearPage = nullptr;
+    GeneralNotesPage *m_generalPage = nullptr;
+    CalendarNotesPage *m_calendarPage = nullptr;
+    EditingCommands *m_commands = nullptr;
+    std::unique_ptr<WallpaperCommands> m_wallpaper;
     QWidget *m_panelAttach = nullptr;
     QWidget *m_panel4 = nullptr;
     QTextBrowser *m_webLink = nullptr;
-    QWidget *m_memoPanel = nullptr;
+    MemoPanel *m_memoPanel = nullptr;
     QWidget *m_pnlRijishi = nullptr;
     QLabel *m_databaseBanner = nullptr;
     QMenu *m_popSysset = nullptr;
