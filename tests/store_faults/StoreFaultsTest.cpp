@@ -3,6 +3,7 @@
 // lock, a damaged file. Every failure reaches the caller as a StoreError, what
 // was stored before stays exactly as it was, and once the cause is gone the
 // same connection saves again (the pages retry at the next keystroke).
+#include "Backup.h"
 #include "ChildProcess.h"
 #include "FaultVfs.h"
 #include "OrdinaryUser.h"
@@ -382,6 +383,44 @@ TEST_F(StoreFaults, DamagedDatabaseWithALogIsLeftAsItIs)
     }
     EXPECT_EQ(readAll(file), snapshot.database);
     EXPECT_EQ(readAll(file + QStringLiteral("-wal")), snapshot.log);
+}
+
+// The disk fills up while the daily copy is written: the copy fails quietly,
+// leaves no partial file, keeps the older copies, and the notes go on saving.
+TEST_F(StoreFaults, FullDiskDuringTheDailyBackup)
+{
+    FaultVfs vfs;
+    const Scenario scenario = scenarios().front();
+    const QString file = freshFile();
+    prepared(scenario).restore(file);
+    const QString backups = QFileInfo(file).absolutePath() + QStringLiteral("/backup");
+    const QDate yesterday(2010, 5, 2);
+    TDM store(file);
+    ASSERT_TRUE(store.isOpen());
+    ASSERT_EQ(makeDailyBackup(store, backups, yesterday).outcome, BackupResult::Outcome::Made);
+    const QByteArray yesterdaysCopy = readAll(backups + QLatin1Char('/') + dailyBackupFileName(yesterday));
+    // How much a copy writes.
+    vfs.heal();
+    ASSERT_EQ(makeDailyBackup(store, QFileInfo(freshFile()).absolutePath(), yesterday).outcome,
+              BackupResult::Outcome::Made);
+    const qint64 total = vfs.bytesWritten();
+    for (const qint64 budget : {qint64(0), qint64(100), total / 3, total - 1}) {
+        SCOPED_TRACE(budget);
+        vfs.failWritesAfter(budget, SQLITE_FULL);
+        const BackupResult result = makeDailyBackup(store, backups, yesterday.addDays(1), 1);
+        vfs.heal();
+        EXPECT_EQ(result.outcome, BackupResult::Outcome::Failed);
+        EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{dailyBackupFileName(yesterday)});
+        EXPECT_EQ(readAll(backups + QLatin1Char('/') + dailyBackupFileName(yesterday)), yesterdaysCopy);
+        EXPECT_EQ(scenario.state(store), State::Old);
+    }
+    EXPECT_NO_THROW(scenario.save(store));
+    EXPECT_EQ(makeDailyBackup(store, backups, yesterday.addDays(1), 1).outcome, BackupResult::Outcome::Made);
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden),
+              QStringList{dailyBackupFileName(yesterday.addDays(1))});
+    TDM copy(backups + QLatin1Char('/') + dailyBackupFileName(yesterday.addDays(1)));
+    EXPECT_EQ(scenario.state(copy), State::New);
 }
 
 // Another process holding the database: a short hold only delays a save; a

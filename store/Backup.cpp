@@ -1,0 +1,137 @@
+#include "Backup.h"
+
+#include "TDM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtDebug>
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QRegularExpression &backupPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^CalendarD-(\\d{4})-(\\d{2})-(\\d{2})\\.db$"));
+    return pattern;
+}
+
+// What a copy that was cut short leaves: the partial file written beside the
+// target (see TDM::backupTo) and the journal SQLite kept for it.
+const QRegularExpression &unfinishedCopyPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^CalendarD-\\d{4}-\\d{2}-\\d{2}\\.db\\.[A-Za-z0-9]{6}\\.part(-journal|-wal|-shm)?$"));
+    return pattern;
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void removeUnfinishedCopies(const QDir &folder)
+{
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (unfinishedCopyPattern().match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+}
+
+// Keeps the newest `keep` copies by the date in their names, and today's in
+// any case: with the clock set back, the copies of the real recent days stay
+// the newest and are not pushed out by the wrong days.
+void removeOldCopies(const QDir &folder, QDate today, int keep, BackupResult &result)
+{
+    std::vector<std::pair<QDate, QString>> copies;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = backupPattern().match(name);
+        if (!match.hasMatch())
+            continue;
+        const QDate day(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        // A name with an impossible date was not written by us.
+        if (day.isValid() && dailyBackupFileName(day) == name)
+            copies.emplace_back(day, name);
+    }
+    std::sort(copies.begin(), copies.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (std::size_t i = std::size_t(std::max(keep, 1)); i < copies.size(); ++i) {
+        if (copies[i].first == today)
+            continue;
+        const QString file = folder.filePath(copies[i].second);
+        if (QFile::remove(file))
+            result.removed << file;
+        else
+            result.error = QStringLiteral("无法删除旧的备份“%1”。").arg(native(file));
+    }
+}
+
+void report(const BackupResult &result)
+{
+    if (!result.error.isEmpty())
+        qWarning().noquote() << QStringLiteral("记事数据库的备份：%1").arg(result.error);
+}
+
+} // namespace
+
+QString dailyBackupFileName(QDate day)
+{
+    return QStringLiteral("CalendarD-%1-%2-%3.db")
+        .arg(day.year(), 4, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+// copy writes the database into the file or throws.
+BackupResult dailyBackup(const std::function<void(const QString &)> &copy, const QString &backupFolder,
+                         QDate today, int keep)
+{
+    BackupResult result;
+    const QDir folder(backupFolder);
+    const QString file = folder.filePath(dailyBackupFileName(today));
+    if (QFileInfo(file).isFile()) {
+        result.outcome = BackupResult::Outcome::AlreadyMadeToday;
+        result.file = file;
+    } else if (QFileInfo::exists(file)) {
+        result.error = QStringLiteral("“%1”不是文件，无法备份到这里。").arg(native(file));
+    } else if (!QDir().mkpath(backupFolder)) {
+        result.error = QStringLiteral("无法创建备份文件夹“%1”。").arg(native(backupFolder));
+    } else {
+        removeUnfinishedCopies(folder);
+        try {
+            copy(file);
+            result.outcome = BackupResult::Outcome::Made;
+            result.file = file;
+        } catch (const std::exception &error) {
+            result.error =
+                QStringLiteral("“%1”未能写成：%2").arg(native(file), QString::fromUtf8(error.what()));
+        }
+    }
+    // Old copies go only once today's is safely there.
+    if (result.outcome != BackupResult::Outcome::Failed)
+        removeOldCopies(folder, today, keep, result);
+    report(result);
+    return result;
+}
+
+} // namespace
+
+BackupResult makeDailyBackup(TDM &store, const QString &backupFolder, QDate today, int keep)
+{
+    return dailyBackup([&](const QString &file) { store.backupTo(file); }, backupFolder, today, keep);
+}
+
+BackupResult makeDailyBackup(const QString &databaseFile, const QString &backupFolder, QDate today, int keep)
+{
+    // Opened only when a copy is due.
+    return dailyBackup(
+        [&](const QString &file) {
+            TDM store(databaseFile, TDM::Creation::RequireExisting);
+            store.backupTo(file);
+        },
+        backupFolder, today, keep);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The rolling backups of the note database: at start-up, once a day, a
+// consistent copy of the database goes to DB3/backup/CalendarD-YYYY-MM-DD.db,
+// and only the newest few copies are kept. A backup only ever reads the
+// database; when it fails, the program starts all the same and says so on
+// its error output, never in a box.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class TDM;
+
+struct BackupResult
+{
+    enum class Outcome {
+        Made,             // today's copy was made now
+        AlreadyMadeToday, // today's copy was there already; nothing was copied
+        Failed,           // no copy was made; older copies were left alone
+    };
+    Outcome outcome = Outcome::Failed;
+    // Today's copy, when there is one.
+    QString file;
+    // Older copies deleted so that only the newest `keep` remain.
+    QStringList removed;
+    // Why the copy failed, or which old copy could not be deleted (the
+    // outcome is then still Made or AlreadyMadeToday).
+    QString error;
+};
+
+// The name of the copy of a day: "CalendarD-2010-05-03.db".
+QString dailyBackupFileName(QDate day);
+
+// Copies the open database into backupFolder (created when missing) unless
+// today's copy exists, then deletes all but the newest `keep` copies; today's
+// copy is never deleted, and no other file of the folder is ever touched.
+// Never throws; a failure or a copy that could not be deleted is written to
+// the log (qWarning) and returned.
+BackupResult makeDailyBackup(TDM &store, const QString &backupFolder, QDate today, int keep = 7);
+
+// The same for a database that is not open yet: it is opened only for the
+// copy, with the same checks as the program's own open, so a damaged or
+// foreign file is never copied over a good backup.
+BackupResult makeDailyBackup(const QString &databaseFile, const QString &backupFolder, QDate today, int keep = 7);
