@@ -26,6 +26,22 @@ QImage filled(QSize size, const QColor &color, const QColor &topLeft)
     return image;
 }
 
+// The largest difference of one colour channel between two images of one size.
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 255;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
 std::string rgb(const QColor &color)
 {
     return std::to_string(color.red()) + "," + std::to_string(color.green()) + "," +
@@ -90,7 +106,11 @@ TEST(CalendarPainting, PicturesThatAddNothingLeaveTheBackgroundExactly)
         shown.calendar->setDateTime(QDate(2024, 6, 15));
         shown.calendar->setBackGround(filled(shown.calendar->size(), c.fill, c.fill));
         shown.calendar->setAlphaBlend(c.alphaBlend);
-        EXPECT_TRUE(grab(shown.calendar) == expected) << c.what;
+        const QImage got = grab(shown.calendar);
+        // Drawing the same large glyph twice may shade an antialiased edge pixel one
+        // step differently (the font engine keeps a glyph's outline from its first
+        // use); any blending moves pixels much further.
+        EXPECT_LE(largestChannelDifference(got, expected), 1) << c.what;
     }
 }
 
