@@ -322,7 +322,9 @@ bool TChnCalendar::gridSelectCell(int column, int row)
         return false;
     if (m_mousePressed)
         emit OnDateClick();
-    return bool(alive);
+    // The fill has already moved the current cell to the chosen day, or, when a
+    // handler of OnChange chose yet another date, to that one: keep it there.
+    return alive && m_grid->currentColumn() == column && m_grid->currentRow() == row;
 }
 
 void TChnCalendar::gridClick(int column, int row)
