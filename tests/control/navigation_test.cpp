@@ -351,3 +351,20 @@ TEST(CalendarNavigation, ClickOnTheControlOutsideTheGridIsOnClick)
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(changes.count(), 0);
 }
+
+TEST(CalendarNavigation, OnChangeHandlerThatMovesTheDateAgainKeepsTheGridOnIt)
+{
+    ShownCalendar shown;
+    TChnCalendar *calendar = shown.calendar;
+    calendar->setDateTime(QDate(2024, 6, 15));
+    // A page that refuses the 12th and shows the 20th instead.
+    QObject::connect(calendar, &TChnCalendar::OnChange, calendar, [calendar] {
+        if (calendar->dateTime() == QDate(2024, 6, 12))
+            calendar->setDateTime(QDate(2024, 6, 20));
+    });
+    const QPoint twelfth = cellOfDay(QDate(2024, 6, 12));
+    clickCell(calendar, twelfth.x(), twelfth.y());
+    EXPECT_EQ(calendar->dateTime(), QDate(2024, 6, 20));
+    EXPECT_EQ(calendar->currentColumn(), cellOfDay(QDate(2024, 6, 20)).x());
+    EXPECT_EQ(calendar->currentRow(), cellOfDay(QDate(2024, 6, 20)).y());
+}
