@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -30,13 +31,43 @@ QDate monthOf(int index)
     return QDate(FirstYear + index / 12, index % 12 + 1, 15);
 }
 
-void reportTimes(benchmark::State &state, std::vector<double> &microseconds)
+// Wall-clock and this thread's processor time of one month change: on a machine
+// busy with other work the wall clock also counts time spent waiting for a core.
+struct MonthTimes
 {
-    if (microseconds.empty())
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+double threadCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+template <typename Change> void timeMonths(benchmark::State &state, Change change)
+{
+    MonthTimes times;
+    times.wall.reserve(MonthCount);
+    times.cpu.reserve(MonthCount);
+    int index = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        const double cpuStart = threadCpuMicroseconds();
+        timer.start();
+        change(monthOf(index));
+        times.wall.push_back(timer.nsecsElapsed() / 1000.0);
+        times.cpu.push_back(threadCpuMicroseconds() - cpuStart);
+        index = (index + 1) % MonthCount;
+    }
+    if (times.wall.empty())
         return;
-    std::sort(microseconds.begin(), microseconds.end());
-    state.counters["median_us"] = microseconds[microseconds.size() / 2];
-    state.counters["max_us"] = microseconds.back();
+    std::sort(times.wall.begin(), times.wall.end());
+    std::sort(times.cpu.begin(), times.cpu.end());
+    state.counters["median_us"] = times.wall[times.wall.size() / 2];
+    state.counters["median_cpu_us"] = times.cpu[times.cpu.size() / 2];
+    state.counters["max_us"] = times.wall.back();
 }
 
 // setDateTime to the next month, then repaint the whole control into its window
@@ -47,18 +78,10 @@ void BM_MonthChangeWithRepaint(benchmark::State &state)
     calendar.resize(int(state.range(0)), int(state.range(1)));
     calendar.show();
     QApplication::processEvents();
-    std::vector<double> microseconds;
-    microseconds.reserve(MonthCount);
-    int index = 0;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
-        calendar.setDateTime(monthOf(index));
+    timeMonths(state, [&](const QDate &month) {
+        calendar.setDateTime(month);
         calendar.repaint();
-        microseconds.push_back(timer.nsecsElapsed() / 1000.0);
-        index = (index + 1) % MonthCount;
-    }
-    reportTimes(state, microseconds);
+    });
 }
 BENCHMARK(BM_MonthChangeWithRepaint)
     ->Args({313, 253})
@@ -73,18 +96,10 @@ void BM_MonthChangeRenderedToImage(benchmark::State &state)
     TChnCalendar calendar;
     calendar.resize(int(state.range(0)), int(state.range(1)));
     QImage image(calendar.size(), QImage::Format_RGB32);
-    std::vector<double> microseconds;
-    microseconds.reserve(MonthCount);
-    int index = 0;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
-        calendar.setDateTime(monthOf(index));
+    timeMonths(state, [&](const QDate &month) {
+        calendar.setDateTime(month);
         calendar.render(&image);
-        microseconds.push_back(timer.nsecsElapsed() / 1000.0);
-        index = (index + 1) % MonthCount;
-    }
-    reportTimes(state, microseconds);
+    });
 }
 BENCHMARK(BM_MonthChangeRenderedToImage)
     ->Args({313, 253})
@@ -98,17 +113,7 @@ void BM_MonthFill(benchmark::State &state)
     qelvio::calendar::CalendarMonth month;
     qelvio::calendar::MonthColors colors;
     chncal::TChnCal info;
-    std::vector<double> microseconds;
-    microseconds.reserve(MonthCount);
-    int index = 0;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
-        benchmark::DoNotOptimize(month.fill(monthOf(index), colors, info));
-        microseconds.push_back(timer.nsecsElapsed() / 1000.0);
-        index = (index + 1) % MonthCount;
-    }
-    reportTimes(state, microseconds);
+    timeMonths(state, [&](const QDate &date) { benchmark::DoNotOptimize(month.fill(date, colors, info)); });
 }
 BENCHMARK(BM_MonthFill)->Iterations(MonthCount)->Unit(benchmark::kMicrosecond);
 
