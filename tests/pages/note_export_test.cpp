@@ -115,7 +115,7 @@ TEST_F(NoteExportTest, TheGeneralPageGivesExactlyFortyThreeLinesUnderTheOfferedN
     showActive(&page);
     page.LayoutJishiPage();
     typeInto(page.Edit(1), page.Edit(1), "  第一行  ");
-    typeInto(page.Edit(2), page.Edit(2), "right 右");
+    typeInto(page.Edit(2), page.Edit(2), "right 右√×");
     typeInto(page.Edit(42), page.Edit(42), "最后一行");
 
     qelvio::setExportFileChooserOverride([this](const QString &offered) {
