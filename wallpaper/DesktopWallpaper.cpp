@@ -264,9 +264,9 @@ bool DesktopWallpaper::applyGnome(const QString &file, QString *error)
         return false;
     if (!QString::fromUtf8(keys).split(u'\n').contains(QStringLiteral("picture-uri-dark")))
         return true;
-    return runChecked(QStringLiteral("gsettings"),
-                      {QStringLiteral("set"), GnomeSchema, QStringLiteral("picture-uri-dark"), gvariantString(uri)},
-                      error);
+    return runChecked(
+        QStringLiteral("gsettings"),
+        {QStringLiteral("set"), GnomeSchema, QStringLiteral("picture-uri-dark"), gvariantString(uri)}, error);
 }
 
 bool DesktopWallpaper::applyKde(const QString &file, QString *error)
@@ -312,7 +312,8 @@ bool DesktopWallpaper::applyXfce(const QString &file, QString *error)
     if (!runChecked(xfconf, {QStringLiteral("-c"), XfceChannel, QStringLiteral("-l")}, error, &listing))
         return false;
     // Every monitor and workspace the desktop has a background for.
-    static const QRegularExpression workspace(QStringLiteral("^(/backdrop/screen\\d+/monitor[^/]+/workspace\\d+)/"));
+    static const QRegularExpression workspace(
+        QStringLiteral("^(/backdrop/screen\\d+/monitor[^/]+/workspace\\d+)/"));
     QStringList bases;
     for (const QString &line : QString::fromUtf8(listing).split(u'\n', Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch match = workspace.match(line.trimmed());
@@ -337,8 +338,9 @@ bool DesktopWallpaper::applyXfce(const QString &file, QString *error)
             monitors.append(QStringLiteral("monitor0"));
         int workspaces = 1;
         QByteArray count;
-        if (runChecked(xfconf, {QStringLiteral("-c"), QStringLiteral("xfwm4"), QStringLiteral("-p"),
-                                QStringLiteral("/general/workspace_count")},
+        if (runChecked(xfconf,
+                       {QStringLiteral("-c"), QStringLiteral("xfwm4"), QStringLiteral("-p"),
+                        QStringLiteral("/general/workspace_count")},
                        nullptr, &count)) {
             bool ok = false;
             const int value = QString::fromUtf8(count).trimmed().toInt(&ok);
@@ -354,13 +356,14 @@ bool DesktopWallpaper::applyXfce(const QString &file, QString *error)
         const QString image = base + QStringLiteral("/last-image");
         const bool set =
             runChecked(xfconf,
-                       {QStringLiteral("-c"), XfceChannel, QStringLiteral("-p"), base + QStringLiteral("/image-style"),
-                        QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("int"), QStringLiteral("-s"),
-                        XfceStretched},
+                       {QStringLiteral("-c"), XfceChannel, QStringLiteral("-p"),
+                        base + QStringLiteral("/image-style"), QStringLiteral("-n"), QStringLiteral("-t"),
+                        QStringLiteral("int"), QStringLiteral("-s"), XfceStretched},
                        error) &&
             runChecked(xfconf,
                        {QStringLiteral("-c"), XfceChannel, QStringLiteral("-p"), image, QStringLiteral("-n"),
-                        QStringLiteral("-t"), QStringLiteral("string"), QStringLiteral("-s"), otherSpelling(file)},
+                        QStringLiteral("-t"), QStringLiteral("string"), QStringLiteral("-s"),
+                        otherSpelling(file)},
                        error) &&
             runChecked(xfconf,
                        {QStringLiteral("-c"), XfceChannel, QStringLiteral("-p"), image, QStringLiteral("-n"),
@@ -393,8 +396,8 @@ bool DesktopWallpaper::applySway(const QString &file, QString *error)
         }
     }
     return runChecked(QStringLiteral("swaymsg"),
-                      {QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"), swayPathWord(file),
-                       QStringLiteral("stretch")},
+                      {QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"),
+                       swayPathWord(file), QStringLiteral("stretch")},
                       error);
 }
 
@@ -409,9 +412,10 @@ bool DesktopWallpaper::applyX11(const QString &file, QString *error)
     if (!findTool(QStringLiteral("xwallpaper")).isEmpty()) {
         // xwallpaper reads no BMP; the JPEG the BMP was decoded from holds the same pixels.
         const QFileInfo info(file);
-        const QStringList twins = QDir(info.path()).entryList(
-            {info.completeBaseName() + QStringLiteral(".jpg"), info.completeBaseName() + QStringLiteral(".jpeg")},
-            QDir::Files);
+        const QStringList twins = QDir(info.path())
+                                      .entryList({info.completeBaseName() + QStringLiteral(".jpg"),
+                                                  info.completeBaseName() + QStringLiteral(".jpeg")},
+                                                 QDir::Files);
         if (twins.isEmpty()) {
             SetError(error, QStringLiteral("xwallpaper 不能读取 BMP 图片，旁边也没有同名的 JPEG 图片"));
             return false;

@@ -54,8 +54,8 @@ void PaintPicSelLogo(QPainter &painter, const QRect &rect)
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(QColor(255, 255, 255));
-    painter.drawText(QRect(rect.left() + 48, rect.top(), rect.width() - 48, 42), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("背景图片选择"));
+    painter.drawText(QRect(rect.left() + 48, rect.top(), rect.width() - 48, 42),
+                     Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("背景图片选择"));
     painter.restore();
 }
 
@@ -64,7 +64,8 @@ void PaintQuestionMark(QPainter &painter, const QRect &rect)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(rect).adjusted(2, 2, -2, -2);
-    QRadialGradient shade(circle.center() - QPointF(circle.width() / 5, circle.height() / 5), circle.width() * 0.7);
+    QRadialGradient shade(circle.center() - QPointF(circle.width() / 5, circle.height() / 5),
+                          circle.width() * 0.7);
     shade.setColorAt(0.0, QColor(120, 178, 240));
     shade.setColorAt(1.0, QColor(34, 96, 178));
     painter.setPen(QPen(QColor(24, 74, 140), 1));

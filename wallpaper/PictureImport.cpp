@@ -61,7 +61,8 @@ QString NumberedName(const QFileInfo &source, int number)
 bool IsConvertedName(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    return suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg") || suffix == QStringLiteral("gif");
+    return suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg") ||
+           suffix == QStringLiteral("gif");
 }
 
 // Whether the copy may take this name: neither the copy nor its BMP may replace a file that is not
@@ -107,7 +108,8 @@ PictureImport ImportPicture(const QString &sourceFile, const QString &pictureFol
             if (NameIsFree(sourceFile, candidate))
                 copy = candidate;
             if (number > 10000)
-                return Failure(PictureImport::Outcome::CopyFailed, QStringLiteral("图片文件夹里没有空闲的文件名"));
+                return Failure(PictureImport::Outcome::CopyFailed,
+                               QStringLiteral("图片文件夹里没有空闲的文件名"));
         }
         if (!QFileInfo::exists(copy)) {
             QFile file(sourceFile);
@@ -128,8 +130,9 @@ PictureImport ImportPicture(const QString &sourceFile, const QString &pictureFol
     if (known && bmp.isEmpty())
         return Failure(PictureImport::Outcome::CopyFailed, error);
     if (!known)
-        return Failure(PictureImport::Outcome::LoadFailed,
-                       QStringLiteral("不支持的图片格式：%1（只能使用 BMP、JPG、GIF）").arg(source.fileName()));
+        return Failure(
+            PictureImport::Outcome::LoadFailed,
+            QStringLiteral("不支持的图片格式：%1（只能使用 BMP、JPG、GIF）").arg(source.fileName()));
 
     const std::optional<QImage> picture = CBmp::ReadPicture(bmp, &error);
     if (!picture)

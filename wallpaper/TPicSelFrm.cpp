@@ -60,7 +60,8 @@ TPicSelFrm::TPicSelFrm(QString pictureFolder, QString listFile, QWidget *parent)
     m_Shape1 = new QFrame(this);
     m_Shape1->setObjectName(QStringLiteral("Shape1"));
     m_Shape1->setGeometry(8, 55, 321, 162);
-    m_Shape1->setStyleSheet(QStringLiteral("#Shape1 { border: 1px solid rgb(64, 128, 128); background: white; }"));
+    m_Shape1->setStyleSheet(
+        QStringLiteral("#Shape1 { border: 1px solid rgb(64, 128, 128); background: white; }"));
 
     m_LVpic = new QTreeWidget(this);
     m_LVpic->setObjectName(QStringLiteral("LVpic"));
@@ -86,8 +87,9 @@ TPicSelFrm::TPicSelFrm(QString pictureFolder, QString listFile, QWidget *parent)
     QFont note(QStringLiteral("幼圆"));
     note.setPixelSize(15);
     m_lblTishi->setFont(note);
-    m_lblTishi->setText(QStringLiteral("注：可添加多个壁纸大 小1024*768/1400*900之间                                    "
-                                       "图像格式：                            BMP,JPG"));
+    m_lblTishi->setText(
+        QStringLiteral("注：可添加多个壁纸大 小1024*768/1400*900之间                                    "
+                       "图像格式：                            BMP,JPG"));
 
     m_btnRemove = MakeButton("btnRemove", QStringLiteral("移  除"), 12, this);
     m_btnAdd = MakeButton("btnAdd", QStringLiteral("添  加"), 108, this);
@@ -97,14 +99,15 @@ TPicSelFrm::TPicSelFrm(QString pictureFolder, QString listFile, QWidget *parent)
     connect(m_btnOk, &QPushButton::clicked, this, &TPicSelFrm::btnOkClick);
 
     chooseFile = [](QWidget *owner) {
-        return QFileDialog::getOpenFileName(owner, QStringLiteral("添加背景图片"), QString(), pictureFilter(), nullptr,
-                                            QFileDialog::HideNameFilterDetails);
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("添加背景图片"), QString(), pictureFilter(),
+                                            nullptr, QFileDialog::HideNameFilterDetails);
     };
 }
 
 QString TPicSelFrm::pictureFilter()
 {
-    return QStringLiteral("(*.Bmp; *.JPG; *Gif) (*.bmp *.jpg *.jpeg *.gif *.BMP *.JPG *.JPEG *.GIF *.Bmp *.Jpg *.Gif)");
+    return QStringLiteral(
+        "(*.Bmp; *.JPG; *Gif) (*.bmp *.jpg *.jpeg *.gif *.BMP *.JPG *.JPEG *.GIF *.Bmp *.Jpg *.Gif)");
 }
 
 void TPicSelFrm::showEvent(QShowEvent *event)

@@ -26,7 +26,8 @@ WallpaperCommands::~WallpaperCommands()
 TPicSelFrm *WallpaperCommands::picSelFrm()
 {
     if (!m_picSelFrm)
-        m_picSelFrm = new TPicSelFrm(m_dataFolder.pictureFolder(), m_dataFolder.pictureListFile(), m_mainWindow);
+        m_picSelFrm =
+            new TPicSelFrm(m_dataFolder.pictureFolder(), m_dataFolder.pictureListFile(), m_mainWindow);
     return m_picSelFrm;
 }
 
@@ -95,8 +96,9 @@ bool WallpaperCommands::renderPage(VisiblePage page, const QDate &navigatorDate)
 int WallpaperCommands::findBackground()
 {
     if (m_rotation.PicBGList().isEmpty()) {
-        qelvio::showInformation(m_mainWindow,
-                                QStringLiteral("背景图片列表是空的，无法更换壁纸。\n请先在“选择桌面壁纸”中添加背景图片。"));
+        qelvio::showInformation(
+            m_mainWindow,
+            QStringLiteral("背景图片列表是空的，无法更换壁纸。\n请先在“选择桌面壁纸”中添加背景图片。"));
         return -1;
     }
     const QString folder = m_dataFolder.pictureFolder();
@@ -144,15 +146,18 @@ bool WallpaperCommands::N_SetDeskTopBGClick(VisiblePage page, const QDate &navig
 
     // The wallpaper is the mixed picture as it comes back from JPEG at quality 90.
     const std::optional<QImage> mixed = CBmp::ReadPicture(mixBmpFile(), &error);
-    if (!mixed || !CBmp::SaveJpeg(*mixed, mixJpgFile(), &error) || CBmp::JpgToBmp(mixJpgFile(), &error).isEmpty()) {
+    if (!mixed || !CBmp::SaveJpeg(*mixed, mixJpgFile(), &error) ||
+        CBmp::JpgToBmp(mixJpgFile(), &error).isEmpty()) {
         qelvio::showError(m_mainWindow, QStringLiteral("壁纸图片无法生成，壁纸没有更换。\n%1").arg(error));
         return false;
     }
 
     if (!m_renderer.ApplyWallpaper(mixBmpFile(), &error)) {
-        qelvio::showError(m_mainWindow,
-                          QStringLiteral("无法自动设置桌面壁纸（%1）。\n新的壁纸图片已保存为：\n%2\n可以在桌面设置中手动选择它。")
-                              .arg(error, QDir::toNativeSeparators(mixBmpFile())));
+        qelvio::showError(
+            m_mainWindow,
+            QStringLiteral(
+                "无法自动设置桌面壁纸（%1）。\n新的壁纸图片已保存为：\n%2\n可以在桌面设置中手动选择它。")
+                .arg(error, QDir::toNativeSeparators(mixBmpFile())));
         return false;
     }
     m_rotation.setBGPicIndex(m_rotation.nextIndex(background));

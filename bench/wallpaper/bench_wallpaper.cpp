@@ -30,7 +30,8 @@ class Setup
 {
   public:
     Setup()
-        : m_dir(qEnvironmentVariable("QELVIO_BENCH_DIR", QDir::tempPath()) + QStringLiteral("/qelvio-bench-XXXXXX")),
+        : m_dir(qEnvironmentVariable("QELVIO_BENCH_DIR", QDir::tempPath()) +
+                QStringLiteral("/qelvio-bench-XXXXXX")),
           m_folder(m_dir.path())
     {
         QDir().mkpath(m_folder.db3());
@@ -38,7 +39,8 @@ class Setup
         m_database = std::make_unique<TDM>(m_folder.databaseFile());
         std::array<QByteArray, TDM::CellCount> notes;
         for (int k = 0; k < TDM::CellCount; ++k)
-            notes[std::size_t(k)] = QStringLiteral("第%1格：上午开会，下午写报告，晚上和家人一起吃饭。").arg(k).toUtf8();
+            notes[std::size_t(k)] =
+                QStringLiteral("第%1格：上午开会，下午写报告，晚上和家人一起吃饭。").arg(k).toUtf8();
         m_database->saveMonthCells(TDM::monthKey(2024, 3), notes);
 
         QImage background(1920, 1080, QImage::Format_RGB32);
@@ -62,7 +64,8 @@ class Setup
         m_commands->LoadBGPicList(false);
         // Every step finds the files of an earlier command, whichever benchmark runs first.
         bool ask = false;
-        m_commands->N_SetDeskTopBGClick(WallpaperCommands::VisiblePage::DeskMonthCalendar, QDate(2024, 3, 15), ask);
+        m_commands->N_SetDeskTopBGClick(WallpaperCommands::VisiblePage::DeskMonthCalendar, QDate(2024, 3, 15),
+                                        ask);
     }
 
     WallpaperCommands &commands() { return *m_commands; }
@@ -91,7 +94,8 @@ void WholeCommand(benchmark::State &state)
     Setup &setup = TheSetup();
     bool ask = false;
     for (auto _ : state) {
-        if (!setup.commands().N_SetDeskTopBGClick(WallpaperCommands::VisiblePage::DeskMonthCalendar, Shown, ask))
+        if (!setup.commands().N_SetDeskTopBGClick(WallpaperCommands::VisiblePage::DeskMonthCalendar, Shown,
+                                                  ask))
             state.SkipWithError("the wallpaper command failed");
     }
 }

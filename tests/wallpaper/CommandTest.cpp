@@ -149,7 +149,8 @@ TEST_F(WallpaperCommand, NoExistingBackgroundIsToldAndMovesNothing)
         QFile::remove(m_data.picture(QString::fromLatin1(name)));
     EXPECT_FALSE(run());
     ASSERT_EQ(m_messages.messages().size(), 1);
-    EXPECT_TRUE(m_messages.messages()[0].text.contains(QStringLiteral("找不到"))) << m_messages.texts().toStdString();
+    EXPECT_TRUE(m_messages.messages()[0].text.contains(QStringLiteral("找不到")))
+        << m_messages.texts().toStdString();
     EXPECT_EQ(m_commands.rotation().BGPicIndex(), 3);
     EXPECT_FALSE(QFileInfo::exists(m_commands.mixBmpFile()));
     EXPECT_TRUE(installs().isEmpty());
@@ -246,10 +247,13 @@ TEST_F(WallpaperCommand, TheConfirmationDialogLooksAsSpecified)
     TInforFrm *dialog = m_commands.inforFrm();
     EXPECT_EQ(dialog->size(), QSize(344, 156));
     EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
-    for (const auto &[name, text] : {std::pair{"btnok", "确  定"}, std::pair{"btncancel", "取  消"}, std::pair{"btnClose", "X"}})
+    for (const auto &[name, text] :
+         {std::pair{"btnok", "确  定"}, std::pair{"btncancel", "取  消"}, std::pair{"btnClose", "X"}})
         EXPECT_EQ(dialog->findChild<QPushButton *>(QLatin1String(name))->text(), QString::fromUtf8(text));
-    EXPECT_EQ(dialog->findChild<QCheckBox *>(QStringLiteral("chkSetBgInfo"))->text(), QStringLiteral("下次不再提示"));
-    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("lblInfo"))->text(), QStringLiteral("您确定要更换壁纸？"));
+    EXPECT_EQ(dialog->findChild<QCheckBox *>(QStringLiteral("chkSetBgInfo"))->text(),
+              QStringLiteral("下次不再提示"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("lblInfo"))->text(),
+              QStringLiteral("您确定要更换壁纸？"));
 }
 
 TEST_F(WallpaperCommand, TheVisiblePageDecidesTheContentPicture)
@@ -262,7 +266,8 @@ TEST_F(WallpaperCommand, TheVisiblePageDecidesTheContentPicture)
         Page page;
         QSize content;
     };
-    for (const Case &c : {Case{Page::DeskMonthCalendar, QSize(750, 500)}, Case{Page::GeneralNotes, QSize(660, 500)}}) {
+    for (const Case &c :
+         {Case{Page::DeskMonthCalendar, QSize(750, 500)}, Case{Page::GeneralNotes, QSize(660, 500)}}) {
         ASSERT_TRUE(run(c.page));
         const auto content = CBmp::ReadPicture(m_commands.renderer().ContentFile());
         ASSERT_TRUE(content);
@@ -308,7 +313,8 @@ TEST_F(WallpaperCommand, WritesMixBmpAt24BitsDecodedFromABaselineJpeg)
     EXPECT_EQ(mixed->size(), QSize(1024, 768));
     // The installed file is Mix.bmp.
     ASSERT_EQ(installs().size(), 1);
-    EXPECT_EQ(installs()[0].last(), "'" + QUrl::fromLocalFile(m_commands.mixBmpFile()).toString(QUrl::FullyEncoded) + "'");
+    EXPECT_EQ(installs()[0].last(),
+              "'" + QUrl::fromLocalFile(m_commands.mixBmpFile()).toString(QUrl::FullyEncoded) + "'");
 }
 
 TEST_F(WallpaperCommand, ANoteOnTheDeskPageDarkensTheWallpaperWhereItsCellLies)
@@ -335,7 +341,8 @@ TEST_F(WallpaperCommand, WhenNoDesktopMethodWorksTheMessageNamesThePictureAndThe
     m_commands.renderer().installer().setEnvironment(m_tools.environment(QStringLiteral("Hyprland")));
     EXPECT_FALSE(run());
     ASSERT_EQ(m_messages.messages().size(), 1);
-    EXPECT_TRUE(m_messages.messages()[0].text.contains(m_commands.mixBmpFile())) << m_messages.texts().toStdString();
+    EXPECT_TRUE(m_messages.messages()[0].text.contains(m_commands.mixBmpFile()))
+        << m_messages.texts().toStdString();
     EXPECT_EQ(m_commands.rotation().BGPicIndex(), 3);
     EXPECT_TRUE(QFileInfo::exists(m_commands.mixBmpFile()));
 }

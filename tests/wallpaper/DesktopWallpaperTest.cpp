@@ -96,11 +96,21 @@ TEST(DesktopWallpaper, DesktopIsRecognisedFromXdgCurrentDesktop)
         Desktop desktop;
     };
     const Case cases[] = {
-        {"GNOME", Desktop::Gnome},           {"ubuntu:GNOME", Desktop::Gnome},  {"Budgie:GNOME", Desktop::Gnome},
-        {"GNOME-Flashback:GNOME", Desktop::Gnome}, {"Unity", Desktop::Gnome}, {"Pantheon", Desktop::Gnome},
-        {"KDE", Desktop::Kde},               {"XFCE", Desktop::Xfce},           {"xfce", Desktop::Xfce},
-        {"MATE", Desktop::Mate},             {"X-Cinnamon", Desktop::Cinnamon}, {"LXQt", Desktop::Lxqt},
-        {"LXDE", Desktop::Lxde},             {"sway", Desktop::Sway},           {"i3", Desktop::Other},
+        {"GNOME", Desktop::Gnome},
+        {"ubuntu:GNOME", Desktop::Gnome},
+        {"Budgie:GNOME", Desktop::Gnome},
+        {"GNOME-Flashback:GNOME", Desktop::Gnome},
+        {"Unity", Desktop::Gnome},
+        {"Pantheon", Desktop::Gnome},
+        {"KDE", Desktop::Kde},
+        {"XFCE", Desktop::Xfce},
+        {"xfce", Desktop::Xfce},
+        {"MATE", Desktop::Mate},
+        {"X-Cinnamon", Desktop::Cinnamon},
+        {"LXQt", Desktop::Lxqt},
+        {"LXDE", Desktop::Lxde},
+        {"sway", Desktop::Sway},
+        {"i3", Desktop::Other},
         {"", Desktop::Other},
     };
     for (const Case &c : cases)
@@ -109,8 +119,10 @@ TEST(DesktopWallpaper, DesktopIsRecognisedFromXdgCurrentDesktop)
 
 TEST_F(Installing, GnomeSetsStretchedAndBothTheLightAndTheDarkPicture)
 {
-    m_tools.add(QStringLiteral("gsettings"),
-                QStringLiteral("[ \"$1\" = list-keys ] && printf 'picture-options\\npicture-uri\\npicture-uri-dark\\n'"));
+    m_tools.add(
+        QStringLiteral("gsettings"),
+        QStringLiteral(
+            "[ \"$1\" = list-keys ] && printf 'picture-options\\npicture-uri\\npicture-uri-dark\\n'"));
     QString error;
     ASSERT_TRUE(apply(QStringLiteral("ubuntu:GNOME"), &error)) << error.toStdString();
     const QString schema = QStringLiteral("org.gnome.desktop.background");
@@ -135,14 +147,15 @@ TEST_F(Installing, MateAndCinnamonSetTheirOwnBackgroundKeys)
     m_tools.add(QStringLiteral("gsettings"));
     ASSERT_TRUE(apply(QStringLiteral("MATE")));
     EXPECT_EQ(m_tools.calls(),
-              (QList<QStringList>{{"gsettings", "set", "org.mate.background", "picture-options", "'stretched'"},
-                                  {"gsettings", "set", "org.mate.background", "picture-filename", "'" + m_picture + "'"}}));
+              (QList<QStringList>{
+                  {"gsettings", "set", "org.mate.background", "picture-options", "'stretched'"},
+                  {"gsettings", "set", "org.mate.background", "picture-filename", "'" + m_picture + "'"}}));
     m_tools.clearCalls();
     ASSERT_TRUE(apply(QStringLiteral("X-Cinnamon")));
-    EXPECT_EQ(m_tools.calls(),
-              (QList<QStringList>{
-                  {"gsettings", "set", "org.cinnamon.desktop.background", "picture-options", "'stretched'"},
-                  {"gsettings", "set", "org.cinnamon.desktop.background", "picture-uri", "'" + uri() + "'"}}));
+    EXPECT_EQ(m_tools.calls(), (QList<QStringList>{{"gsettings", "set", "org.cinnamon.desktop.background",
+                                                    "picture-options", "'stretched'"},
+                                                   {"gsettings", "set", "org.cinnamon.desktop.background",
+                                                    "picture-uri", "'" + uri() + "'"}}));
 }
 
 TEST_F(Installing, KdeRunsAPlasmaScriptThatStretchesThePictureOnEveryDesktop)
@@ -159,7 +172,8 @@ TEST_F(Installing, KdeRunsAPlasmaScriptThatStretchesThePictureOnEveryDesktop)
     EXPECT_TRUE(script.contains(QStringLiteral("d.writeConfig(\"FillMode\", 0)")));
     // The picture is written last, after the other spelling that makes Plasma load it again.
     const QStringList strings = ScriptStrings(script);
-    EXPECT_EQ(strings.mid(0, 2), (QStringList{uri(), QUrl::fromLocalFile(alias()).toString(QUrl::FullyEncoded)}));
+    EXPECT_EQ(strings.mid(0, 2),
+              (QStringList{uri(), QUrl::fromLocalFile(alias()).toString(QUrl::FullyEncoded)}));
     EXPECT_LT(script.indexOf(QStringLiteral("writeConfig(\"Image\", first)")),
               script.indexOf(QStringLiteral("writeConfig(\"Image\", image)")));
 }
@@ -170,28 +184,32 @@ TEST_F(Installing, KdeFallsBackToDbusSend)
     ASSERT_TRUE(apply(QStringLiteral("KDE")));
     const QList<QStringList> calls = m_tools.calls();
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].mid(0, 7), (QStringList{"dbus-send", "--session", "--dest=org.kde.plasmashell",
-                                               "--type=method_call", "--print-reply", "/PlasmaShell",
-                                               "org.kde.PlasmaShell.evaluateScript"}));
+    EXPECT_EQ(calls[0].mid(0, 7),
+              (QStringList{"dbus-send", "--session", "--dest=org.kde.plasmashell", "--type=method_call",
+                           "--print-reply", "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript"}));
     EXPECT_TRUE(calls[0].value(7).startsWith(QStringLiteral("string:var image = ")));
 }
 
 TEST_F(Installing, XfceSetsEveryMonitorAndWorkspaceItKnows)
 {
     m_tools.add(QStringLiteral("xfconf-query"),
-                QStringLiteral("[ \"$3\" = -l ] && printf '%s\\n' /backdrop/screen0/monitoreDP-1/workspace0/last-image "
-                               "/backdrop/screen0/monitoreDP-1/workspace1/color-style "
-                               "/backdrop/screen0/monitorHDMI-1/workspace0/last-image /backdrop/single-workspace-mode"));
+                QStringLiteral(
+                    "[ \"$3\" = -l ] && printf '%s\\n' /backdrop/screen0/monitoreDP-1/workspace0/last-image "
+                    "/backdrop/screen0/monitoreDP-1/workspace1/color-style "
+                    "/backdrop/screen0/monitorHDMI-1/workspace0/last-image /backdrop/single-workspace-mode"));
     QString error;
     ASSERT_TRUE(apply(QStringLiteral("XFCE"), &error)) << error.toStdString();
     QList<QStringList> expected{{"xfconf-query", "-c", "xfce4-desktop", "-l"}};
-    for (const char *base : {"/backdrop/screen0/monitoreDP-1/workspace0", "/backdrop/screen0/monitoreDP-1/workspace1",
-                             "/backdrop/screen0/monitorHDMI-1/workspace0"}) {
+    for (const char *base :
+         {"/backdrop/screen0/monitoreDP-1/workspace0", "/backdrop/screen0/monitoreDP-1/workspace1",
+          "/backdrop/screen0/monitorHDMI-1/workspace0"}) {
         const QString b = QString::fromLatin1(base);
-        expected.append({"xfconf-query", "-c", "xfce4-desktop", "-p", b + "/image-style", "-n", "-t", "int", "-s", "3"});
-        expected.append({"xfconf-query", "-c", "xfce4-desktop", "-p", b + "/last-image", "-n", "-t", "string", "-s", alias()});
         expected.append(
-            {"xfconf-query", "-c", "xfce4-desktop", "-p", b + "/last-image", "-n", "-t", "string", "-s", m_picture});
+            {"xfconf-query", "-c", "xfce4-desktop", "-p", b + "/image-style", "-n", "-t", "int", "-s", "3"});
+        expected.append({"xfconf-query", "-c", "xfce4-desktop", "-p", b + "/last-image", "-n", "-t", "string",
+                         "-s", alias()});
+        expected.append({"xfconf-query", "-c", "xfce4-desktop", "-p", b + "/last-image", "-n", "-t", "string",
+                         "-s", m_picture});
     }
     EXPECT_EQ(m_tools.calls(), expected);
 }
@@ -241,9 +259,10 @@ TEST_F(Installing, SwayGetsTheBackgroundOfEveryOutput)
 
 TEST(DesktopWallpaper, SwayPathWordSurvivesQuotesSpacesAndShellCharacters)
 {
-    for (const char *path : {"/home/u/.local/share/qelvio/source/DeskTopBG/Mix.bmp", "/home/u/我的 图片/Mix.bmp",
-                             "/home/o'neil/Mix.bmp", "/tmp/say \"hi\"/a;b,c/Mix.bmp", "/tmp/$HOME/`id`/*.bmp",
-                             "/tmp/back\\slash/it's/Mix.bmp"}) {
+    for (const char *path :
+         {"/home/u/.local/share/qelvio/source/DeskTopBG/Mix.bmp", "/home/u/我的 图片/Mix.bmp",
+          "/home/o'neil/Mix.bmp", "/tmp/say \"hi\"/a;b,c/Mix.bmp", "/tmp/$HOME/`id`/*.bmp",
+          "/tmp/back\\slash/it's/Mix.bmp"}) {
         const QString text = QString::fromUtf8(path);
         EXPECT_EQ(SwaySees(DesktopWallpaper::swayPathWord(text)), text) << path;
     }
@@ -300,10 +319,12 @@ TEST_F(Installing, NoWorkingMethodIsAnErrorNamingWhatFailed)
         FakeTools tools;
         if (*c.tool)
             tools.add(QString::fromLatin1(c.tool), QString::fromUtf8(c.body));
-        DesktopWallpaper installer(tools.environment(QString::fromLatin1(c.desktop), QString::fromLatin1(c.display)));
+        DesktopWallpaper installer(
+            tools.environment(QString::fromLatin1(c.desktop), QString::fromLatin1(c.display)));
         QString error;
         EXPECT_FALSE(installer.apply(m_picture, &error)) << c.desktop;
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected))) << c.desktop << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected)))
+            << c.desktop << ": " << error.toStdString();
     }
 }
 

@@ -79,7 +79,8 @@ TEST(MixPictures, ContentRowsAndColumnsKeepTheirOrder)
     const int x0 = 60 - 4 - 50;
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(mixed.pixel(x0 + x, 30 + y), qRgb(200 + (20 * x - 200) / 2, 200 + (60 * y - 200) / 2, 100))
+            EXPECT_EQ(mixed.pixel(x0 + x, 30 + y),
+                      qRgb(200 + (20 * x - 200) / 2, 200 + (60 * y - 200) / 2, 100))
                 << x << "," << y;
 }
 
@@ -113,7 +114,8 @@ TEST(MixPictures, EverySizeCombinationStaysInsideBothPictures)
     for (const QSize contentSize : sizes) {
         for (const QSize backgroundSize : sizes) {
             QImage content = SolidPicture(contentSize.width(), contentSize.height(), qRgb(0, 0, 0));
-            QImage background = SolidPicture(backgroundSize.width(), backgroundSize.height(), qRgb(200, 200, 200));
+            QImage background =
+                SolidPicture(backgroundSize.width(), backgroundSize.height(), qRgb(200, 200, 200));
             const bool backgroundTaller = backgroundSize.height() > contentSize.height();
             if (!backgroundTaller) {
                 // The content receives the mix then: grey content, black background.
@@ -130,9 +132,11 @@ TEST(MixPictures, EverySizeCombinationStaysInsideBothPictures)
             const QRect covered = placed.intersected(mixed.rect());
             for (int y = 0; y < mixed.height(); ++y)
                 for (int x = 0; x < mixed.width(); ++x)
-                    ASSERT_EQ(mixed.pixel(x, y), covered.contains(x, y) ? qRgb(100, 100, 100) : qRgb(200, 200, 200))
+                    ASSERT_EQ(mixed.pixel(x, y),
+                              covered.contains(x, y) ? qRgb(100, 100, 100) : qRgb(200, 200, 200))
                         << "content " << contentSize.width() << "x" << contentSize.height() << ", background "
-                        << backgroundSize.width() << "x" << backgroundSize.height() << " at " << x << "," << y;
+                        << backgroundSize.width() << "x" << backgroundSize.height() << " at " << x << ","
+                        << y;
         }
     }
 }

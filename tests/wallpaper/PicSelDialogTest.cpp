@@ -9,9 +9,9 @@
 #include "WallpaperCommands.h"
 #include "WallpaperTestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -29,13 +29,17 @@ class PicSelDialog : public ::testing::Test
   protected:
     void SetUp() override
     {
-        wallpapertest::SaveBmp(SolidPicture(64, 48, qRgb(10, 120, 200)), m_data.picture(QStringLiteral("A1.bmp")));
+        wallpapertest::SaveBmp(SolidPicture(64, 48, qRgb(10, 120, 200)),
+                               m_data.picture(QStringLiteral("A1.bmp")));
         m_dialog.chooseFile = [this](QWidget *) { return m_chosen; };
     }
 
     QString listFile() const { return m_data.folder().pictureListFile(); }
     QString source(const QString &name) const { return m_sources.filePath(name); }
-    QStringList listLines() const { return QString::fromUtf8(ReadBytes(listFile())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
+    QStringList listLines() const
+    {
+        return QString::fromUtf8(ReadBytes(listFile())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
 
     void click(const char *button)
     {
@@ -119,7 +123,8 @@ TEST_F(PicSelDialog, AddingAJpegListsItAsBmp)
 {
     open();
     QString error;
-    ASSERT_TRUE(CBmp::SaveJpeg(SolidPicture(40, 30, qRgb(0, 128, 0)), source(QStringLiteral("photo.JPG")), &error));
+    ASSERT_TRUE(
+        CBmp::SaveJpeg(SolidPicture(40, 30, qRgb(0, 128, 0)), source(QStringLiteral("photo.JPG")), &error));
     add(source(QStringLiteral("photo.JPG")));
     ASSERT_TRUE(m_messages.messages().isEmpty()) << m_messages.texts().toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_data.picture(QStringLiteral("photo.JPG"))));
@@ -144,7 +149,8 @@ TEST_F(PicSelDialog, PicturesWiderThan1280AreStretchedTo1280By768)
     for (const Case &c : cases) {
         const QString file = source(QString::fromLatin1(c.name));
         if (file.endsWith(QStringLiteral(".jpg")))
-            ASSERT_TRUE(CBmp::SaveJpeg(SolidPicture(c.size.width(), c.size.height(), qRgb(90, 90, 90)), file));
+            ASSERT_TRUE(
+                CBmp::SaveJpeg(SolidPicture(c.size.width(), c.size.height(), qRgb(90, 90, 90)), file));
         else
             wallpapertest::SaveBmp(SolidPicture(c.size.width(), c.size.height(), qRgb(90, 90, 90)), file);
         add(file);
@@ -195,7 +201,8 @@ TEST_F(PicSelDialog, ACopyNeverReplacesAnotherFile)
             wallpapertest::SaveBmp(SolidPicture(20, 10, qRgb(200, 0, 0)), file);
         QByteArray before;
         if (*c.existing) {
-            wallpapertest::SaveBmp(SolidPicture(5, 5, qRgb(0, 0, 0)), m_data.picture(QString::fromLatin1(c.existing)));
+            wallpapertest::SaveBmp(SolidPicture(5, 5, qRgb(0, 0, 0)),
+                                   m_data.picture(QString::fromLatin1(c.existing)));
             before = ReadBytes(m_data.picture(QString::fromLatin1(c.existing)));
         }
         const QByteArray a1 = ReadBytes(m_data.picture(QStringLiteral("A1.bmp")));
@@ -302,7 +309,8 @@ TEST_F(PicSelDialog, ChoosingTheChosenRowWritesNothingAndAnotherRowBecomesLineZe
 
 TEST_F(PicSelDialog, LinesThatCouldLeaveThePictureFolderGetNoRow)
 {
-    WriteBytes(listFile(), "P1.bmp\r\n../../etc/passwd\r\nP1.bmp\r\n\r\n/tmp/x.bmp\r\nsub\\y.bmp\r\n..\r\nP2.bmp\r\n");
+    WriteBytes(listFile(),
+               "P1.bmp\r\n../../etc/passwd\r\nP1.bmp\r\n\r\n/tmp/x.bmp\r\nsub\\y.bmp\r\n..\r\nP2.bmp\r\n");
     open();
     EXPECT_EQ(m_dialog.rowTexts(), (QStringList{"P1.bmp", "P2.bmp"}));
 }
@@ -357,7 +365,8 @@ TEST(N_PicSelClick, ANewChoiceStartsTheRotationAtItsLastLineOtherwiseAtTheLastLi
 {
     wallpapertest::TempDataFolder data;
     wallpapertest::MessageCatcher messages;
-    WriteBytes(data.folder().pictureListFile(), "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\nP3.bmp\r\nP2.bmp\r\nP1.bmp\r\n");
+    WriteBytes(data.folder().pictureListFile(),
+               "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\nP3.bmp\r\nP2.bmp\r\nP1.bmp\r\n");
     TDM database(data.folder().databaseFile());
     WallpaperCommands commands(database, data.folder(), nullptr);
     commands.LoadBGPicList(false);
@@ -367,7 +376,8 @@ TEST(N_PicSelClick, ANewChoiceStartsTheRotationAtItsLastLineOtherwiseAtTheLastLi
         QTimer::singleShot(0, [&commands, row] {
             TPicSelFrm *dialog = commands.picSelFrm();
             QTreeWidget *list = dialog->LVpic();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->topLevelItem(row)).center());
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
         });
         commands.N_PicSelClick();

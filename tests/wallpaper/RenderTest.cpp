@@ -155,7 +155,8 @@ TEST(MonthImage, LatinWordsWrapAtSpacesAndAnOverlongWordBreaksInsideTheCell)
 {
     CellTable cells;
     cells[20] = {QStringLiteral("3"), QStringLiteral("meeting with the team at nine o'clock about the plan")};
-    cells[21] = {QStringLiteral("4"), QStringLiteral("https://example.com/a/very/long/address/without/any/space")};
+    cells[21] = {QStringLiteral("4"),
+                 QStringLiteral("https://example.com/a/very/long/address/without/any/space")};
     const QImage image = DrawMonthImage(cells, VisibleRules());
     for (const int k : {20, 21}) {
         const QRect rect = MonthCellTextRect(k);
@@ -171,7 +172,8 @@ TEST(NotesImage, RulesUnderEveryLineOfBothColumnsAndTheOutline)
     for (int y = 0; y < 500; ++y) {
         for (int x = 0; x < 660; ++x) {
             const bool outline = x == 0 || x == 659 || y == 0 || y == 499;
-            const bool rule = y % 23 == 0 && y >= 23 && y <= 483 && ((x >= 4 && x < 322) || (x >= 338 && x < 656));
+            const bool rule =
+                y % 23 == 0 && y >= 23 && y <= 483 && ((x >= 4 && x < 322) || (x >= 338 && x < 656));
             ASSERT_EQ(image.pixel(x, y) == Red, outline || rule) << x << "," << y;
         }
     }

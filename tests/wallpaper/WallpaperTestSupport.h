@@ -56,7 +56,8 @@ class FakeTools
     FakeTools();
     void add(const QString &name, const QString &body = QString());
     // PATH holds only the fake tools, so a real desktop tool is never reached.
-    QProcessEnvironment environment(const QString &xdgCurrentDesktop, const QString &display = QString()) const;
+    QProcessEnvironment environment(const QString &xdgCurrentDesktop,
+                                    const QString &display = QString()) const;
     // One entry per call: the tool's name followed by its arguments.
     QList<QStringList> calls() const;
     void clearCalls();

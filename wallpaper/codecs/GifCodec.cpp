@@ -21,7 +21,9 @@ int ReadFromMemory(GifFileType *gif, GifByteType *buffer, int length)
 {
     auto *input = static_cast<MemoryInput *>(gif->UserData);
     const qint64 count = std::clamp<qint64>(length, 0, input->size - input->position);
-    std::memcpy(buffer, input->data + input->position, std::size_t(count));
+    // An empty input has no data pointer at all, and memcpy wants one even for nothing.
+    if (count > 0)
+        std::memcpy(buffer, input->data + input->position, std::size_t(count));
     input->position += count;
     return int(count);
 }
