@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace {
 
@@ -90,7 +91,9 @@ YearNotesPage::YearNotesPage(TDM &database, std::function<QDate()> navigatorDate
         field->setTabChangesFocus(true);
         field->installEventFilter(this);
         field->viewport()->installEventFilter(this);
-        connect(field, &QTextEdit::textChanged, this, &YearNotesPage::RichEdit);
+        // The document's own notification, which comes after the note has taken the
+        // change in everything a save reads (loads are kept out by the save switch).
+        connect(field->document(), &QTextDocument::contentsChanged, this, &YearNotesPage::RichEdit);
         m_fields[size_t(month - 1)] = field;
 
         auto *label = new QLabel(QString::fromUtf8(MonthCaptions[month - 1]), m_panel);

@@ -76,6 +76,16 @@ TEST_F(YearNotesPageTest, AYearWithoutARowShowsTwelveEmptyFieldsAndTheFirstEditC
     EXPECT_EQ(storedMonth(2012, 2), QStringLiteral("春节回家"));
 }
 
+TEST_F(YearNotesPageTest, ASingleKeystrokeAfterLeavingAnotherMonthIsStored)
+{
+    clickInto(page->redt(1)->viewport());
+    QTest::keyClicks(page->redt(1), "a");
+    clickInto(page->redt(2)->viewport());
+    QTest::keyClicks(page->redt(2), "b");
+    EXPECT_EQ(storedMonth(2012, 1), "a");
+    EXPECT_EQ(storedMonth(2012, 2), "b");
+}
+
 TEST_F(YearNotesPageTest, EveryEditRewritesAllTwelveMonthsAndAnotherDayOfTheYearShowsThem)
 {
     clickInto(page->redt(1)->viewport());
