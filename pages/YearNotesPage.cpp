@@ -113,7 +113,7 @@ YearNotesPage::~YearNotesPage()
     // The fields outlive this part of the page while the widget base deletes them;
     // their last focus and change notifications must not reach a page that is gone.
     for (RichNoteEdit *field : m_fields) {
-        field->disconnect(this);
+        field->document()->disconnect(this);
         field->removeEventFilter(this);
         field->viewport()->removeEventFilter(this);
     }
