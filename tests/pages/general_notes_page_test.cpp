@@ -75,6 +75,8 @@ struct LimitCase
     QString expected;
 };
 
+void PrintTo(const LimitCase &limit, std::ostream *out) { *out << limit.name; }
+
 class GeneralNotesLimitTest : public GeneralNotesPageTest, public ::testing::WithParamInterface<LimitCase>
 {
 };
