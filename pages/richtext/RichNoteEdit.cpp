@@ -94,6 +94,9 @@ RichNoteEdit::RichNoteEdit(QWidget *parent) : QTextEdit(parent)
     setAcceptRichText(true);
     // A page saves all its notes at every keystroke; only the note that changed needs
     // writing out again.
+    // contentsChange comes before the editor's own textChanged, which pages save on, so
+    // the kept form is already stale when they ask for it.
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_rtfCurrent = false; });
     connect(document(), &QTextDocument::contentsChanged, this, [this] { m_rtfCurrent = false; });
 }
 

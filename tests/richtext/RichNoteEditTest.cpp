@@ -266,3 +266,28 @@ TEST(RichNoteEdit, FormatOfAnEmptyNoteSurvivesASaveAndLoad)
 }
 
 } // namespace
+
+// Pages save from textChanged; what they write must already hold the change that
+// raised it, for typing, for format commands and for a load followed by typing.
+TEST(RichNoteEdit, WrittenFormIsCurrentWhenTextChangedArrives)
+{
+    RichNoteEdit editor;
+    QList<QString> seen;
+    QObject::connect(&editor, &QTextEdit::textChanged, [&] {
+        RichNoteEdit reader;
+        reader.loadRtf(editor.toRtf());
+        seen.append(reader.toPlainText());
+    });
+    editor.loadRtf("{\\rtf1\\ansi old}");
+    (void)editor.toRtf(); // keep a written form of the loaded note
+    QTest::keyClicks(&editor, "ab");
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_EQ(seen.last(), "abold");
+
+    editor.applyColor(0, 1, QColor(200, 0, 0));
+    RichNoteEdit reader;
+    reader.loadRtf(editor.toRtf());
+    QTextCursor cursor(reader.document());
+    cursor.setPosition(1);
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(200, 0, 0));
+}
