@@ -228,3 +228,26 @@ void paintSidePanelTitle(QPainter &painter, const QRect &rect, const QString &te
 }
 
 } // namespace frame
+
+QImage frame::navigatorBackground(const QSize &size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    // The top-left pixel is the key colour the calendar leaves out: keep it white so
+    // the corner blends into the frame.
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient wash(QPointF(0, 0), QPointF(size.width(), size.height()));
+    wash.setColorAt(0.0, QColor(255, 255, 255));
+    wash.setColorAt(0.45, QColor(226, 237, 250));
+    wash.setColorAt(1.0, QColor(206, 224, 246));
+    painter.fillRect(QRect(QPoint(1, 1), size - QSize(1, 1)), wash);
+    // Two soft arcs, like the edge of a turned page.
+    painter.setPen(QPen(QColor(190, 212, 240), 1.5));
+    painter.drawArc(QRectF(size.width() * 0.35, -size.height() * 0.6, size.width(), size.height() * 1.4), 200 * 16,
+                    70 * 16);
+    painter.setPen(QPen(QColor(214, 228, 246), 1.0));
+    painter.drawArc(QRectF(size.width() * 0.45, -size.height() * 0.5, size.width(), size.height() * 1.4), 200 * 16,
+                    70 * 16);
+    return picture;
+}

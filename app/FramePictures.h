@@ -3,6 +3,8 @@
 // labels, the logo and the small tool pictures.
 #pragma once
 
+#include <QImage>
+
 #include <QPixmap>
 #include <QString>
 
@@ -21,6 +23,8 @@ void paintLogo(QPainter &painter, const QRect &rect);
 void paintColourTool(QPainter &painter, const QRect &rect, bool hovered);
 void paintWallpaperTool(QPainter &painter, const QRect &rect, bool hovered);
 void paintSidePanelTitle(QPainter &painter, const QRect &rect, const QString &text);
+// The date navigator's background picture: a pale wash behind the month and year.
+QImage navigatorBackground(const QSize &size);
 
 // Where the header draws the page-button labels (form coordinates).
 QRect pageButtonRect(int index);

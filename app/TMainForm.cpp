@@ -4,6 +4,7 @@
 #include "CalendarNotesPage.h"
 #include "DeskPage.h"
 #include "EditingCommands.h"
+#include "FormCalendarStyle.h"
 #include "GeneralNotesPage.h"
 #include "LineNoteEdit.h"
 #include "MemoPanel.h"
@@ -345,6 +346,11 @@ void TMainForm::buildHeader()
     m_navigator->setObjectName(QStringLiteral("ChnCalendar1"));
     m_navigator->setCursor(Qt::PointingHandCursor);
     m_navigator->resize(NavigatorWidth, NavigatorHeight);
+    applyFormCalendarStyle(*m_navigator);
+    m_navigator->setColorBackYear(Qt::white);
+    m_navigator->setColorBackMonth(Qt::white);
+    m_navigator->setColorTitleMonth(QColor(0, 0, 255));
+    m_navigator->setBackGround(frame::navigatorBackground(QSize(TChnCalendar::DefaultWidth, TChnCalendar::DefaultHeight)));
     connect(m_navigator, &TChnCalendar::OnChange, this, &TMainForm::ChnCalendar1Change);
 }
 
@@ -576,7 +582,7 @@ void TMainForm::btnYearClick()
     activatePage(YearPageIndex);
     m_pages[YearPageIndex]->layoutPage();
     m_pages[YearPageIndex]->loadNotes();
-    m_deskPage->clearLastSelection();
+    m_yearPage->clearLastSelection();
 }
 
 void TMainForm::btnYibanClick()
@@ -756,8 +762,11 @@ void TMainForm::cbbFontSizeSelect()
 
 void TMainForm::setDesktopWallpaper()
 {
-    // The page is drawn from what is stored, so the field being edited is stored first.
+    // The page is drawn from what is stored, so the field being edited is stored first,
+    // and nothing is drawn while an earlier save still fails.
     CommitPendingEdits();
+    if (!m_pages[m_activePage]->settlePendingSave())
+        return;
     const auto page = m_activePage == DeskPageIndex      ? WallpaperCommands::VisiblePage::DeskMonthCalendar
                       : m_activePage == GeneralPageIndex ? WallpaperCommands::VisiblePage::GeneralNotes
                                                          : WallpaperCommands::VisiblePage::Other;
