@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -66,8 +67,17 @@ int main(int argc, char *argv[])
         lockScreen->guard(&mainForm);
     else
         mainForm.show();
-    // For the start-time benchmark: end once the first window has been shown.
-    if (qEnvironmentVariableIsSet("QELVIO_QUIT_WHEN_SHOWN"))
-        QTimer::singleShot(0, &application, &QApplication::quit);
+    // For the start-time benchmark and the start-up tests: end once the first window
+    // has been shown, naming the windows a user would see.
+    if (qEnvironmentVariableIsSet("QELVIO_QUIT_WHEN_SHOWN")) {
+        QTimer::singleShot(0, &application, [] {
+            for (const QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->isVisible())
+                    std::printf("shown: %s\n", qPrintable(window->objectName()));
+            }
+            std::fflush(stdout);
+            QApplication::quit();
+        });
+    }
     return application.exec();
 }

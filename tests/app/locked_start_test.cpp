@@ -1,0 +1,97 @@
+// A locked notebook started for real: only the lock screen shows, and a second start
+// is refused while the lock screen waits for the password.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LockedInstall
+{
+public:
+    LockedInstall()
+    {
+        QDir().mkpath(m_dir.filePath("run"));
+        QFile::setPermissions(m_dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QProcessEnvironment environment(bool quitWhenShown) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_DATA_HOME", m_dir.filePath("data"));
+        environment.insert("XDG_RUNTIME_DIR", m_dir.filePath("run"));
+        if (quitWhenShown)
+            environment.insert("QELVIO_QUIT_WHEN_SHOWN", "1");
+        else
+            environment.remove("QELVIO_QUIT_WHEN_SHOWN");
+        return environment;
+    }
+
+    // Runs the program until its first windows show; gives what it printed.
+    QString runUntilShown() const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(true));
+        process.start(QStringLiteral(QELVIO_BINARY), {});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    std::unique_ptr<QProcess> start() const
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment(false));
+        process->start(QStringLiteral(QELVIO_BINARY), {});
+        process->waitForStarted();
+        return process;
+    }
+
+    bool waitUntilListening() const
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (!QDir(m_dir.filePath("run")).entryList({"Qelvio1024R561-*"}, QDir::System).isEmpty())
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    // The lock file with the switch on and an old clear-text password.
+    void lock() const
+    {
+        QFile file(m_dir.filePath("data/qelvio/DB3/loginstr.db"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("secret\r\nsecret\r\n-1\r\n");
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(LockedStart, ShowsOnlyTheLockScreenAndRefusesASecondStart)
+{
+    LockedInstall install;
+    // The first start seeds the data folder and opens straight into the notebook.
+    EXPECT_TRUE(install.runUntilShown().contains("shown: MainForm"));
+
+    install.lock();
+    const QString shown = install.runUntilShown();
+    EXPECT_TRUE(shown.contains("shown: LockLogin")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("MainForm")) << shown.toStdString();
+
+    auto first = install.start();
+    ASSERT_TRUE(install.waitUntilListening());
+    auto second = install.start();
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    first->kill();
+    first->waitForFinished();
+}
