@@ -1,6 +1,7 @@
 // Start-up: refuse a second copy, seed a new data folder, decide the lock, open the
 // note database and create the windows in their fixed order.
 #include "Appearance.h"
+#include "Backup.h"
 #include "DataFolder.h"
 #include "MessageBox.h"
 #include "SingleInstance.h"
@@ -59,6 +60,11 @@ int main(int argc, char *argv[])
                  newInstallation ? TDM::Creation::CreateWhenMissing : TDM::Creation::RequireExisting);
     if (!database.isOpen())
         qelvio::showError(nullptr, database.openError());
+    else
+        // Once the window is up, so a large notebook never slows the start.
+        QTimer::singleShot(2000, &application, [&database, &dataFolder] {
+            makeDailyBackup(database, dataFolder.db3() + QStringLiteral("/backup"), QDate::currentDate());
+        });
 
     TMainForm mainForm(database, dataFolder);
     auto *passwordDialog = new TpwsetFrm(dataFolder.loginFile(), &mainForm);
