@@ -65,7 +65,7 @@ QByteArray readFile(const QString &path)
 // turns because `cmake --install` rewrites the build folder's install manifest.
 class InstalledTree : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         s_root = std::make_unique<QTemporaryDir>();
@@ -75,8 +75,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DESTDIR"));
         s_install = run(QStringLiteral(QELVIO_CMAKE_COMMAND),
-                        {QStringLiteral("--install"), QStringLiteral(QELVIO_BINARY_DIR), QStringLiteral("--prefix"),
-                         prefix()},
+                        {QStringLiteral("--install"), QStringLiteral(QELVIO_BINARY_DIR),
+                         QStringLiteral("--prefix"), prefix()},
                         {}, environment);
     }
     static void TearDownTestSuite() { s_root.reset(); }
@@ -97,7 +97,8 @@ protected:
     static QMap<QString, QString> desktopEntry()
     {
         QMap<QString, QString> entries;
-        const QString text = QString::fromUtf8(readFile(installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId))));
+        const QString text = QString::fromUtf8(
+            readFile(installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId))));
         for (const QString &line : text.split(u'\n')) {
             const qsizetype equals = line.indexOf(u'=');
             if (equals > 0 && !line.startsWith(u'#'))
@@ -127,7 +128,8 @@ TEST_F(InstalledTree, HoldsEveryFileInItsPlace)
         {QStringLiteral("share/man/man1/qelvio-cal.1.gz"), false},
     };
     for (const int size : kIconSizes)
-        expected.push_back({QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId), false});
+        expected.push_back(
+            {QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId), false});
     if (kProgramBuilt) {
         expected.push_back({QStringLiteral("bin/qelvio"), true});
         expected.push_back({QStringLiteral("share/qelvio/pictures/A1.bmp"), false});
@@ -147,7 +149,8 @@ TEST_F(InstalledTree, InstallsNothingOutsideItsPrefix)
 {
     const QStringList top = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_EQ(top, QStringList{QStringLiteral("usr")});
-    const QStringList underPrefix = QDir(prefix()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList underPrefix =
+        QDir(prefix()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_EQ(underPrefix, (QStringList{QStringLiteral("bin"), QStringLiteral("share")}));
 }
 
@@ -157,7 +160,8 @@ TEST_F(InstalledTree, IconSizesAreRenderedFromTheDrawing)
     ASSERT_TRUE(drawing.isValid());
     for (const int size : kIconSizes) {
         SCOPED_TRACE(size);
-        const QImage icon(installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
+        const QImage icon(
+            installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
         ASSERT_FALSE(icon.isNull());
         EXPECT_EQ(icon.size(), QSize(size, size));
         EXPECT_TRUE(icon.hasAlphaChannel());
@@ -177,7 +181,8 @@ TEST_F(InstalledTree, DesktopEntryPassesTheValidator)
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validator.isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed (Debian package desktop-file-utils)";
-    const RunResult result = run(validator, {installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId))});
+    const RunResult result =
+        run(validator, {installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId))});
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0);
     // Warnings and hints leave the exit status at 0; they count as failures here.
@@ -197,9 +202,11 @@ TEST_F(InstalledTree, DesktopEntryStartsAnInstalledProgramWithAnInstalledIcon)
 
     const QString icon = entry.value(QStringLiteral("Icon"));
     EXPECT_EQ(icon, kAppId);
-    EXPECT_TRUE(QFileInfo::exists(installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon))));
+    EXPECT_TRUE(
+        QFileInfo::exists(installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon))));
     for (const int size : kIconSizes) {
-        EXPECT_TRUE(QFileInfo::exists(installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(icon))))
+        EXPECT_TRUE(QFileInfo::exists(
+            installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(icon))))
             << size;
     }
 
@@ -216,7 +223,8 @@ TEST_F(InstalledTree, MetadataPassesTheValidator)
     if (validator.isEmpty())
         GTEST_SKIP() << "appstreamcli is not installed (Debian package appstream)";
     // validate-tree also checks that the metadata's launchable desktop entry is installed.
-    const RunResult result = run(validator, {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), root()});
+    const RunResult result =
+        run(validator, {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), root()});
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
 }
@@ -226,21 +234,25 @@ TEST_F(InstalledTree, ManualPagesNameTheInstalledFilesAndFormatCleanly)
     const QString formatter = QStandardPaths::findExecutable(QStringLiteral("groff"));
     for (const QString &page : {QStringLiteral("qelvio.1.gz"), QStringLiteral("qelvio-cal.1.gz")}) {
         SCOPED_TRACE(page.toStdString());
-        const RunResult unpacked = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), installed(QStringLiteral("share/man/man1/") + page)});
+        const RunResult unpacked =
+            run(QStringLiteral("gzip"),
+                {QStringLiteral("-dc"), installed(QStringLiteral("share/man/man1/") + page)});
         ASSERT_TRUE(unpacked.finished && unpacked.exitCode == 0) << unpacked.err.constData();
         EXPECT_FALSE(unpacked.out.contains("@QELVIO_")) << "a placeholder was left unfilled";
         EXPECT_TRUE(unpacked.out.contains("Qelvio " QELVIO_VERSION));
         if (page == u"qelvio.1.gz") {
-            EXPECT_TRUE(unpacked.out.contains((prefix() + QStringLiteral("/share/qelvio/help/index.html")).toUtf8()));
+            EXPECT_TRUE(
+                unpacked.out.contains((prefix() + QStringLiteral("/share/qelvio/help/index.html")).toUtf8()));
         }
         if (formatter.isEmpty())
             continue;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        const RunResult formatted = run(formatter,
-                                        {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-Kutf8"),
-                                         QStringLiteral("-ww"), QStringLiteral("-z")},
-                                        unpacked.out, environment);
+        const RunResult formatted =
+            run(formatter,
+                {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-Kutf8"),
+                 QStringLiteral("-ww"), QStringLiteral("-z")},
+                unpacked.out, environment);
         ASSERT_TRUE(formatted.finished);
         EXPECT_EQ(formatted.exitCode, 0);
         EXPECT_EQ(formatted.err, QByteArray());
@@ -260,8 +272,8 @@ TEST_F(InstalledTree, CalendarToolRunsFromTheInstalledTree)
     const Case cases[] = {
         {{QStringLiteral("2024-02-10")},
          0,
-         {QStringLiteral("公历：2024年2月10日 星期六"), QStringLiteral("农历：2024年正月初一"), QStringLiteral("干支：甲辰年（以立春为界）"),
-          QStringLiteral("节日：春节")}},
+         {QStringLiteral("公历：2024年2月10日 星期六"), QStringLiteral("农历：2024年正月初一"),
+          QStringLiteral("干支：甲辰年（以立春为界）"), QStringLiteral("节日：春节")}},
         {{QStringLiteral("--tsv"), QStringLiteral("2024-06-10"), QStringLiteral("2024-06-10")},
          0,
          {QStringLiteral("2024-06-10\t2024\t5\t0\t5\t五月\t初五\t甲辰\t龙\t双子\t\t端午节")}},
@@ -279,7 +291,8 @@ TEST_F(InstalledTree, CalendarToolRunsFromTheInstalledTree)
         for (QString &line : lines)
             line = line.trimmed();
         for (const QString &line : test.expectedLines)
-            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nnot in:\n" << result.out.constData();
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nnot in:\n"
+                                              << result.out.constData();
         if (test.exitCode != 0) {
             EXPECT_EQ(result.out, QByteArray());
             EXPECT_TRUE(result.err.startsWith("qelvio-cal: "));
@@ -303,7 +316,8 @@ TEST_F(InstalledTree, InstalledProgramSeedsTheUserDataFolderNotItsOwn)
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const auto installedFiles = [this] {
         QStringList files;
-        QDirIterator it(prefix(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(prefix(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
         files.sort();
@@ -353,7 +367,8 @@ TEST_F(InstalledTree, InstalledProgramSeedsTheUserDataFolderNotItsOwn)
     const QImage installedPicture(installed(QStringLiteral("share/qelvio/pictures/A1.bmp")));
     ASSERT_FALSE(installedPicture.isNull());
     EXPECT_EQ(installedPicture.size(), QSize(1024, 768));
-    EXPECT_TRUE(seededPicture.convertToFormat(QImage::Format_RGB32) == installedPicture.convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(seededPicture.convertToFormat(QImage::Format_RGB32) ==
+                installedPicture.convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace
