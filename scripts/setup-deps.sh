@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   xvfb xauth
+  file desktop-file-utils appstream groff-base
 )
 
 missing=()
