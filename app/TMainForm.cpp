@@ -25,6 +25,7 @@
 #include "YearNotesPage.h"
 
 #include <QApplication>
+#include <cstdlib>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +50,9 @@ constexpr int NavigatorWidth = 242;
 constexpr int NavigatorHeight = 42;
 constexpr int SidePanelWidth = 202;
 constexpr int SidePanelSplit = 232;
+// The sizes and positions form.ini may hold.
+constexpr int MinimumWindowSide = 200;
+constexpr int MaximumWindowSide = 16384;
 
 const QString DefaultFeedbackAddress = QStringLiteral("mailto:feedback@qelvio.org");
 
@@ -187,6 +191,11 @@ void TMainForm::readFormSettings()
         if (valid)
             values[i] = *value;
     }
+    // Sizes no screen has (a damaged file, a number typed by hand) count as unreadable:
+    // a window millions of pixels wide would take the program down with it.
+    valid = valid && values[0] >= MinimumWindowSide && values[0] <= MaximumWindowSide &&
+            values[1] >= MinimumWindowSide && values[1] <= MaximumWindowSide &&
+            std::abs(values[2]) <= MaximumWindowSide && std::abs(values[3]) <= MaximumWindowSide;
     if (valid) {
         m_FFormWidth = values[0];
         m_FFormHeight = values[1];

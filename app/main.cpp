@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("qelvio"));
     QCoreApplication::setOrganizationName(QString());
+    // Lets Wayland desktops match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.qelvio.Qelvio"));
 
     // The single-instance check comes before the application object exists and before
     // any file is read: a second start only signals the first one and ends.

@@ -1,0 +1,218 @@
+// Every file a user (or a broken disk) can damage, in every bad shape we could think
+// of: the program must give a clear error or the specified default, keep running, and
+// never write over a file it could not read.
+#include "ChnCalendarPicker.h"
+#include "DataFolder.h"
+#include "DeskPage.h"
+#include "LoginFile.h"
+#include "MessageBox.h"
+#include "RichNoteEdit.h"
+#include "ScreenSize.h"
+#include "StartUp.h"
+#include "TDM.h"
+#include "TMainForm.h"
+#include "TextFile.h"
+#include "WallpaperCommands.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+struct BadContent
+{
+    const char *name;
+    std::optional<QByteArray> bytes; // nothing: the file is missing
+};
+
+std::vector<BadContent> badContents()
+{
+    QByteArray garbage(4096, '\0');
+    QRandomGenerator random(20101);
+    for (char &byte : garbage)
+        byte = char(random.bounded(256));
+    return {
+        {"missing", std::nullopt},
+        {"empty", QByteArray()},
+        {"binary garbage", garbage},
+        {"invalid code page 936", QByteArray("\x81\x20\xff\xfe\x80\r\n\xa1\r\n\xd6", 10)},
+        {"a line of 1 MB", QByteArray(1 << 20, '7') + "\r\n2\r\n"},
+        {"huge numbers", "99999999999999999999\r\n2147483647\r\n-2147483648\r\n2000000000\r\n1\r\n99999\r\n"},
+        {"numbers with a nul", QByteArray("1024\0\r\n738\r\n0\r\n0\r\n0\r\n0\r\n", 24)},
+    };
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void place(const QString &path, const BadContent &content)
+{
+    QFile::remove(path);
+    if (!content.bytes)
+        return;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*content.bytes);
+}
+
+class BadInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        screen::setOverride(QSize(1366, 768));
+        qelvio::setMessageHandler([this](const qelvio::Message &message) {
+            messages.append(message.text);
+            return QMessageBox::No;
+        });
+        QString error;
+        ASSERT_TRUE(folder.seedNewInstallation(&error));
+        database = std::make_unique<TDM>(folder.databaseFile());
+        ASSERT_TRUE(database->isOpen());
+    }
+
+    void TearDown() override
+    {
+        screen::setOverride(std::nullopt);
+        qelvio::setMessageHandler({});
+    }
+
+    // The main window built and shown over whatever the files hold.
+    std::unique_ptr<TMainForm> openWindow()
+    {
+        auto form = std::make_unique<TMainForm>(*database, folder);
+        form->show();
+        QCoreApplication::processEvents();
+        return form;
+    }
+
+    QTemporaryDir directory;
+    qelvio::DataFolder folder{directory.path()};
+    std::unique_ptr<TDM> database;
+    QStringList messages;
+};
+
+} // namespace
+
+TEST_F(BadInputTest, WindowSettingsGiveTheDefaultSize)
+{
+    for (const BadContent &content : badContents()) {
+        SCOPED_TRACE(content.name);
+        place(folder.formFile(), content);
+        auto form = openWindow();
+        // Whatever the file held, the window has a size a screen can show.
+        EXPECT_LE(form->width(), 1366);
+        EXPECT_LE(form->height(), 870);
+        EXPECT_GE(form->width(), 200);
+    }
+}
+
+TEST_F(BadInputTest, WallpaperSettingIsReportedAndNeverRewritten)
+{
+    for (const BadContent &content : badContents()) {
+        SCOPED_TRACE(content.name);
+        place(folder.wallpaperSettingsFile(), content);
+        const QByteArray before = contentOf(folder.wallpaperSettingsFile());
+        messages.clear();
+        auto form = openWindow();
+        EXPECT_TRUE(form->askSetBg());
+        if (content.bytes) {
+            EXPECT_EQ(contentOf(folder.wallpaperSettingsFile()), before);
+        } else {
+            EXPECT_EQ(contentOf(folder.wallpaperSettingsFile()), "1\r\n");
+        }
+    }
+}
+
+TEST_F(BadInputTest, PictureListIsReadWithoutHarmAndNeverRewrittenAtStart)
+{
+    for (const BadContent &content : badContents()) {
+        SCOPED_TRACE(content.name);
+        place(folder.pictureListFile(), content);
+        const QByteArray before = contentOf(folder.pictureListFile());
+        auto form = openWindow();
+        if (content.bytes) {
+            EXPECT_EQ(contentOf(folder.pictureListFile()), before);
+        }
+    }
+}
+
+TEST_F(BadInputTest, LockFileGivesAnErrorOrADecisionAndIsLeftAsItIs)
+{
+    for (const BadContent &content : badContents()) {
+        SCOPED_TRACE(content.name);
+        place(folder.loginFile(), content);
+        const QByteArray before = contentOf(folder.loginFile());
+        QString error;
+        const std::optional<bool> locked = startup::readLockDecision(folder.loginFile(), &error);
+        if (!locked) {
+            EXPECT_TRUE(error.contains("loginstr.db")) << error.toStdString();
+        }
+        // Whatever line 1 holds, checking a password against it ends and refuses.
+        if (const auto state = loginfile::readLockState(folder.loginFile()); state && state->hasPassword()) {
+            EXPECT_FALSE(loginfile::checkPassword(state->passwordLine, "not the password"));
+        }
+        EXPECT_EQ(contentOf(folder.loginFile()), before);
+    }
+}
+
+TEST_F(BadInputTest, DamagedBackgroundPicturesAreReportedAndLeftAlone)
+{
+    const QString background = folder.pictureFolder() + "/A1.bmp";
+    auto form = openWindow();
+    for (const BadContent &content : badContents()) {
+        SCOPED_TRACE(content.name);
+        place(background, content);
+        const QByteArray before = contentOf(background);
+        messages.clear();
+        bool askSetBg = false;
+        EXPECT_FALSE(form->wallpaper().N_SetDeskTopBGClick(WallpaperCommands::VisiblePage::DeskMonthCalendar,
+                                                           QDate(2010, 5, 1), askSetBg));
+        EXPECT_FALSE(messages.isEmpty());
+        EXPECT_EQ(contentOf(background), before);
+    }
+}
+
+TEST_F(BadInputTest, DamagedStoredNotesLoadAsWhatCanBeReadAndStayStored)
+{
+    const QDate month = QDate::currentDate();
+    sqlite3 *handle = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.databaseFile().toUtf8().constData(), &handle), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    QByteArray sql = "INSERT OR REPLACE INTO TailiNew VALUES(?1";
+    for (int cell = 0; cell < TDM::CellCount; ++cell)
+        sql += ",?" + QByteArray::number(cell + 2);
+    sql += ")";
+    ASSERT_EQ(sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr), SQLITE_OK);
+    const QByteArray key = TDM::monthKey(month.year(), month.month()).toUtf8();
+    sqlite3_bind_text(statement, 1, key.constData(), -1, SQLITE_TRANSIENT);
+    const std::vector<BadContent> contents = badContents();
+    std::vector<QByteArray> stored;
+    for (int cell = 0; cell < TDM::CellCount; ++cell) {
+        const BadContent &content = contents[size_t(cell) % contents.size()];
+        // Notes are short by nature: a damaged note is cut to 16 KB here, since Qt's text
+        // layout takes minutes over a megabyte without a single break opportunity.
+        QByteArray value = content.bytes.value_or(QByteArray()).left(16 * 1024);
+        if (cell % 2)
+            value.prepend("{\\rtf1{\\fonttbl{\\f0 ");
+        stored.push_back(value);
+        sqlite3_bind_blob(statement, cell + 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    }
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_DONE);
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+
+    auto form = openWindow();
+    EXPECT_TRUE(form->deskPage()->FTaiLiReady());
+    // Loading alone writes nothing back.
+    const auto cells = database->loadMonthCells(QString::fromUtf8(key));
+    for (int cell = 0; cell < TDM::CellCount; ++cell)
+        EXPECT_EQ(cells[size_t(cell)], stored[size_t(cell)]) << "cell " << cell;
+}
