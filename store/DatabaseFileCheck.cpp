@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -16,19 +19,64 @@ quint32 bigEndian(const QByteArray &bytes, int offset, int count)
     return value;
 }
 
+// Reads the start of the file and its size through SQLite's own file layer.
+// A plain open and close of the file would cost every SQLite connection of
+// this process its locks on it (POSIX locks belong to the process and go with
+// the first close of any descriptor of the file), and another program could
+// then checkpoint and remove the log under a connection still using it.
+// SQLite's layer knows its connections and keeps such a descriptor open
+// until their locks are released.
+struct HeaderRead
+{
+    QByteArray header;
+    qint64 size = 0;
+    QString error;
+};
+
+HeaderRead readHeader(const QString &file)
+{
+    HeaderRead read;
+    sqlite3_initialize();
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    std::vector<char> storage(size_t(vfs->szOsFile), '\0');
+    auto *handle = reinterpret_cast<sqlite3_file *>(storage.data());
+    const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    int outFlags = 0;
+    int result = vfs->xOpen(vfs, path.constData(), handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &outFlags);
+    if (result != SQLITE_OK) {
+        read.error = QString::fromUtf8(sqlite3_errstr(result));
+        if (handle->pMethods)
+            handle->pMethods->xClose(handle);
+        return read;
+    }
+    sqlite3_int64 size = 0;
+    result = handle->pMethods->xFileSize(handle, &size);
+    if (result == SQLITE_OK && size > 0) {
+        read.header.resize(int(std::min<sqlite3_int64>(size, HeaderSize)));
+        result = handle->pMethods->xRead(handle, read.header.data(), int(read.header.size()), 0);
+    }
+    if (result != SQLITE_OK)
+        read.error = QString::fromUtf8(sqlite3_errstr(result));
+    read.size = size;
+    handle->pMethods->xClose(handle);
+    return read;
+}
+
 } // namespace
 
 QString findDatabaseFileDamage(const QString &file)
 {
-    QFile input(file);
     if (!QFileInfo(file).isFile())
         return QStringLiteral("“%1”不是文件。").arg(file);
-    if (!input.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法读取文件：%1").arg(input.errorString());
-    const qint64 size = input.size();
+    if (!QFileInfo(file).isReadable())
+        return QStringLiteral("无法读取文件：没有读取权限。");
+    const HeaderRead read = readHeader(file);
+    if (!read.error.isEmpty())
+        return QStringLiteral("无法读取文件：%1").arg(read.error);
+    const qint64 size = read.size;
     if (size == 0)
         return QStringLiteral("文件是空的。");
-    const QByteArray header = input.read(HeaderSize);
+    const QByteArray &header = read.header;
     if (header.size() < HeaderSize || !header.startsWith(QByteArray(Magic, sizeof Magic)))
         return QStringLiteral("文件不是数据库，或者文件头已损坏。");
 

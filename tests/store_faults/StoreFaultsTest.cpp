@@ -502,6 +502,35 @@ TEST_F(LockedDatabase, ShortHoldOnlyDelaysTheSave)
     EXPECT_EQ(scenario.state(store), State::New);
 }
 
+// Opening the database a second time in the same process (the daily backup,
+// a check) must not cost the first connection its locks: POSIX locks go with
+// the first close of any descriptor of the file. Without them, another program
+// ending its session would take the log and its index away from under the
+// running program, and the next open would find the file damaged.
+TEST_F(LockedDatabase, SecondOpenInTheSameProcessKeepsTheFirstConnectionsLocks)
+{
+    const Scenario scenario = scenarios().front();
+    const QString file = preparedFile();
+    TDM store(file);
+    ASSERT_TRUE(store.isOpen());
+    {
+        TDM second(file);
+        ASSERT_TRUE(second.isOpen());
+    }
+    const QString backups = QFileInfo(file).absolutePath() + QStringLiteral("/backup");
+    ASSERT_EQ(makeDailyBackup(file, backups, QDate(2010, 5, 3)).outcome, BackupResult::Outcome::Made);
+    // Another program comes and goes; being the last to leave, it would
+    // checkpoint and remove the log and its index.
+    hold(file, "write").release();
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-shm")));
+    EXPECT_NO_THROW(scenario.save(store));
+    EXPECT_EQ(scenario.state(store), State::New);
+    TDM later(file);
+    ASSERT_TRUE(later.isOpen()) << later.openError().toStdString();
+    EXPECT_EQ(scenario.state(later), State::New);
+    EXPECT_EQ(integrityOf(file), QStringLiteral("ok"));
+}
+
 // A program that keeps the file to itself (exclusive locking mode) while the
 // data module starts: the open is refused with a message and changes nothing;
 // once the other program has let go, the database opens as before.
