@@ -14,7 +14,6 @@
 #include "MessageBox.h"
 #include "MonthGridView.h"
 #include "RichNoteEdit.h"
-#include "SaveGuard.h"
 #include "ScreenSize.h"
 #include "ChnCalendarPicker.h"
 #include "TDM.h"
@@ -131,8 +130,8 @@ void TMainForm::FormCreate()
     m_wallpaper = std::make_unique<WallpaperCommands>(m_database, m_dataFolder, this);
     if (!m_database.isOpen()) {
         // Without a database no note can be loaded or saved: every field stays
-        // read-only, and this says why, once, where the notes would be.
-        SaveGuard::setDatabaseUnavailable(true);
+        // read-only, and this says why, once, where the notes would be (the pages
+        // show no box of their own for a store that is not open).
         m_databaseBanner = new QLabel(
             QStringLiteral("记事数据库无法打开，所有记事暂时只读，输入的内容不会保存。\n%1").arg(m_database.openError()),
             m_panelCanlender);

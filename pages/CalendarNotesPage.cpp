@@ -15,10 +15,10 @@ constexpr int LastNarrowLine = 15;
 } // namespace
 
 CalendarNotesPage::CalendarNotesPage(TDM &database, std::function<QDate()>, QWidget *parent)
-    : LineNotesPage({QStringLiteral("tsRili"), QStringLiteral("pnlRili"), QStringLiteral("drwgrd1"),
+    : LineNotesPage(database, LineSheetDocument::Sheet::Calendar,
+                    {QStringLiteral("tsRili"), QStringLiteral("pnlRili"), QStringLiteral("drwgrd1"),
                      QStringLiteral("pnlSplit"), QStringLiteral("edtr"), QStringLiteral("日历")},
-                    parent),
-      m_database(database)
+                    parent)
 {
     m_chnRili = new TChnCalendar(panel());
     m_chnRili->setObjectName(QStringLiteral("chnRili"));
@@ -37,12 +37,12 @@ void CalendarNotesPage::styleCalendar()
 
 bool CalendarNotesPage::FRiliReady() const
 {
-    return saveGuard().ready();
+    return ready();
 }
 
 void CalendarNotesPage::setFRiliReady(bool ready)
 {
-    saveGuard().setReady(ready);
+    setReady(ready);
 }
 
 void CalendarNotesPage::resizeEvent(QResizeEvent *event)
@@ -115,8 +115,7 @@ void CalendarNotesPage::LayoutRiliPage()
 
 bool CalendarNotesPage::LoadRiliNotes()
 {
-    const QString key = QString::fromLatin1(TDM::CalendarPageKey);
-    return loadUnder(key, [this] { return m_database.loadCalendarNotes(); });
+    return loadUnder(LineSheetDocument::calendarKey());
 }
 
 void CalendarNotesPage::SaveRiliNotes()
@@ -124,17 +123,12 @@ void CalendarNotesPage::SaveRiliNotes()
     saveFields();
 }
 
-void CalendarNotesPage::writeNotes(const QString &, const LineNotes &notes)
-{
-    m_database.saveCalendarNotes(notes);
-}
-
 void CalendarNotesPage::edtr1Exit(LineNoteEdit *field)
 {
-    if (!FRiliReady())
-        return;
     // An emptied field starts again in black, and is stored so.
-    if (field->text().isEmpty())
+    if (FRiliReady() && field->text().isEmpty())
         field->setColourValue(0);
-    SaveRiliNotes();
+    takeField(field);
+    if (FRiliReady())
+        SaveRiliNotes();
 }

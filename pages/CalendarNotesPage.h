@@ -1,8 +1,8 @@
 // The calendar page (tsRili): the large Chinese calendar chnRili in the middle of a
 // ruled sheet of 42 one-line notes. The notes are one set for all months, stored
 // under a fixed key; browsing months in the calendar changes nothing in them. Every
-// change and every leave of a field saves all 42 texts and colours, and a field that
-// is emptied turns black in that same save.
+// change and every leave of a field saves that field's text and colour, and a field
+// that is emptied turns black in that same save.
 #pragma once
 
 #include "LineNotesPage.h"
@@ -44,13 +44,11 @@ class CalendarNotesPage : public LineNotesPage
 
   protected:
     void resizeEvent(QResizeEvent *event) override;
-    void writeNotes(const QString &key, const LineNotes &notes) override;
     void fieldChanged(LineNoteEdit *field) override { edtr1Exit(field); }
     void fieldLeft(LineNoteEdit *field) override { edtr1Exit(field); }
 
   private:
     void styleCalendar();
 
-    TDM &m_database;
     TChnCalendar *m_chnRili = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "DeskPage.h"
 
 #include "ColourChooser.h"
+#include "DayPlanDocument.h"
+#include "DeskMonthDocument.h"
+#include "DocumentReports.h"
 #include "MonthGridView.h"
 #include "RichNoteEdit.h"
 #include "TDM.h"
@@ -34,10 +37,12 @@ void styleEditor(RichNoteEdit *editor, const QColor &background)
 } // namespace
 
 DeskPage::DeskPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent)
-    : NotePage(parent), m_database(database), m_navigatorDate(std::move(navigatorDate)),
-      m_guard(this, QStringLiteral("桌面月历"))
+    : NotePage(parent), m_navigatorDate(std::move(navigatorDate)), m_month(new DeskMonthDocument(database, this)),
+      m_plan(new DayPlanDocument(database, this))
 {
     setObjectName(QStringLiteral("tsTaiLi"));
+    reportDocumentProblems(*m_month, this, QStringLiteral("桌面月历"));
+    reportDocumentProblems(*m_plan, this, QStringLiteral("桌面月历"));
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("pnlTaiLi"));
     m_grid = new MonthGridView(m_panel);
@@ -53,7 +58,7 @@ DeskPage::DeskPage(TDM &database, std::function<QDate()> navigatorDate, QWidget 
         editor->hide();
         editor->installEventFilter(this);
         editor->viewport()->installEventFilter(this);
-        connect(editor, &QTextEdit::textChanged, this, &DeskPage::RichEdit1Exit);
+        connect(editor, &QTextEdit::textChanged, this, [this, cell] { dayEditorChanged(cell); });
         m_editors[size_t(cell)] = editor;
     }
     // Tab order follows the editor binding: RichEdit1, RichEdit2, ...
@@ -66,15 +71,18 @@ DeskPage::DeskPage(TDM &database, std::function<QDate()> navigatorDate, QWidget 
     m_memday->setFrameStyle(QFrame::NoFrame);
     m_memday->installEventFilter(this);
     m_memday->viewport()->installEventFilter(this);
-    connect(m_memday, &QTextEdit::textChanged, this, &DeskPage::RichEdit1Exit);
+    connect(m_memday, &QTextEdit::textChanged, this, &DeskPage::dayPlanChanged);
 }
 
 DeskPage::~DeskPage()
 {
-    // The day plan lives in the main window's side panel; it must not outlive the
-    // page that saves it.
-    if (m_memday && m_memday->parent() != this)
-        delete m_memday;
+    // The day plan editor may live on in the side panel that owns it; what it does
+    // from now on must not reach this page.
+    if (m_memday) {
+        m_memday->disconnect(this);
+        m_memday->removeEventFilter(this);
+        m_memday->viewport()->removeEventFilter(this);
+    }
 }
 
 void DeskPage::resizeEvent(QResizeEvent *event)
@@ -106,30 +114,29 @@ QString DeskPage::currentDayKey() const
     return TDM::dayKey(day.year(), day.month(), day.day());
 }
 
-void DeskPage::setEditable(bool editable)
+void DeskPage::updateEditable()
 {
+    // Only a page whose month and day are both loaded takes input, so nothing typed
+    // can be kept under a key it was not read from.
+    const bool editable = m_month->isLoaded() && m_plan->isLoaded();
     for (RichNoteEdit *editor : m_editors)
         editor->setReadOnly(!editable);
-    m_memday->setReadOnly(!editable);
-}
-
-void DeskPage::emptyAll()
-{
-    for (RichNoteEdit *editor : m_editors)
-        editor->loadRtf({});
-    m_memday->loadRtf({});
+    if (m_memday)
+        m_memday->setReadOnly(!editable);
 }
 
 QWidget *DeskPage::firstField() const { return m_editors[0]; }
 
+bool DeskPage::hasUnsavedNotes() const
+{
+    return m_month->hasFailedSave() || m_plan->hasFailedSave();
+}
+
 bool DeskPage::settlePendingSave()
 {
-    return m_guard.settle([this] {
-        std::array<QByteArray, CellCount> cells;
-        for (int cell = 0; cell < CellCount; ++cell)
-            cells[size_t(cell)] = m_editors[size_t(cell)]->toRtf();
-        m_database.saveDeskPage(m_loadedMonthKey, cells, m_loadedDayKey, m_memday->toRtf());
-    });
+    const bool month = m_month->settle();
+    const bool plan = m_plan->settle();
+    return month && plan;
 }
 
 bool DeskPage::showMonth(const QDate &date)
@@ -145,43 +152,42 @@ bool DeskPage::LoadTaiLiNotes()
     if (!settlePendingSave())
         return false;
     const QDate month = m_navigatorDate();
-    const QString monthKey = TDM::monthKey(month.year(), month.month());
-    const QString dayKey = currentDayKey();
-    const bool loaded = m_guard.load([&] {
-        const auto cells = m_database.loadMonthCells(monthKey);
-        const QByteArray plan = m_database.loadDayPlan(dayKey);
-        for (int cell = 0; cell < CellCount; ++cell)
-            m_editors[size_t(cell)]->loadRtf(cells[size_t(cell)]);
-        m_memday->loadRtf(plan);
-    });
-    if (!loaded) {
-        m_loadedMonthKey.clear();
-        m_loadedDayKey.clear();
-        emptyAll();
-        setEditable(false);
-        return false;
-    }
-    m_loadedMonthKey = monthKey;
-    m_loadedDayKey = dayKey;
-    setEditable(true);
-    return true;
+    // A month that cannot be read is not followed by a read of its day: one
+    // failure, one message.
+    if (m_month->load(TDM::monthKey(month.year(), month.month())))
+        m_plan->load(currentDayKey());
+    else
+        m_plan->unload();
+    for (int cell = 0; cell < CellCount; ++cell)
+        m_editors[size_t(cell)]->loadRtf(m_month->note(cell));
+    m_memday->loadRtf(m_plan->plan());
+    updateEditable();
+    return m_month->isLoaded() && m_plan->isLoaded();
 }
 
 void DeskPage::SaveTaiLiNotes()
 {
-    if (m_loadedMonthKey.isEmpty() || m_loadedDayKey.isEmpty())
-        return;
-    m_guard.save([this] {
-        std::array<QByteArray, CellCount> cells;
-        for (int cell = 0; cell < CellCount; ++cell)
-            cells[size_t(cell)] = m_editors[size_t(cell)]->toRtf();
-        m_database.saveDeskPage(m_loadedMonthKey, cells, m_loadedDayKey, m_memday->toRtf());
-    });
+    m_month->save();
+    m_plan->save();
+}
+
+void DeskPage::dayEditorChanged(int cell)
+{
+    m_month->setNote(cell, m_editors[size_t(cell)]->toRtf());
+    if (m_ready)
+        m_month->save();
+}
+
+void DeskPage::dayPlanChanged()
+{
+    m_plan->setPlan(m_memday->toRtf());
+    if (m_ready)
+        m_plan->save();
 }
 
 void DeskPage::RichEdit1Exit()
 {
-    if (m_guard.ready())
+    if (m_ready)
         SaveTaiLiNotes();
 }
 
@@ -189,21 +195,11 @@ void DeskPage::LoadDayPlan()
 {
     if (!settlePendingSave())
         return;
-    const bool wasReady = m_guard.ready();
-    m_guard.setReady(false);
-    const QString dayKey = currentDayKey();
-    const bool loaded = m_guard.load([&] { m_memday->loadRtf(m_database.loadDayPlan(dayKey)); });
-    if (loaded && !m_loadedMonthKey.isEmpty()) {
-        m_loadedDayKey = dayKey;
-        setEditable(true);
-    } else if (!loaded) {
-        m_loadedDayKey.clear();
-        m_memday->loadRtf({});
-        setEditable(false);
-    }
+    m_plan->load(currentDayKey());
+    m_memday->loadRtf(m_plan->plan());
+    updateEditable();
     if (m_memday->document()->isEmpty())
         m_memday->setTextColor(Qt::black);
-    m_guard.setReady(wasReady);
 }
 
 RichNoteEdit *DeskPage::focusedDayEditor() const
@@ -217,8 +213,8 @@ RichNoteEdit *DeskPage::focusedDayEditor() const
 
 void DeskPage::SelectDayByEditor(RichNoteEdit *clicked)
 {
-    const bool wasReady = m_guard.ready();
-    m_guard.setReady(false);
+    const bool wasReady = m_ready;
+    m_ready = false;
     // The editor the mouse went up in is the one the user means, even while the
     // window has not been activated yet and so holds no focus.
     RichNoteEdit *editor = clicked ? clicked : focusedDayEditor();
@@ -227,17 +223,17 @@ void DeskPage::SelectDayByEditor(RichNoteEdit *clicked)
         m_grid->selectCell(cell, true);
         LoadDayPlan();
     }
-    m_guard.setReady(wasReady);
+    m_ready = wasReady;
 }
 
 void DeskPage::selectTodayAndLoadPlan()
 {
     m_grid->grid().selectDate(QDate::currentDate(), true);
     m_grid->update();
-    const bool wasReady = m_guard.ready();
-    m_guard.setReady(false);
+    const bool wasReady = m_ready;
+    m_ready = false;
     LoadDayPlan();
-    m_guard.setReady(wasReady);
+    m_ready = wasReady;
 }
 
 void DeskPage::rememberSelection(RichNoteEdit *editor, bool dayPlan)
@@ -325,7 +321,8 @@ void DeskPage::cbbFontSizeSelect(const QString &family, int pointSize)
 
 void DeskPage::img4Click()
 {
-    for (RichNoteEdit *editor : {focusedDayEditor(), m_memday->hasFocus() ? m_memday : nullptr}) {
+    RichNoteEdit *plan = m_memday && m_memday->hasFocus() ? m_memday.data() : nullptr;
+    for (RichNoteEdit *editor : {focusedDayEditor(), plan}) {
         if (!editor || editor->isReadOnly())
             continue;
         const QColor colour = chooseColour(window(), editor->textColor());

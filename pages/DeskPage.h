@@ -1,22 +1,23 @@
 // The desk month-calendar page (tsTaiLi): the month grid with a rich-text day editor
 // over each of its 42 cells, and the day plan editor memday that the main window
-// places in its side panel. Every change saves the whole page: the 42 cells under the
-// shown month's key and the day plan under the current day's key.
+// places in its side panel. The page is a view of two documents: the shown month's
+// 42 day notes and the current day's plan. Every change of an editor goes into its
+// document and is saved at once; a save writes only the notes that changed.
 #pragma once
 
 #include "NotePage.h"
-#include "SaveGuard.h"
+#include "RichNoteEdit.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
 
 class MonthGridView;
-namespace qelvio {
-class RichNoteEdit;
-}
 using qelvio::RichNoteEdit;
+class DayPlanDocument;
+class DeskMonthDocument;
 class TDM;
 
 class DeskPage : public NotePage
@@ -34,13 +35,19 @@ public:
     RichNoteEdit *dayEditor(int cell) const { return m_editors[size_t(cell)]; }
     // Day editor N of the binding (1..42).
     RichNoteEdit *RichEdit(int number) const { return m_editors[size_t(number - 1)]; }
-    // The day plan editor; the main window puts it into its side panel.
+    // The day plan editor. The main window puts it into its side panel, which then
+    // owns it; the page only shows the day plan document in it.
     RichNoteEdit *memday() const { return m_memday; }
 
-    // The save switch (FTaiLiReady).
-    bool FTaiLiReady() const { return m_guard.ready(); }
-    void setFTaiLiReady(bool ready) { m_guard.setReady(ready); }
-    SaveGuard &saveGuard() { return m_guard; }
+    DeskMonthDocument &monthDocument() const { return *m_month; }
+    DayPlanDocument &dayPlanDocument() const { return *m_plan; }
+    // A save of the month or the day plan failed and has not been written since.
+    bool hasUnsavedNotes() const;
+
+    // The save switch (FTaiLiReady): while it is off, changes are kept in the
+    // documents but not saved until the next save.
+    bool FTaiLiReady() const { return m_ready; }
+    void setFTaiLiReady(bool ready) { m_ready = ready; }
 
     void LayoutTaiLiPage();
     // Loads the 42 cells of the navigator's month and the current day's plan. False
@@ -89,20 +96,20 @@ protected:
 
 private:
     void RichEdit1Exit();
+    void dayEditorChanged(int cell);
+    void dayPlanChanged();
     void rememberSelection(RichNoteEdit *editor, bool dayPlan);
-    void setEditable(bool editable);
-    void emptyAll();
+    void updateEditable();
     QString currentDayKey() const;
     void applyFormat(const std::function<void(RichNoteEdit *, int start, int length)> &apply, bool onDayPlan);
 
-    TDM &m_database;
     std::function<QDate()> m_navigatorDate;
-    SaveGuard m_guard;
+    DeskMonthDocument *m_month = nullptr;
+    DayPlanDocument *m_plan = nullptr;
+    bool m_ready = false;
     QWidget *m_panel = nullptr;
     MonthGridView *m_grid = nullptr;
     std::array<RichNoteEdit *, CellCount> m_editors{};
-    RichNoteEdit *m_memday = nullptr;
+    QPointer<RichNoteEdit> m_memday;
     LastSelection m_lastSelection;
-    QString m_loadedMonthKey;
-    QString m_loadedDayKey;
 };

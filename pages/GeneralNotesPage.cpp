@@ -5,10 +5,11 @@
 #include "TDM.h"
 
 GeneralNotesPage::GeneralNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent)
-    : LineNotesPage({QStringLiteral("tsJiShi"), QStringLiteral("pnlJishi"), QStringLiteral("DrawGrid1"),
+    : LineNotesPage(database, LineSheetDocument::Sheet::General,
+                    {QStringLiteral("tsJiShi"), QStringLiteral("pnlJishi"), QStringLiteral("DrawGrid1"),
                      QStringLiteral("pnlHide"), QStringLiteral("Edit"), QStringLiteral("一般记事")},
                     parent),
-      m_database(database), m_navigatorDate(std::move(navigatorDate))
+      m_navigatorDate(std::move(navigatorDate))
 {
     for (int number = 1; number <= FieldCount; ++number)
         field(number)->setByteLimit(LineByteLimit);
@@ -16,12 +17,12 @@ GeneralNotesPage::GeneralNotesPage(TDM &database, std::function<QDate()> navigat
 
 bool GeneralNotesPage::FJiShiReady() const
 {
-    return saveGuard().ready();
+    return ready();
 }
 
 void GeneralNotesPage::setFJiShiReady(bool ready)
 {
-    saveGuard().setReady(ready);
+    setReady(ready);
 }
 
 void GeneralNotesPage::resizeEvent(QResizeEvent *event)
@@ -58,18 +59,12 @@ void GeneralNotesPage::LayoutJishiPage()
 bool GeneralNotesPage::LoadJishiNotes()
 {
     const QDate date = m_navigatorDate();
-    const QString key = TDM::monthKey(date.year(), date.month());
-    return loadUnder(key, [&] { return m_database.loadGeneralNotes(key); });
+    return loadUnder(TDM::monthKey(date.year(), date.month()));
 }
 
 void GeneralNotesPage::SaveJishiNotes()
 {
     saveFields();
-}
-
-void GeneralNotesPage::writeNotes(const QString &key, const LineNotes &notes)
-{
-    m_database.saveGeneralNotes(key, notes);
 }
 
 void GeneralNotesPage::Edit1Exit()
@@ -78,8 +73,9 @@ void GeneralNotesPage::Edit1Exit()
         SaveJishiNotes();
 }
 
-void GeneralNotesPage::fieldChanged(LineNoteEdit *)
+void GeneralNotesPage::fieldChanged(LineNoteEdit *field)
 {
+    takeField(field);
     Edit1Exit();
 }
 

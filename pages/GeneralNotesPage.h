@@ -1,6 +1,6 @@
 // The general notes page (tsJiShi): 42 one-line notes per month on a ruled sheet,
 // each with its own colour, not tied to days. The month is the date navigator's; every
-// change of any line saves the month's texts and colours together.
+// change of a line saves that line's text and colour.
 #pragma once
 
 #include "LineNotesPage.h"
@@ -42,13 +42,11 @@ class GeneralNotesPage : public LineNotesPage
 
   protected:
     void resizeEvent(QResizeEvent *event) override;
-    void writeNotes(const QString &key, const LineNotes &notes) override;
     void fieldChanged(LineNoteEdit *field) override;
     void fieldLeft(LineNoteEdit *field) override;
 
   private:
     void placeFields();
 
-    TDM &m_database;
     std::function<QDate()> m_navigatorDate;
 };

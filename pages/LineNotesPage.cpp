@@ -1,6 +1,7 @@
 #include "LineNotesPage.h"
 
 #include "ColourChooser.h"
+#include "DocumentReports.h"
 #include "LineNoteEdit.h"
 #include "RuledSheet.h"
 
@@ -24,10 +25,11 @@ void makeWhite(QWidget *widget)
 }
 } // namespace
 
-LineNotesPage::LineNotesPage(const Names &names, QWidget *parent)
-    : NotePage(parent), m_guard(this, names.pageTitle)
+LineNotesPage::LineNotesPage(TDM &database, LineSheetDocument::Sheet sheet, const Names &names, QWidget *parent)
+    : NotePage(parent), m_document(new LineSheetDocument(database, sheet, this))
 {
     setObjectName(names.page);
+    reportDocumentProblems(*m_document, this, names.pageTitle);
     m_panel = new QWidget(this);
     m_panel->setObjectName(names.panel);
     makeWhite(m_panel);
@@ -40,7 +42,11 @@ LineNotesPage::LineNotesPage(const Names &names, QWidget *parent)
         field->setFont(fieldFont());
         makeWhite(field);
         field->installEventFilter(this);
-        connect(field, &QLineEdit::textChanged, this, [this, field] { fieldChanged(field); });
+        connect(field, &QLineEdit::textChanged, this, [this, field] {
+            // Filling the fields from the document is not a change of them.
+            if (!m_filling)
+                fieldChanged(field);
+        });
         m_fields[size_t(index)] = field;
     }
     for (int index = 1; index < FieldCount; ++index)
@@ -94,45 +100,45 @@ void LineNotesPage::setEditable(bool editable)
 
 bool LineNotesPage::settlePendingSave()
 {
-    return m_guard.settle([this] { writeNotes(m_loadedKey, fieldNotes()); });
+    return m_document->settle();
 }
 
-bool LineNotesPage::loadUnder(const QString &key, const std::function<LineNotes()> &read)
+void LineNotesPage::fillFields()
+{
+    m_filling = true;
+    for (int index = 0; index < FieldCount; ++index) {
+        LineNoteEdit *field = m_fields[size_t(index)];
+        const LineNote &note = m_document->note(index);
+        // setText also clears the field's undo history, so undo can never bring
+        // back what another key's notes held.
+        field->setText(note.text);
+        field->setCursorPosition(0);
+        field->setColourValue(note.colour);
+    }
+    m_filling = false;
+}
+
+bool LineNotesPage::loadUnder(const QString &key)
 {
     if (!settlePendingSave())
         return false;
-    m_guard.setReady(false);
-    const bool loaded = m_guard.load([&] {
-        const LineNotes notes = read();
-        for (int index = 0; index < FieldCount; ++index) {
-            LineNoteEdit *field = m_fields[size_t(index)];
-            // setText also clears the field's undo history, so undo can never bring
-            // back what another key's notes held.
-            field->setText(notes.texts[size_t(index)]);
-            field->setCursorPosition(0);
-            field->setColourValue(notes.colours[size_t(index)]);
-        }
-    });
-    if (!loaded) {
-        m_loadedKey.clear();
-        for (LineNoteEdit *field : m_fields) {
-            field->setText(QString());
-            field->setColourValue(0);
-        }
-        setEditable(false);
-        return false;
-    }
-    m_loadedKey = key;
-    setEditable(true);
-    m_guard.setReady(true);
-    return true;
+    m_ready = false;
+    const bool loaded = m_document->load(key);
+    fillFields();
+    setEditable(loaded);
+    m_ready = loaded;
+    return loaded;
+}
+
+void LineNotesPage::takeField(LineNoteEdit *field)
+{
+    const int index = int(std::find(m_fields.begin(), m_fields.end(), field) - m_fields.begin());
+    m_document->setNote(index, {field->text(), field->colourValue()});
 }
 
 void LineNotesPage::saveFields()
 {
-    if (m_loadedKey.isEmpty())
-        return;
-    m_guard.save([this] { writeNotes(m_loadedKey, fieldNotes()); });
+    m_document->save();
 }
 
 void LineNotesPage::colourCommand()
@@ -144,8 +150,9 @@ void LineNotesPage::colourCommand()
     if (!colour.isValid())
         return;
     field->setColourValue(LineNoteEdit::valueOf(colour));
+    takeField(field);
     // Stored at once: a reload (resize, month change) must not take the colour back.
-    if (m_guard.ready())
+    if (m_ready)
         saveFields();
 }
 

@@ -1,19 +1,20 @@
 // What the general-notes page and the calendar page share: a ruled sheet of 42
 // one-line note fields in two columns of 21 lines, each field with one colour for its
-// whole text, saved together as the texts and colours of one key. A page never saves
-// under a key it has not loaded, a failed load empties and locks the sheet, and a
-// failed save is retried before the page is reloaded or left.
+// whole text; the view of a line sheet document. A field's change goes into the
+// document, which saves only the lines that changed, never under a key it has not
+// loaded; a failed load empties and locks the sheet, and a failed save is retried
+// before the page is reloaded or left.
 #pragma once
 
 #include "LineNotes.h"
+#include "LineSheetDocument.h"
 #include "NotePage.h"
-#include "SaveGuard.h"
 
 #include <array>
-#include <functional>
 
 class LineNoteEdit;
 class RuledSheet;
+class TDM;
 
 class LineNotesPage : public NotePage
 {
@@ -29,10 +30,9 @@ class LineNotesPage : public NotePage
     // The texts and colours as the fields hold them now.
     LineNotes fieldNotes() const;
 
-    SaveGuard &saveGuard() { return m_guard; }
-    const SaveGuard &saveGuard() const { return m_guard; }
+    LineSheetDocument &document() const { return *m_document; }
     // The key the fields were loaded under; empty while nothing is loaded.
-    QString loadedKey() const { return m_loadedKey; }
+    QString loadedKey() const { return m_document->key(); }
 
     // NotePage
     bool settlePendingSave() override;
@@ -46,22 +46,27 @@ class LineNotesPage : public NotePage
     {
         QString page, panel, ruling, gapCover, fieldPrefix, pageTitle;
     };
-    LineNotesPage(const Names &names, QWidget *parent);
+    LineNotesPage(TDM &database, LineSheetDocument::Sheet sheet, const Names &names, QWidget *parent);
     ~LineNotesPage() override;
+
+    // The save switch: while it is off, changes are kept in the document but not
+    // saved until the next save.
+    bool ready() const { return m_ready; }
+    void setReady(bool ready) { m_ready = ready; }
 
     QWidget *panel() const { return m_panel; }
     RuledSheet *ruling() const { return m_ruling; }
     QWidget *gapCover() const { return m_gapCover; }
 
-    // Fills the fields from what `read` returns, with saving off. On success the key
-    // becomes the loaded key and the switch goes on; on failure the fields are emptied
-    // and locked (the guard has told the user). A pending save that still fails keeps
-    // the page as it is. Returns whether the fields now show the key's notes.
-    bool loadUnder(const QString &key, const std::function<LineNotes()> &read);
-    // Writes the fields under the loaded key; failures are silent (the guard keeps them).
+    // Loads the document under `key` and fills the fields from it. On success the
+    // switch goes on; on failure the fields are emptied and locked (the user was
+    // told). A pending save that still fails keeps the page as it is. Returns whether
+    // the fields now show the key's notes.
+    bool loadUnder(const QString &key);
+    // Takes a field's text and colour into the document.
+    void takeField(LineNoteEdit *field);
+    // Saves the document; failures are silent (the document keeps them).
     void saveFields();
-    // The store's write of one key's notes.
-    virtual void writeNotes(const QString &key, const LineNotes &notes) = 0;
     // A field's change notification and its leaving.
     virtual void fieldChanged(LineNoteEdit *field) = 0;
     virtual void fieldLeft(LineNoteEdit *field) = 0;
@@ -76,11 +81,13 @@ class LineNotesPage : public NotePage
 
   private:
     void setEditable(bool editable);
+    void fillFields();
 
-    SaveGuard m_guard;
+    LineSheetDocument *m_document = nullptr;
+    bool m_ready = false;
+    bool m_filling = false;
     QWidget *m_panel = nullptr;
     RuledSheet *m_ruling = nullptr;
     QWidget *m_gapCover = nullptr;
     std::array<LineNoteEdit *, FieldCount> m_fields{};
-    QString m_loadedKey;
 };

@@ -1,6 +1,8 @@
 #include "MemoPanel.h"
 
+#include "DocumentReports.h"
 #include "LineNoteEdit.h"
+#include "MemoDocument.h"
 #include "RuledSheet.h"
 #include "TDM.h"
 
@@ -22,9 +24,10 @@ constexpr int RulingRowHeight = 25;
 } // namespace
 
 MemoPanel::MemoPanel(TDM &database, QWidget *parent)
-    : QWidget(parent), m_database(database), m_guard(this, QStringLiteral("备忘录"))
+    : QWidget(parent), m_document(new MemoDocument(database, this))
 {
     setObjectName(QStringLiteral("Panel2"));
+    reportDocumentProblems(*m_document, this, QStringLiteral("备忘录"));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -91,42 +94,32 @@ void MemoPanel::layoutEntries()
 
 bool MemoPanel::LoadMemo()
 {
-    m_guard.setReady(false);
-    const bool loaded = m_guard.load([this] {
-        const auto lines = m_database.loadMemo();
-        for (int index = 0; index < EntryCount; ++index)
-            m_entries[size_t(index)]->setText(lines[size_t(index)]);
-    });
-    for (LineNoteEdit *entry : m_entries) {
-        if (!loaded)
-            entry->setText(QString());
+    m_ready = false;
+    const bool loaded = m_document->loadMemo();
+    for (int index = 0; index < EntryCount; ++index) {
+        LineNoteEdit *entry = m_entries[size_t(index)];
+        entry->setText(m_document->line(index));
         entry->setCursorPosition(0);
         entry->setReadOnly(!loaded);
     }
-    m_pending.reset();
-    m_guard.setReady(loaded);
+    m_ready = loaded;
     return loaded;
-}
-
-void MemoPanel::writePending()
-{
-    for (int index = 0; index < EntryCount; ++index) {
-        if (!m_pending.test(size_t(index)))
-            continue;
-        m_database.saveMemoLine(index + 1, m_entries[size_t(index)]->text());
-        m_pending.reset(size_t(index));
-    }
 }
 
 void MemoPanel::SaveMemoEntry(int number)
 {
-    m_pending.set(size_t(number - 1));
-    m_guard.save([this] { writePending(); });
+    m_document->setLine(number - 1, m_entries[size_t(number - 1)]->text());
+    m_document->save();
 }
 
 bool MemoPanel::settlePendingSave()
 {
-    return m_guard.settle([this] { writePending(); });
+    return m_document->settle();
+}
+
+bool MemoPanel::unsaved() const
+{
+    return m_document->hasFailedSave();
 }
 
 void MemoPanel::edtEnter(int number)
@@ -137,18 +130,18 @@ void MemoPanel::edtEnter(int number)
 void MemoPanel::edt1Change(int number)
 {
     // Only the entry the user types in: a load fills the entries without the focus.
-    if (m_guard.ready() && m_entries[size_t(number - 1)]->hasFocus())
+    if (m_ready && m_entries[size_t(number - 1)]->hasFocus())
         SaveMemoEntry(number);
 }
 
 void MemoPanel::edt1Exit(int number)
 {
-    if (!m_guard.ready())
+    if (!m_ready)
         return;
     SaveMemoEntry(number);
     // Unlike the silent saves while typing, leaving an entry that could not be stored
     // tells the user (once per run of failures).
-    if (m_guard.unsaved())
+    if (unsaved())
         settlePendingSave();
 }
 

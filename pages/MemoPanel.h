@@ -1,17 +1,15 @@
 // The memo (Panel2): eleven one-line entries under the title "备忘录", the same on
-// every page and for every date, kept in the one memo row of the database. An entry
-// is stored while the user types in it and again when the user leaves it, each time
-// only when its text differs from what is stored; entry N always goes to column N.
-// The main window places the panel in its side column.
+// every page and for every date: the view of the memo document. An entry is stored
+// while the user types in it and again when the user leaves it, each time only when
+// its text differs from what is stored. The main window places the panel in its side
+// column.
 #pragma once
-
-#include "SaveGuard.h"
 
 #include <QWidget>
 #include <array>
-#include <bitset>
 
 class LineNoteEdit;
+class MemoDocument;
 class QLabel;
 class RuledSheet;
 class TDM;
@@ -36,7 +34,8 @@ class MemoPanel : public QWidget
     // Writes entries whose save failed earlier. False (after telling the user once)
     // when that still fails; the caller must then not end the program unasked.
     bool settlePendingSave();
-    bool unsaved() const { return m_guard.unsaved(); }
+    bool unsaved() const;
+    MemoDocument &document() const { return *m_document; }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,15 +47,12 @@ class MemoPanel : public QWidget
     void edt1Exit(int number);
     // Stores entry `number` and every entry still pending from a failed save.
     void SaveMemoEntry(int number);
-    void writePending();
     void layoutEntries();
 
-    TDM &m_database;
-    SaveGuard m_guard;
+    MemoDocument *m_document = nullptr;
+    bool m_ready = false;
     QLabel *m_title = nullptr;
     RuledSheet *m_ruling = nullptr;
     std::array<LineNoteEdit *, EntryCount> m_entries{};
-    // Entries whose text may differ from the stored value after a failed save.
-    std::bitset<EntryCount> m_pending;
     int m_memoFieldIndex = 0;
 };

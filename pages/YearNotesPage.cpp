@@ -1,8 +1,10 @@
 #include "YearNotesPage.h"
 
 #include "ColourChooser.h"
+#include "DocumentReports.h"
 #include "RichNoteEdit.h"
 #include "TDM.h"
+#include "YearNotesDocument.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -59,10 +61,10 @@ QFont noteFont()
 } // namespace
 
 YearNotesPage::YearNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent)
-    : NotePage(parent), m_database(database), m_navigatorDate(std::move(navigatorDate)),
-      m_guard(this, QStringLiteral("年度记事"))
+    : NotePage(parent), m_navigatorDate(std::move(navigatorDate)), m_document(new YearNotesDocument(database, this))
 {
     setObjectName(QStringLiteral("tsYearjishi"));
+    reportDocumentProblems(*m_document, this, QStringLiteral("年度记事"));
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("pnl_year"));
     m_panel->setAutoFillBackground(true);
@@ -92,8 +94,9 @@ YearNotesPage::YearNotesPage(TDM &database, std::function<QDate()> navigatorDate
         field->installEventFilter(this);
         field->viewport()->installEventFilter(this);
         // The document's own notification, which comes after the note has taken the
-        // change in everything a save reads (loads are kept out by the save switch).
-        connect(field->document(), &QTextDocument::contentsChanged, this, &YearNotesPage::RichEdit);
+        // change in everything a save reads.
+        connect(field->document(), &QTextDocument::contentsChanged, this,
+                [this, index = month - 1] { monthChanged(index); });
         m_fields[size_t(month - 1)] = field;
 
         auto *label = new QLabel(QString::fromUtf8(MonthCaptions[month - 1]), m_panel);
@@ -183,54 +186,50 @@ RichNoteEdit *YearNotesPage::focusedField() const
     return nullptr;
 }
 
-void YearNotesPage::writeFields(int year)
+int YearNotesPage::loadedYear() const
 {
-    std::array<QByteArray, MonthCount> months;
-    for (int index = 0; index < MonthCount; ++index)
-        months[size_t(index)] = m_fields[size_t(index)]->toRtf();
-    m_database.saveYearNotes(year, months);
+    return m_document->year();
 }
 
 bool YearNotesPage::settlePendingSave()
 {
-    return m_guard.settle([this] { writeFields(m_loadedYear); });
+    return m_document->settle();
 }
 
 bool YearNotesPage::LoadYearNotes()
 {
     if (!settlePendingSave())
         return false;
-    const int year = m_navigatorDate().year();
-    m_guard.setReady(false);
-    const bool loaded = m_guard.load([&] {
-        const auto months = m_database.loadYearNotes(year);
-        for (int index = 0; index < MonthCount; ++index)
-            m_fields[size_t(index)]->loadRtf(months[size_t(index)]);
-    });
-    if (!loaded) {
-        m_loadedYear = 0;
-        for (RichNoteEdit *field : m_fields)
-            field->loadRtf({});
-        setEditable(false);
-        return false;
-    }
-    m_loadedYear = year;
-    setEditable(true);
-    m_guard.setReady(true);
-    return true;
+    m_ready = false;
+    const bool loaded = m_document->loadYear(m_navigatorDate().year());
+    m_filling = true;
+    for (int index = 0; index < MonthCount; ++index)
+        m_fields[size_t(index)]->loadRtf(m_document->note(index));
+    m_filling = false;
+    setEditable(loaded);
+    m_ready = loaded;
+    return loaded;
 }
 
 void YearNotesPage::SaveYearNotes()
 {
-    // A page never writes under a year it has not loaded.
-    if (m_loadedYear == 0)
+    // The document never writes under a year it has not loaded.
+    m_document->save();
+}
+
+void YearNotesPage::monthChanged(int index)
+{
+    RichNoteEdit *field = m_fields[size_t(index)];
+    if (m_filling || field->isLoading())
         return;
-    m_guard.save([this] { writeFields(m_loadedYear); });
+    m_document->setNote(index, field->toRtf());
+    if (m_ready)
+        SaveYearNotes();
 }
 
 void YearNotesPage::RichEdit()
 {
-    if (m_guard.ready())
+    if (m_ready)
         SaveYearNotes();
 }
 

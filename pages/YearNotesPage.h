@@ -1,11 +1,10 @@
 // The year notes page (tsYearjishi): twelve rich-text notes of one year, one per
 // month, in a table of four columns and three rows under grey title strips. The year
-// is the date navigator's; every change or leave of any month writes all twelve back
-// into the year's row.
+// is the date navigator's. The page is a view of the year's notes document: a change
+// of a month's note is saved at once, and a save writes only the months that changed.
 #pragma once
 
 #include "NotePage.h"
-#include "SaveGuard.h"
 
 #include <QDate>
 #include <array>
@@ -17,6 +16,7 @@ class RichNoteEdit;
 }
 using qelvio::RichNoteEdit;
 class TDM;
+class YearNotesDocument;
 
 class YearNotesPage : public NotePage
 {
@@ -36,12 +36,13 @@ class YearNotesPage : public NotePage
     // The year field that has the keyboard focus, or nullptr.
     RichNoteEdit *focusedField() const;
 
-    // The save switch (FYearjishiReady).
-    bool FYearjishiReady() const { return m_guard.ready(); }
-    void setFYearjishiReady(bool ready) { m_guard.setReady(ready); }
-    SaveGuard &saveGuard() { return m_guard; }
+    // The save switch (FYearjishiReady): while it is off, changes are kept in the
+    // document but not saved until the next save.
+    bool FYearjishiReady() const { return m_ready; }
+    void setFYearjishiReady(bool ready) { m_ready = ready; }
+    YearNotesDocument &document() const { return *m_document; }
     // The year the fields were loaded for; 0 while nothing is loaded.
-    int loadedYear() const { return m_loadedYear; }
+    int loadedYear() const;
 
     void LayoutYearPage();
     // Loads the navigator's year. False when nothing was loaded (a pending save could
@@ -81,14 +82,15 @@ class YearNotesPage : public NotePage
   private:
     // The handler of every change and leave of a year field.
     void RichEdit();
+    void monthChanged(int index);
     void redt1MouseUp(RichNoteEdit *field);
     void setEditable(bool editable);
-    void writeFields(int year);
     RichNoteEdit *fieldOfLastSelection() const;
 
-    TDM &m_database;
     std::function<QDate()> m_navigatorDate;
-    SaveGuard m_guard;
+    YearNotesDocument *m_document = nullptr;
+    bool m_ready = false;
+    bool m_filling = false;
     QWidget *m_panel = nullptr;
     std::array<RichNoteEdit *, MonthCount> m_fields{};
     std::array<QLabel *, MonthCount> m_labels{};
@@ -96,5 +98,4 @@ class YearNotesPage : public NotePage
     std::array<QWidget *, 5> m_columnLines{};
     QWidget *m_bottomLine = nullptr;
     LastSelection m_lastSelection;
-    int m_loadedYear = 0;
 };

@@ -20,47 +20,54 @@ QString createTable(const Table &table, const QString &keyType, const QString &v
     return QStringLiteral("CREATE TABLE %1(%2);\n").arg(table.name, columns.join(QStringLiteral(", ")));
 }
 
-} // namespace
-
-Table monthCells()
+// Ordinary row-id tables, not WITHOUT ROWID: a note of about a kilobyte then
+// fits its leaf page whole, so rewriting it touches that one page, while the
+// primary-key index is left alone because the key never changes.
+QString createNoteTables()
 {
-    return {QStringLiteral("TailiNew"), QStringLiteral("YearMonth"),
-            numbered(QStringLiteral("redt"), CellCount)};
+    return QStringLiteral(
+        "CREATE TABLE DeskNote(monthKey TEXT NOT NULL, number INTEGER NOT NULL, content BLOB,"
+        " PRIMARY KEY(monthKey, number));\n"
+        "CREATE TABLE YearNote(year INTEGER NOT NULL, month INTEGER NOT NULL, content BLOB,"
+        " PRIMARY KEY(year, month));\n"
+        "CREATE TABLE LineNote(sheet TEXT NOT NULL, key TEXT NOT NULL, number INTEGER NOT NULL,"
+        " text TEXT, colour INTEGER, PRIMARY KEY(sheet, key, number));\n");
 }
+
+// Copies column N of every wide row into a row of its own, N = 1..count.
+QString spreadColumns(const QString &insert, const QString &selectPattern, int count)
+{
+    QString script;
+    for (int number = 1; number <= count; ++number)
+        script += insert + selectPattern.arg(number) + QStringLiteral(";\n");
+    return script;
+}
+
+QString spreadLineSheet(const QString &sheet, const QString &texts, const QString &textPrefix,
+                        const QString &colours)
+{
+    // Texts and colours were two rows under the same key, either of which may
+    // be missing; a line exists when either of its values was stored.
+    const QString insert = QStringLiteral("INSERT INTO LineNote(sheet, key, number, text, colour) ");
+    const QString withText =
+        QStringLiteral("SELECT '%1', t.edtYearMonth, %2, t.%3%2, c.Color%2 FROM %4 t LEFT JOIN %5 c "
+                       "ON c.edtYearMonth = t.edtYearMonth WHERE t.%3%2 IS NOT NULL OR c.Color%2 IS NOT NULL");
+    const QString colourOnly =
+        QStringLiteral("SELECT '%1', c.edtYearMonth, %2, NULL, c.Color%2 FROM %3 c WHERE c.Color%2 IS NOT NULL "
+                       "AND NOT EXISTS (SELECT 1 FROM %4 t WHERE t.edtYearMonth = c.edtYearMonth)");
+    QString script;
+    for (int number = 1; number <= LineCount; ++number) {
+        script += insert + withText.arg(sheet, QString::number(number), textPrefix, texts, colours) + QStringLiteral(";\n");
+        script += insert + colourOnly.arg(sheet, QString::number(number), colours, texts) + QStringLiteral(";\n");
+    }
+    return script;
+}
+
+} // namespace
 
 Table dayPlans()
 {
     return {QStringLiteral("TailiNew_day"), QStringLiteral("daydate"), {QStringLiteral("daycontent")}};
-}
-
-Table yearNotes()
-{
-    return {QStringLiteral("YearJishi"), QStringLiteral("year"),
-            numbered(QStringLiteral("Month"), MonthCount)};
-}
-
-Table generalTexts()
-{
-    return {QStringLiteral("edtText"), QStringLiteral("edtYearMonth"),
-            numbered(QStringLiteral("Edit"), LineCount)};
-}
-
-Table generalColours()
-{
-    return {QStringLiteral("edtTextColor"), QStringLiteral("edtYearMonth"),
-            numbered(QStringLiteral("Color"), LineCount)};
-}
-
-Table calendarTexts()
-{
-    return {QStringLiteral("RiliJishi"), QStringLiteral("edtYearMonth"),
-            numbered(QStringLiteral("edtr"), LineCount)};
-}
-
-Table calendarColours()
-{
-    return {QStringLiteral("RiliColor"), QStringLiteral("edtYearMonth"),
-            numbered(QStringLiteral("Color"), LineCount)};
 }
 
 Table memo()
@@ -71,29 +78,38 @@ Table memo()
 
 QString creationScript()
 {
-    // Rich-text cells are BLOBs: they hold RTF bytes, which are not UTF-8.
-    // The year is an INTEGER PRIMARY KEY, that is the row id itself.
-    QString script;
-    script += createTable(monthCells(), QStringLiteral("TEXT"), QStringLiteral("BLOB"));
+    // Rich-text notes are BLOBs: they hold RTF bytes, which are not UTF-8.
+    QString script = createNoteTables();
     script += createTable(dayPlans(), QStringLiteral("TEXT"), QStringLiteral("BLOB"));
-    script += createTable(yearNotes(), QStringLiteral("INTEGER"), QStringLiteral("BLOB"));
-    script += createTable(generalTexts(), QStringLiteral("TEXT"), QStringLiteral("TEXT"));
-    script += createTable(generalColours(), QStringLiteral("TEXT"), QStringLiteral("INTEGER"));
-    script += createTable(calendarTexts(), QStringLiteral("TEXT"), QStringLiteral("TEXT"));
-    script += createTable(calendarColours(), QStringLiteral("TEXT"), QStringLiteral("INTEGER"));
     script += createTable(memo(), QStringLiteral("TEXT"), QStringLiteral("TEXT"));
     script += QStringLiteral("INSERT INTO beiwanglu(memkey) VALUES('bwl');\n");
     script += QStringLiteral("PRAGMA user_version=%1;\n").arg(Version);
     return script;
 }
 
+QString migrationScript()
+{
+    QString script = createNoteTables();
+    script += spreadColumns(QStringLiteral("INSERT INTO DeskNote(monthKey, number, content) "),
+                            QStringLiteral("SELECT YearMonth, %1, redt%1 FROM TailiNew WHERE redt%1 IS NOT NULL"),
+                            CellCount);
+    script += spreadColumns(QStringLiteral("INSERT INTO YearNote(year, month, content) "),
+                            QStringLiteral("SELECT year, %1, Month%1 FROM YearJishi WHERE Month%1 IS NOT NULL"),
+                            MonthCount);
+    script += spreadLineSheet(QLatin1String(GeneralSheet), QStringLiteral("edtText"), QStringLiteral("Edit"),
+                              QStringLiteral("edtTextColor"));
+    script += spreadLineSheet(QLatin1String(CalendarSheet), QStringLiteral("RiliJishi"), QStringLiteral("edtr"),
+                              QStringLiteral("RiliColor"));
+    for (const char *table : {"TailiNew", "YearJishi", "edtText", "edtTextColor", "RiliJishi", "RiliColor"})
+        script += QStringLiteral("DROP TABLE %1;\n").arg(QLatin1String(table));
+    script += QStringLiteral("PRAGMA user_version=%1;\n").arg(Version);
+    return script;
+}
+
 QStringList tableNames()
 {
-    QStringList names;
-    for (const Table &table : {monthCells(), dayPlans(), yearNotes(), generalTexts(), generalColours(),
-                               calendarTexts(), calendarColours(), memo()})
-        names << table.name;
-    return names;
+    return {QStringLiteral("DeskNote"), QStringLiteral("YearNote"), QStringLiteral("LineNote"), dayPlans().name,
+            memo().name};
 }
 
 QString upsert(const Table &table)
@@ -122,6 +138,39 @@ QString select(const Table &table)
 {
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1")
         .arg(table.columns.join(QStringLiteral(", ")), table.name, table.key);
+}
+
+QString upsertDeskNote()
+{
+    return QStringLiteral("INSERT INTO DeskNote(monthKey, number, content) VALUES(?1, ?2, ?3) "
+                          "ON CONFLICT(monthKey, number) DO UPDATE SET content=excluded.content");
+}
+
+QString selectDeskNotes()
+{
+    return QStringLiteral("SELECT number, content FROM DeskNote WHERE monthKey=?1");
+}
+
+QString upsertYearNote()
+{
+    return QStringLiteral("INSERT INTO YearNote(year, month, content) VALUES(?1, ?2, ?3) "
+                          "ON CONFLICT(year, month) DO UPDATE SET content=excluded.content");
+}
+
+QString selectYearNotes()
+{
+    return QStringLiteral("SELECT month, content FROM YearNote WHERE year=?1");
+}
+
+QString upsertLineNote()
+{
+    return QStringLiteral("INSERT INTO LineNote(sheet, key, number, text, colour) VALUES(?1, ?2, ?3, ?4, ?5) "
+                          "ON CONFLICT(sheet, key, number) DO UPDATE SET text=excluded.text, colour=excluded.colour");
+}
+
+QString selectLineNotes()
+{
+    return QStringLiteral("SELECT number, text, colour FROM LineNote WHERE sheet=?1 AND key=?2");
 }
 
 } // namespace NoteSchema

@@ -1,26 +1,41 @@
 #pragma once
 // The tables of the note database and the statements that read and write
-// them. Column names and order are fixed here once; the data module only
+// them. Table and column names are fixed here once; the data module only
 // binds values by position.
+//
+// Schema version 2 keeps every rich-text note and every one-line note in a
+// row of its own, so a keystroke rewrites one note and never its 41
+// neighbours. Version 1 kept a month's 42 desk notes, a year's 12 notes and
+// a page's 42 lines side by side in one wide row; such a file is migrated
+// when it is opened (migrationScript).
 #include <QString>
 #include <QStringList>
 
 namespace NoteSchema {
 
-// user_version of a database made by this schema; a later schema raises it
-// and migrates older files step by step.
-constexpr int Version = 1;
+// user_version of a database made by this schema.
+constexpr int Version = 2;
 
 constexpr int CellCount = 42;
 constexpr int MonthCount = 12;
 constexpr int LineCount = 42;
 constexpr int MemoLineCount = 11;
 
+// The two sheets of one-line notes share one table, told apart by this column.
+inline constexpr const char *GeneralSheet = "general";
+inline constexpr const char *CalendarSheet = "calendar";
+
 // Statements that create every table and the required memo row, and set the
 // schema version; run in one transaction on a new file.
 QString creationScript();
 
-// Table names a database of ours must hold.
+// Statements that turn a version 1 database into this version: the new tables
+// are filled from the wide rows (every value that is not NULL, copied as
+// stored, type and bytes), the wide tables are dropped and the version is
+// raised. Run in one transaction, so a failure leaves version 1 as it was.
+QString migrationScript();
+
+// Table names a database of this version must hold.
 QStringList tableNames();
 
 struct Table
@@ -30,14 +45,9 @@ struct Table
     QStringList columns; // the value columns, in table order, after the key
 };
 
-Table monthCells();      // TailiNew
-Table dayPlans();        // TailiNew_day
-Table yearNotes();       // YearJishi
-Table generalTexts();    // edtText
-Table generalColours();  // edtTextColor
-Table calendarTexts();   // RiliJishi
-Table calendarColours(); // RiliColor
-Table memo();            // beiwanglu
+// Tables that kept their version 1 form: one row per key already.
+Table dayPlans(); // TailiNew_day
+Table memo();     // beiwanglu
 
 // INSERT of the key and all value columns (parameters ?1 = key, ?2.. = values)
 // that updates the existing row of the key instead, so a key has one row.
@@ -47,5 +57,18 @@ QString upsert(const Table &table);
 QString upsertOneColumnWhenDifferent(const Table &table, int column);
 // SELECT of the value columns of the row of a key (?1).
 QString select(const Table &table);
+
+// One note per row. Note numbers count from 1 as the fields do (RichEdit1..42,
+// Month1..12, Edit1..42).
+// ?1 month key, ?2 number, ?3 content / SELECT number, content WHERE month key = ?1
+QString upsertDeskNote();
+QString selectDeskNotes();
+// ?1 year, ?2 month, ?3 content / SELECT month, content WHERE year = ?1
+QString upsertYearNote();
+QString selectYearNotes();
+// ?1 sheet, ?2 key, ?3 number, ?4 text, ?5 colour / SELECT number, text, colour
+// WHERE sheet = ?1 AND key = ?2
+QString upsertLineNote();
+QString selectLineNotes();
 
 } // namespace NoteSchema

@@ -6,6 +6,7 @@
 #include "SqliteStatement.h"
 #include "SqliteTransaction.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,37 +15,20 @@
 #include <sqlite3.h>
 #include <vector>
 
-// The four statements of a page of 42 coloured lines: texts and colours live
-// in two tables under the same key.
-struct LineNoteStatements
-{
-    LineNoteStatements(SqliteDatabase &database, const NoteSchema::Table &texts,
-                       const NoteSchema::Table &colours)
-        : saveTexts(database, NoteSchema::upsert(texts)), saveColours(database, NoteSchema::upsert(colours)),
-          loadTexts(database, NoteSchema::select(texts)), loadColours(database, NoteSchema::select(colours))
-    {
-    }
-
-    SqliteStatement saveTexts;
-    SqliteStatement saveColours;
-    SqliteStatement loadTexts;
-    SqliteStatement loadColours;
-};
-
-// Every statement the pages run, prepared once when the database opens. A
-// statement that does not compile means the file lacks a table or column of
+// Every statement the documents run, prepared once when the database opens.
+// A statement that does not compile means the file lacks a table or column of
 // ours, which makes the open fail.
 struct NoteStatements
 {
     explicit NoteStatements(SqliteDatabase &database)
-        : saveMonthCells(database, NoteSchema::upsert(NoteSchema::monthCells())),
-          loadMonthCells(database, NoteSchema::select(NoteSchema::monthCells())),
+        : saveDeskNote(database, NoteSchema::upsertDeskNote()),
+          loadDeskNotes(database, NoteSchema::selectDeskNotes()),
           saveDayPlan(database, NoteSchema::upsert(NoteSchema::dayPlans())),
           loadDayPlan(database, NoteSchema::select(NoteSchema::dayPlans())),
-          saveYearNotes(database, NoteSchema::upsert(NoteSchema::yearNotes())),
-          loadYearNotes(database, NoteSchema::select(NoteSchema::yearNotes())),
-          general(database, NoteSchema::generalTexts(), NoteSchema::generalColours()),
-          calendar(database, NoteSchema::calendarTexts(), NoteSchema::calendarColours()),
+          saveYearNote(database, NoteSchema::upsertYearNote()),
+          loadYearNotes(database, NoteSchema::selectYearNotes()),
+          saveLineNote(database, NoteSchema::upsertLineNote()),
+          loadLineNotes(database, NoteSchema::selectLineNotes()),
           loadMemo(database, NoteSchema::select(NoteSchema::memo()))
     {
         for (int column = 0; column < NoteSchema::MemoLineCount; ++column)
@@ -52,14 +36,14 @@ struct NoteStatements
                 database, NoteSchema::upsertOneColumnWhenDifferent(NoteSchema::memo(), column)));
     }
 
-    SqliteStatement saveMonthCells;
-    SqliteStatement loadMonthCells;
+    SqliteStatement saveDeskNote;
+    SqliteStatement loadDeskNotes;
     SqliteStatement saveDayPlan;
     SqliteStatement loadDayPlan;
-    SqliteStatement saveYearNotes;
+    SqliteStatement saveYearNote;
     SqliteStatement loadYearNotes;
-    LineNoteStatements general;
-    LineNoteStatements calendar;
+    SqliteStatement saveLineNote;
+    SqliteStatement loadLineNotes;
     SqliteStatement loadMemo;
     std::vector<std::unique_ptr<SqliteStatement>> saveMemoLine;
 };
@@ -108,6 +92,37 @@ void checkDatabaseIsOurs(SqliteDatabase &database)
                              .arg(check.remove(QStringLiteral("*** in database main ***")).simplified()));
 }
 
+// A consistent copy of the whole database into targetFile: written beside it
+// under a temporary name first and then renamed over it, so a failed copy
+// leaves an earlier one intact.
+void copyDatabase(SqliteDatabase &source, const QString &targetFile)
+{
+    const QFileInfo info(targetFile);
+    QTemporaryFile partial(info.absolutePath() + QLatin1Char('/') + info.fileName() +
+                           QStringLiteral(".XXXXXX.part"));
+    if (!partial.open())
+        throw StoreError(QStringLiteral("无法创建备份文件：%1").arg(partial.errorString()));
+    partial.close();
+    {
+        SqliteDatabase copy(partial.fileName(), SqliteDatabase::OpenMode::ExistingFile);
+        sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
+        if (!backup)
+            copy.fail(sqlite3_errcode(copy.handle()), nullptr);
+        // One step copies every page under a single read snapshot, so the
+        // copy is consistent even if it were interleaved with a save.
+        const int stepResult = sqlite3_backup_step(backup, -1);
+        const int finishResult = sqlite3_backup_finish(backup);
+        if (stepResult != SQLITE_DONE)
+            copy.fail(stepResult, nullptr);
+        if (finishResult != SQLITE_OK)
+            copy.fail(finishResult, nullptr);
+    }
+    // rename() replaces an earlier copy in one step.
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
+                    QFile::encodeName(targetFile).constData()) != 0)
+        throw StoreError(QStringLiteral("无法写入备份文件“%1”。").arg(QDir::toNativeSeparators(targetFile)));
+}
+
 void switchToWriteAheadLog(SqliteDatabase &database)
 {
     // The log lets a save append and sync one file; FULL makes every commit
@@ -146,6 +161,8 @@ TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
         checkDatabaseIsOurs(*database);
         if (database->isReadOnly())
             throw StoreError(QStringLiteral("文件是只读的，记事无法保存。"));
+        if (const qint64 version = database->queryInteger("PRAGMA user_version"); version < NoteSchema::Version)
+            upgrade(*database, version);
         // Compiling the statements checks every table and column, still
         // without writing; only then may the journal mode change the header.
         auto statements = std::make_unique<NoteStatements>(*database);
@@ -166,6 +183,35 @@ TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
 }
 
 TDM::~TDM() = default;
+
+void TDM::upgrade(SqliteDatabase &database, qint64 version)
+{
+    // Only version 1 came before; checkDatabaseIsOurs refused anything older.
+    Q_ASSERT(version == 1);
+    const QString folder = QFileInfo(m_file).absolutePath() + QStringLiteral("/backup");
+    // Named apart from the daily copies (CalendarD-YYYY-MM-DD.db), whose
+    // rotation therefore never deletes it.
+    const QString copy = folder + QStringLiteral("/CalendarD-v%1-%2.db")
+                                      .arg(version)
+                                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    try {
+        if (!QDir().mkpath(folder))
+            throw StoreError(QStringLiteral("无法创建备份文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
+        if (QFileInfo::exists(copy))
+            throw StoreError(QStringLiteral("备份文件“%1”已存在。").arg(QDir::toNativeSeparators(copy)));
+        copyDatabase(database, copy);
+    } catch (const std::exception &error) {
+        throw StoreError(QStringLiteral("升级数据库格式之前未能备份（%1）").arg(QString::fromUtf8(error.what())));
+    }
+    try {
+        SqliteTransaction transaction(database);
+        database.execute(NoteSchema::migrationScript().toUtf8().constData());
+        transaction.commit();
+    } catch (const std::exception &error) {
+        throw StoreError(QStringLiteral("数据库格式未能升级，文件保持原样（%1）").arg(QString::fromUtf8(error.what())));
+    }
+    m_upgradeBackup = copy;
+}
 
 QString TDM::monthKey(int year, int month)
 {
@@ -189,31 +235,46 @@ NoteStatements &TDM::statements()
     return *m_statements;
 }
 
+void TDM::writeMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells)
+{
+    SqliteStatement &statement = statements().saveDeskNote;
+    for (const RichNoteChange &cell : cells) {
+        if (cell.index < 0 || cell.index >= CellCount)
+            throw StoreError(QStringLiteral("月历没有第 %1 格。").arg(cell.index + 1));
+        SqliteStatement::Use use(statement);
+        statement.bindText(1, monthKey);
+        statement.bindInteger(2, cell.index + 1);
+        statement.bindBlob(3, cell.content);
+        statement.run();
+    }
+}
+
+void TDM::saveMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells)
+{
+    statements();
+    SqliteTransaction transaction(*m_database);
+    writeMonthNotes(monthKey, cells);
+    transaction.commit();
+}
+
 namespace {
 
-template <std::size_t N>
-void bindBlobs(SqliteStatement &statement, const QString &key, const std::array<QByteArray, N> &values)
+template <std::size_t N> std::vector<RichNoteChange> allOf(const std::array<QByteArray, N> &values)
 {
-    statement.bindText(1, key);
+    std::vector<RichNoteChange> changes;
+    changes.reserve(N);
     for (std::size_t i = 0; i < N; ++i)
-        statement.bindBlob(int(i) + 2, values[i]);
+        changes.push_back({int(i), values[i]});
+    return changes;
 }
 
-template <std::size_t N> std::array<QByteArray, N> readBlobs(SqliteStatement &statement)
+std::vector<LineNoteChange> allOf(const LineNotes &notes)
 {
-    std::array<QByteArray, N> values;
-    if (statement.step())
-        for (std::size_t i = 0; i < N; ++i)
-            values[i] = statement.blobAt(int(i));
-    return values;
-}
-
-void runMonthCells(SqliteStatement &statement, const QString &monthKey,
-                   const std::array<QByteArray, TDM::CellCount> &cells)
-{
-    SqliteStatement::Use use(statement);
-    bindBlobs(statement, monthKey, cells);
-    statement.run();
+    std::vector<LineNoteChange> changes;
+    changes.reserve(notes.texts.size());
+    for (std::size_t i = 0; i < notes.texts.size(); ++i)
+        changes.push_back({int(i), notes.texts[i], notes.colours[i]});
+    return changes;
 }
 
 void runDayPlan(SqliteStatement &statement, const QString &dayKey, const QByteArray &plan)
@@ -231,22 +292,28 @@ void TDM::saveDeskPage(const QString &monthKey, const std::array<QByteArray, Cel
 {
     NoteStatements &all = statements();
     SqliteTransaction transaction(*m_database);
-    runMonthCells(all.saveMonthCells, monthKey, cells);
+    writeMonthNotes(monthKey, allOf(cells));
     runDayPlan(all.saveDayPlan, dayKey, dayPlan);
     transaction.commit();
 }
 
 void TDM::saveMonthCells(const QString &monthKey, const std::array<QByteArray, CellCount> &cells)
 {
-    runMonthCells(statements().saveMonthCells, monthKey, cells);
+    saveMonthNotes(monthKey, allOf(cells));
 }
 
 std::array<QByteArray, TDM::CellCount> TDM::loadMonthCells(const QString &monthKey)
 {
-    SqliteStatement &statement = statements().loadMonthCells;
+    SqliteStatement &statement = statements().loadDeskNotes;
     SqliteStatement::Use use(statement);
     statement.bindText(1, monthKey);
-    return readBlobs<CellCount>(statement);
+    std::array<QByteArray, CellCount> cells;
+    while (statement.step()) {
+        const qint64 number = statement.integerAt(0);
+        if (number >= 1 && number <= CellCount)
+            cells[size_t(number - 1)] = statement.blobAt(1);
+    }
+    return cells;
 }
 
 void TDM::saveDayPlan(const QString &dayKey, const QByteArray &plan)
@@ -259,17 +326,28 @@ QByteArray TDM::loadDayPlan(const QString &dayKey)
     SqliteStatement &statement = statements().loadDayPlan;
     SqliteStatement::Use use(statement);
     statement.bindText(1, dayKey);
-    return readBlobs<1>(statement)[0];
+    return statement.step() ? statement.blobAt(0) : QByteArray();
+}
+
+void TDM::saveYearNoteMonths(int year, const std::vector<RichNoteChange> &months)
+{
+    SqliteStatement &statement = statements().saveYearNote;
+    SqliteTransaction transaction(*m_database);
+    for (const RichNoteChange &month : months) {
+        if (month.index < 0 || month.index >= MonthCount)
+            throw StoreError(QStringLiteral("年度记事没有第 %1 个月。").arg(month.index + 1));
+        SqliteStatement::Use use(statement);
+        statement.bindInteger(1, year);
+        statement.bindInteger(2, month.index + 1);
+        statement.bindBlob(3, month.content);
+        statement.run();
+    }
+    transaction.commit();
 }
 
 void TDM::saveYearNotes(int year, const std::array<QByteArray, MonthCount> &months)
 {
-    SqliteStatement &statement = statements().saveYearNotes;
-    SqliteStatement::Use use(statement);
-    statement.bindInteger(1, year);
-    for (int i = 0; i < MonthCount; ++i)
-        statement.bindBlob(i + 2, months[i]);
-    statement.run();
+    saveYearNoteMonths(year, allOf(months));
 }
 
 std::array<QByteArray, TDM::MonthCount> TDM::loadYearNotes(int year)
@@ -277,67 +355,78 @@ std::array<QByteArray, TDM::MonthCount> TDM::loadYearNotes(int year)
     SqliteStatement &statement = statements().loadYearNotes;
     SqliteStatement::Use use(statement);
     statement.bindInteger(1, year);
-    return readBlobs<MonthCount>(statement);
+    std::array<QByteArray, MonthCount> months;
+    while (statement.step()) {
+        const qint64 month = statement.integerAt(0);
+        if (month >= 1 && month <= MonthCount)
+            months[size_t(month - 1)] = statement.blobAt(1);
+    }
+    return months;
 }
 
-void TDM::saveLineNotes(LineNoteStatements &statements, const QString &key, const LineNotes &notes)
+void TDM::writeLines(const char *sheet, const QString &key, const std::vector<LineNoteChange> &lines)
 {
+    SqliteStatement &statement = statements().saveLineNote;
     SqliteTransaction transaction(*m_database);
-    {
-        SqliteStatement::Use use(statements.saveTexts);
-        statements.saveTexts.bindText(1, key);
-        for (int i = 0; i < NoteSchema::LineCount; ++i)
-            statements.saveTexts.bindText(i + 2, notes.texts[i]);
-        statements.saveTexts.run();
-    }
-    {
-        SqliteStatement::Use use(statements.saveColours);
-        statements.saveColours.bindText(1, key);
-        for (int i = 0; i < NoteSchema::LineCount; ++i)
-            statements.saveColours.bindInteger(i + 2, notes.colours[i]);
-        statements.saveColours.run();
+    for (const LineNoteChange &line : lines) {
+        if (line.index < 0 || line.index >= NoteSchema::LineCount)
+            throw StoreError(QStringLiteral("没有第 %1 行。").arg(line.index + 1));
+        SqliteStatement::Use use(statement);
+        statement.bindText(1, QString::fromLatin1(sheet));
+        statement.bindText(2, key);
+        statement.bindInteger(3, line.index + 1);
+        statement.bindText(4, line.text);
+        statement.bindInteger(5, line.colour);
+        statement.run();
     }
     transaction.commit();
 }
 
-LineNotes TDM::loadLineNotes(LineNoteStatements &statements, const QString &key)
+LineNotes TDM::loadLines(const char *sheet, const QString &key)
 {
+    SqliteStatement &statement = statements().loadLineNotes;
+    SqliteStatement::Use use(statement);
+    statement.bindText(1, QString::fromLatin1(sheet));
+    statement.bindText(2, key);
     LineNotes notes;
-    {
-        SqliteStatement::Use use(statements.loadTexts);
-        statements.loadTexts.bindText(1, key);
-        if (statements.loadTexts.step())
-            for (int i = 0; i < NoteSchema::LineCount; ++i)
-                notes.texts[i] = statements.loadTexts.textAt(i);
-    }
-    {
-        SqliteStatement::Use use(statements.loadColours);
-        statements.loadColours.bindText(1, key);
-        if (statements.loadColours.step())
-            for (int i = 0; i < NoteSchema::LineCount; ++i)
-                notes.colours[i] = qint32(statements.loadColours.integerAt(i));
+    while (statement.step()) {
+        const qint64 number = statement.integerAt(0);
+        if (number < 1 || number > NoteSchema::LineCount)
+            continue;
+        notes.texts[size_t(number - 1)] = statement.textAt(1);
+        notes.colours[size_t(number - 1)] = qint32(statement.integerAt(2));
     }
     return notes;
 }
 
+void TDM::saveGeneralLines(const QString &monthKey, const std::vector<LineNoteChange> &lines)
+{
+    writeLines(NoteSchema::GeneralSheet, monthKey, lines);
+}
+
+void TDM::saveCalendarLines(const std::vector<LineNoteChange> &lines)
+{
+    writeLines(NoteSchema::CalendarSheet, QString::fromLatin1(CalendarPageKey), lines);
+}
+
 void TDM::saveGeneralNotes(const QString &monthKey, const LineNotes &notes)
 {
-    saveLineNotes(statements().general, monthKey, notes);
+    saveGeneralLines(monthKey, allOf(notes));
 }
 
 LineNotes TDM::loadGeneralNotes(const QString &monthKey)
 {
-    return loadLineNotes(statements().general, monthKey);
+    return loadLines(NoteSchema::GeneralSheet, monthKey);
 }
 
 void TDM::saveCalendarNotes(const LineNotes &notes)
 {
-    saveLineNotes(statements().calendar, QString::fromLatin1(CalendarPageKey), notes);
+    saveCalendarLines(allOf(notes));
 }
 
 LineNotes TDM::loadCalendarNotes()
 {
-    return loadLineNotes(statements().calendar, QString::fromLatin1(CalendarPageKey));
+    return loadLines(NoteSchema::CalendarSheet, QString::fromLatin1(CalendarPageKey));
 }
 
 bool TDM::saveMemoLine(int line, const QString &text)
@@ -351,6 +440,15 @@ bool TDM::saveMemoLine(int line, const QString &text)
     statement.bindText(2, text);
     statement.run();
     return m_database->changes() > 0;
+}
+
+void TDM::saveMemoLines(const std::vector<std::pair<int, QString>> &lines)
+{
+    statements();
+    SqliteTransaction transaction(*m_database);
+    for (const auto &[line, text] : lines)
+        saveMemoLine(line, text);
+    transaction.commit();
 }
 
 std::array<QString, TDM::MemoLineCount> TDM::loadMemo()
@@ -368,28 +466,5 @@ std::array<QString, TDM::MemoLineCount> TDM::loadMemo()
 void TDM::backupTo(const QString &targetFile)
 {
     statements(); // throws when the database is not open
-    const QFileInfo info(targetFile);
-    QTemporaryFile partial(info.absolutePath() + QLatin1Char('/') + info.fileName() +
-                           QStringLiteral(".XXXXXX.part"));
-    if (!partial.open())
-        throw StoreError(QStringLiteral("无法创建备份文件：%1").arg(partial.errorString()));
-    partial.close();
-    {
-        SqliteDatabase copy(partial.fileName(), SqliteDatabase::OpenMode::ExistingFile);
-        sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", m_database->handle(), "main");
-        if (!backup)
-            copy.fail(sqlite3_errcode(copy.handle()), nullptr);
-        // One step copies every page under a single read snapshot, so the
-        // copy is consistent even if it were interleaved with a save.
-        const int stepResult = sqlite3_backup_step(backup, -1);
-        const int finishResult = sqlite3_backup_finish(backup);
-        if (stepResult != SQLITE_DONE)
-            copy.fail(stepResult, nullptr);
-        if (finishResult != SQLITE_OK)
-            copy.fail(finishResult, nullptr);
-    }
-    // rename() replaces an earlier backup in one step.
-    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
-                    QFile::encodeName(targetFile).constData()) != 0)
-        throw StoreError(QStringLiteral("无法写入备份文件“%1”。").arg(QDir::toNativeSeparators(targetFile)));
+    copyDatabase(*m_database, targetFile);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The data module: the program's one connection to the note database
-// (DB3/CalendarD.db) and every load and save the note pages make. Each save is
-// one transaction and one row per key; a failure raises StoreError and the
-// page decides whether to report it.
+// (DB3/CalendarD.db) and every load and save the note documents make. Every
+// note is a row of its own; each save is one transaction that writes the
+// notes it is given and no others. A failure raises StoreError and the caller
+// decides whether to report it.
 #include "LineNotes.h"
 #include "StoreError.h"
 
@@ -10,10 +11,25 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class SqliteDatabase;
-struct LineNoteStatements;
 struct NoteStatements;
+
+// One note of a set to be written, by its index from 0 (the desk cell, the
+// month - 1, the line - 1).
+struct RichNoteChange
+{
+    int index = 0;
+    QByteArray content;
+};
+struct LineNoteChange
+{
+    int index = 0;
+    QString text;
+    qint32 colour = 0;
+};
 
 class TDM
 {
@@ -32,10 +48,12 @@ class TDM
     };
 
     // Opens the database, or creates it with the schema and the memo row when
-    // the file is missing. Never throws: when the file cannot be opened, or
-    // exists but is not a sound database of ours, isOpen() is false,
-    // openError() says why, the file is left exactly as it was, and every
-    // later operation throws StoreError.
+    // the file is missing. A file of an older schema version is upgraded in one
+    // transaction, after a copy of it has been written to the folder "backup"
+    // beside it (upgradeBackup() names it). Never throws: when the file cannot
+    // be opened, cannot be upgraded, is of a newer version, or is not a sound
+    // database of ours, isOpen() is false, openError() says why, the file is
+    // left exactly as it was, and every later operation throws StoreError.
     explicit TDM(const QString &databaseFile, Creation creation = Creation::CreateWhenMissing);
     ~TDM();
     TDM(const TDM &) = delete;
@@ -44,6 +62,8 @@ class TDM
     bool isOpen() const { return m_database != nullptr; }
     QString openError() const { return m_openError; }
     QString fileName() const { return m_file; }
+    // The copy taken before this open upgraded the file; empty when it did not.
+    QString upgradeBackup() const { return m_upgradeBackup; }
 
     // Month key: year and month without leading zeros or separator (20105,
     // 201012); years before 1000 get four digits (0201 + 11) so no two months share a key.
@@ -51,8 +71,18 @@ class TDM
     // Day key: year-month-day without leading zeros ("2010-5-3"), the same in every locale.
     static QString dayKey(int year, int month, int day);
 
-    // Desk page: the 42 cells of the shown month and the day plan of the
-    // current day, written together.
+    // The notes given, each in its own row, in one transaction; notes not
+    // given are not touched. Desk cells and lines under their month key (the
+    // calendar page's lines under its fixed key), year notes under the year.
+    void saveMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells);
+    void saveYearNoteMonths(int year, const std::vector<RichNoteChange> &months);
+    void saveGeneralLines(const QString &monthKey, const std::vector<LineNoteChange> &lines);
+    void saveCalendarLines(const std::vector<LineNoteChange> &lines);
+    // Memo lines (line number 1..11, text), each written only when it differs.
+    void saveMemoLines(const std::vector<std::pair<int, QString>> &lines);
+
+    // Whole sets: every note of the set is written. Desk page: the 42 cells of
+    // the shown month and the day plan of the current day, written together.
     void saveDeskPage(const QString &monthKey, const std::array<QByteArray, CellCount> &cells,
                       const QString &dayKey, const QByteArray &dayPlan);
     void saveMonthCells(const QString &monthKey, const std::array<QByteArray, CellCount> &cells);
@@ -87,11 +117,14 @@ class TDM
 
   private:
     NoteStatements &statements();
-    void saveLineNotes(LineNoteStatements &statements, const QString &key, const LineNotes &notes);
-    LineNotes loadLineNotes(LineNoteStatements &statements, const QString &key);
+    void writeMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells);
+    void writeLines(const char *sheet, const QString &key, const std::vector<LineNoteChange> &lines);
+    LineNotes loadLines(const char *sheet, const QString &key);
+    void upgrade(SqliteDatabase &database, qint64 version);
 
     QString m_file;
     QString m_openError;
+    QString m_upgradeBackup;
     // Declared before the statements so that they are finalized first.
     std::unique_ptr<SqliteDatabase> m_database;
     std::unique_ptr<NoteStatements> m_statements;

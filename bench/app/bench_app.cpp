@@ -87,7 +87,7 @@ void BM_KeystrokeToCommittedSave(benchmark::State &state)
         state.SetIterationTime(elapsed);
         seconds.push_back(elapsed);
     }
-    if (page.saveGuard().unsaved())
+    if (page.hasUnsavedNotes())
         state.SkipWithError("a save failed");
     report(state, seconds, "keystroke", 1e3);
 }

@@ -226,7 +226,7 @@ TEST_F(DeskPageTest, AFailedSaveIsRetriedBeforeTheMonthChangesAndReportedOnce)
             "CREATE TRIGGER refuseNew BEFORE INSERT ON TailiNew BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
     QTest::keyClicks(page->dayEditor(10), "keep");
     EXPECT_TRUE(messages.isEmpty()); // keystroke saves stay silent
-    EXPECT_TRUE(page->saveGuard().unsaved());
+    EXPECT_TRUE(page->hasUnsavedNotes());
 
     // The month does not change while the notes cannot be written, and the user is
     // told once however often it is tried.

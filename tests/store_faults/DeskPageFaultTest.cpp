@@ -125,7 +125,7 @@ TEST_F(DeskPageFaults, AnotherProcessHoldsTheDatabaseForAWhile)
     // The next keystroke writes both.
     QTest::keyClicks(page->dayEditor(11), QStringLiteral("c"));
     EXPECT_EQ(storedCell(QStringLiteral("20105"), 11), QStringLiteral("abc"));
-    EXPECT_FALSE(page->saveGuard().unsaved());
+    EXPECT_FALSE(page->hasUnsavedNotes());
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+// How a note page tells the user about its documents' problems: a note that
+// cannot be read, and notes that still cannot be saved when the page is about
+// to be reloaded or left. Saves made while typing fail silently; the document
+// keeps what they should have written.
+#include <QString>
+
+class NoteDocument;
+class QWidget;
+
+// Shows message boxes over `owner` for `document`, naming the page
+// ("桌面月历", ...). Load failures are not shown while the store is not open
+// at all: the main window explains that once for every page.
+void reportDocumentProblems(NoteDocument &document, QWidget *owner, const QString &pageName);
