@@ -81,6 +81,9 @@ void GeneralNotesPage::fieldChanged(LineNoteEdit *field)
 
 void GeneralNotesPage::fieldLeft(LineNoteEdit *field)
 {
-    if (field == Edit(1))
-        Edit1Exit();
+    if (field != Edit(1))
+        return;
+    // A colour given without a change of the text is taken when the line is left.
+    takeField(field);
+    Edit1Exit();
 }

@@ -63,21 +63,20 @@ inline void fillNoteDatabase(const QString &file)
     sqlite3 *db = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
     check(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db);
-    QByteArray sql = "INSERT INTO TailiNew VALUES(?1";
-    for (int i = 0; i < TDM::CellCount; ++i)
-        sql += ",?" + QByteArray::number(i + 2);
-    sql += ")";
     sqlite3_stmt *month = nullptr;
-    check(sqlite3_prepare_v2(db, sql.constData(), -1, &month, nullptr), db);
+    check(sqlite3_prepare_v2(db, "INSERT INTO DeskNote(monthKey, number, content) VALUES(?1, ?2, ?3)", -1, &month,
+                             nullptr),
+          db);
     for (int index = 0; index < FilledMonths; ++index) {
         const QByteArray key = TDM::monthKey(1950 + index / 12, 1 + index % 12).toUtf8();
-        sqlite3_bind_text(month, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
         for (int cell = 0; cell < TDM::CellCount; ++cell) {
             const QByteArray value = rtfCell(index * 42 + cell);
-            sqlite3_bind_blob(month, cell + 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(month, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(month, 2, cell + 1);
+            sqlite3_bind_blob(month, 3, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            check(sqlite3_step(month), db);
+            sqlite3_reset(month);
         }
-        check(sqlite3_step(month), db);
-        sqlite3_reset(month);
     }
     sqlite3_finalize(month);
     sqlite3_stmt *day = nullptr;

@@ -186,13 +186,10 @@ TEST_F(BadInputTest, DamagedStoredNotesLoadAsWhatCanBeReadAndStayStored)
     sqlite3 *handle = nullptr;
     ASSERT_EQ(sqlite3_open(folder.databaseFile().toUtf8().constData(), &handle), SQLITE_OK);
     sqlite3_stmt *statement = nullptr;
-    QByteArray sql = "INSERT OR REPLACE INTO TailiNew VALUES(?1";
-    for (int cell = 0; cell < TDM::CellCount; ++cell)
-        sql += ",?" + QByteArray::number(cell + 2);
-    sql += ")";
-    ASSERT_EQ(sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(handle, "INSERT OR REPLACE INTO DeskNote VALUES(?1, ?2, ?3)", -1, &statement,
+                                 nullptr),
+              SQLITE_OK);
     const QByteArray key = TDM::monthKey(month.year(), month.month()).toUtf8();
-    sqlite3_bind_text(statement, 1, key.constData(), -1, SQLITE_TRANSIENT);
     const std::vector<BadContent> contents = badContents();
     std::vector<QByteArray> stored;
     for (int cell = 0; cell < TDM::CellCount; ++cell) {
@@ -203,9 +200,12 @@ TEST_F(BadInputTest, DamagedStoredNotesLoadAsWhatCanBeReadAndStayStored)
         if (cell % 2)
             value.prepend("{\\rtf1{\\fonttbl{\\f0 ");
         stored.push_back(value);
-        sqlite3_bind_blob(statement, cell + 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 1, key.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(statement, 2, cell + 1);
+        sqlite3_bind_blob(statement, 3, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_reset(statement);
     }
-    ASSERT_EQ(sqlite3_step(statement), SQLITE_DONE);
     sqlite3_finalize(statement);
     sqlite3_close(handle);
 

@@ -98,8 +98,7 @@ RawCheck rawCheck(const QString &file)
         return rows;
     };
     check.integrity = query("PRAGMA integrity_check").join(QLatin1Char('\n'));
-    for (const char *table : {"TailiNew", "TailiNew_day", "edtText", "edtTextColor", "RiliJishi", "RiliColor",
-                              "YearJishi", "beiwanglu"})
+    for (const char *table : {"DeskNote", "TailiNew_day", "LineNote", "YearNote", "beiwanglu"})
         check.rowCounts[QString::fromLatin1(table)] =
             query(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)).toUtf8().constData())
                 .value(0)
@@ -111,24 +110,26 @@ RawCheck rawCheck(const QString &file)
 // The rows each table must hold, from the ledger alone.
 std::map<QString, qint64> expectedRowCounts(const Ledger &ledger)
 {
-    std::map<QString, qint64> counts{{QStringLiteral("TailiNew"), 0},  {QStringLiteral("TailiNew_day"), 0},
-                                     {QStringLiteral("edtText"), 0},   {QStringLiteral("edtTextColor"), 0},
-                                     {QStringLiteral("RiliJishi"), 0}, {QStringLiteral("RiliColor"), 0},
-                                     {QStringLiteral("YearJishi"), 0}, {QStringLiteral("beiwanglu"), 1}};
+    // Every save writes a whole set: 42 desk notes, 42 lines or 12 year notes.
+    std::map<QString, qint64> counts{{QStringLiteral("DeskNote"), 0},
+                                     {QStringLiteral("TailiNew_day"), 0},
+                                     {QStringLiteral("LineNote"), 0},
+                                     {QStringLiteral("YearNote"), 0},
+                                     {QStringLiteral("beiwanglu"), 1}};
     for (const auto &[row, sequence] : ledger.committed) {
         if (sequence == 0)
             continue;
         const QString kind = row.section(QLatin1Char(':'), 0, 0);
         if (kind == QLatin1String("month"))
-            ++counts[QStringLiteral("TailiNew")];
+            counts[QStringLiteral("DeskNote")] += TDM::CellCount;
         else if (kind == QLatin1String("day"))
             ++counts[QStringLiteral("TailiNew_day")];
         else if (kind == QLatin1String("general"))
-            ++counts[QStringLiteral("edtText")], ++counts[QStringLiteral("edtTextColor")];
+            counts[QStringLiteral("LineNote")] += 42;
         else if (kind == QLatin1String("calendar"))
-            ++counts[QStringLiteral("RiliJishi")], ++counts[QStringLiteral("RiliColor")];
+            counts[QStringLiteral("LineNote")] += 42;
         else if (kind == QLatin1String("year"))
-            ++counts[QStringLiteral("YearJishi")];
+            counts[QStringLiteral("YearNote")] += TDM::MonthCount;
     }
     return counts;
 }

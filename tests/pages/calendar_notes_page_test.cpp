@@ -31,12 +31,12 @@ class CalendarNotesPageTest : public ::testing::Test
     std::unique_ptr<CalendarNotesPage> page;
 };
 
-TEST_F(CalendarNotesPageTest, TheFirstCharacterCreatesBothRowsUnderTheFixedKey)
+TEST_F(CalendarNotesPageTest, TheFirstCharacterCreatesTheRowOfItsLineUnderTheFixedKey)
 {
     clickInto(page->edtr(3));
     QTest::keyClicks(page->edtr(3), "x");
-    EXPECT_EQ(store.column("SELECT edtYearMonth || '=' || edtr3 FROM RiliJishi"), QStringList{"ihtt9646=x"});
-    EXPECT_EQ(store.column("SELECT edtYearMonth || '=' || Color3 FROM RiliColor"), QStringList{"ihtt9646=0"});
+    EXPECT_EQ(store.column("SELECT sheet || ' ' || key || ' ' || number || '=' || text || ',' || colour FROM LineNote"),
+              QStringList{"calendar ihtt9646 3=x,0"});
 }
 
 TEST_F(CalendarNotesPageTest, TheNotesAreTheSameInEveryMonth)
@@ -49,7 +49,7 @@ TEST_F(CalendarNotesPageTest, TheNotesAreTheSameInEveryMonth)
         ASSERT_TRUE(page->LoadRiliNotes());
         EXPECT_EQ(page->edtr(20)->text(), QStringLiteral("交房租")) << date.toString().toStdString();
     }
-    EXPECT_EQ(store.column("SELECT count(*) FROM RiliJishi"), QStringList{"1"});
+    EXPECT_EQ(store.column("SELECT count(DISTINCT key) FROM LineNote"), QStringList{"1"});
 }
 
 TEST_F(CalendarNotesPageTest, EmptyingAColouredLineStoresBlack)

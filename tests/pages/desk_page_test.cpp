@@ -83,6 +83,21 @@ protected:
         sqlite3_close(handle);
     }
 
+    // The first column of each row a query gives, read on a connection of its own.
+    QStringList rows(const char *sql)
+    {
+        sqlite3 *handle = nullptr;
+        sqlite3_stmt *statement = nullptr;
+        QStringList values;
+        EXPECT_EQ(sqlite3_open(directory.filePath("CalendarD.db").toUtf8().constData(), &handle), SQLITE_OK);
+        EXPECT_EQ(sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW)
+            values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        sqlite3_close(handle);
+        return values;
+    }
+
     QTemporaryDir directory;
     std::unique_ptr<TDM> database;
     std::unique_ptr<DeskPage> page;
@@ -92,14 +107,18 @@ protected:
 
 } // namespace
 
-TEST_F(DeskPageTest, TypingOneCharacterCreatesTheMonthRowAndTheDayRow)
+TEST_F(DeskPageTest, TypingOneCharacterWritesThatNoteAlone)
 {
     clickEditor(10);
     QTest::keyClicks(page->dayEditor(10), "a");
     EXPECT_EQ(storedCell("20105", 10), "a");
-    // The day row of the current day exists although the plan is empty.
-    EXPECT_FALSE(database->loadDayPlan(TDM::dayKey(2010, 5, 5)).isEmpty());
-    EXPECT_TRUE(storedPlan(QDate(2010, 5, 5)).isEmpty());
+    // Neither the other 41 cells nor the untouched day plan get a row.
+    EXPECT_EQ(rows("SELECT monthKey || ':' || number FROM DeskNote"), QStringList{"20105:11"});
+    EXPECT_TRUE(rows("SELECT daydate FROM TailiNew_day").isEmpty());
+    QTest::mouseClick(page->memday()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClicks(page->memday(), "p");
+    EXPECT_EQ(rows("SELECT daydate FROM TailiNew_day"), QStringList{"2010-5-5"});
+    EXPECT_EQ(rows("SELECT count(*) FROM DeskNote"), QStringList{"1"});
 }
 
 TEST_F(DeskPageTest, ACellTypedUnderMayStaysWithMay)
@@ -205,7 +224,7 @@ TEST_F(DeskPageTest, AFailedLoadLocksThePageAndNeverSavesUnderAnotherMonth)
 {
     clickEditor(10);
     QTest::keyClicks(page->dayEditor(10), "may");
-    execute("ALTER TABLE TailiNew RENAME TO TailiAway");
+    execute("ALTER TABLE DeskNote RENAME TO TailiAway");
     showMonth(QDate(2010, 6, 1));
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(page->dayEditor(10)->isReadOnly());
@@ -213,7 +232,7 @@ TEST_F(DeskPageTest, AFailedLoadLocksThePageAndNeverSavesUnderAnotherMonth)
     QTest::keyClicks(page->dayEditor(10), "x");
     EXPECT_EQ(page->dayEditor(10)->toPlainText(), "");
 
-    execute("ALTER TABLE TailiAway RENAME TO TailiNew");
+    execute("ALTER TABLE TailiAway RENAME TO DeskNote");
     showMonth(QDate(2010, 5, 1));
     EXPECT_FALSE(page->dayEditor(10)->isReadOnly());
     EXPECT_EQ(page->dayEditor(10)->toPlainText(), "may");
@@ -222,8 +241,8 @@ TEST_F(DeskPageTest, AFailedLoadLocksThePageAndNeverSavesUnderAnotherMonth)
 TEST_F(DeskPageTest, AFailedSaveIsRetriedBeforeTheMonthChangesAndReportedOnce)
 {
     clickEditor(10);
-    execute("CREATE TRIGGER refuse BEFORE UPDATE ON TailiNew BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
-            "CREATE TRIGGER refuseNew BEFORE INSERT ON TailiNew BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+    execute("CREATE TRIGGER refuse BEFORE UPDATE ON DeskNote BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
+            "CREATE TRIGGER refuseNew BEFORE INSERT ON DeskNote BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
     QTest::keyClicks(page->dayEditor(10), "keep");
     EXPECT_TRUE(messages.isEmpty()); // keystroke saves stay silent
     EXPECT_TRUE(page->hasUnsavedNotes());

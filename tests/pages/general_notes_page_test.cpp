@@ -39,15 +39,13 @@ class GeneralNotesPageTest : public ::testing::Test
     std::unique_ptr<GeneralNotesPage> page;
 };
 
-TEST_F(GeneralNotesPageTest, TheFirstCharacterInANewMonthCreatesBothRows)
+TEST_F(GeneralNotesPageTest, TheFirstCharacterInANewMonthCreatesTheRowOfItsLineAlone)
 {
-    EXPECT_TRUE(store.column("SELECT edtYearMonth FROM edtText").isEmpty());
+    EXPECT_TRUE(store.column("SELECT key FROM LineNote").isEmpty());
     clickInto(page->Edit(5));
     QTest::keyClicks(page->Edit(5), "a");
-    EXPECT_EQ(store.column("SELECT edtYearMonth FROM edtText"), QStringList{"20111"});
-    EXPECT_EQ(store.column("SELECT edtYearMonth FROM edtTextColor"), QStringList{"20111"});
-    EXPECT_EQ(store.column("SELECT Edit5 FROM edtText"), QStringList{"a"});
-    EXPECT_EQ(store.column("SELECT Color5 FROM edtTextColor"), QStringList{"0"});
+    EXPECT_EQ(store.column("SELECT sheet || ' ' || key || ' ' || number || '=' || text || ',' || colour FROM LineNote"),
+              QStringList{"general 20111 5=a,0"});
 }
 
 TEST_F(GeneralNotesPageTest, JanuaryAndNovemberOf2011KeepTheirOwnRows)
@@ -59,7 +57,7 @@ TEST_F(GeneralNotesPageTest, JanuaryAndNovemberOf2011KeepTheirOwnRows)
     clickInto(page->Edit(1));
     QTest::keyClicks(page->Edit(1), "november");
 
-    EXPECT_EQ(store.column("SELECT edtYearMonth || '=' || Edit1 FROM edtText ORDER BY edtYearMonth"),
+    EXPECT_EQ(store.column("SELECT key || '=' || text FROM LineNote WHERE number = 1 ORDER BY key"),
               (QStringList{"20111=january", "201111=november"}));
     showMonth(QDate(2011, 1, 31));
     EXPECT_EQ(page->Edit(1)->text(), "january");
@@ -194,7 +192,7 @@ TEST_F(GeneralNotesPageTest, AFailedLoadLocksTheLinesAndNeverSavesUnderAnotherMo
 {
     clickInto(page->Edit(1));
     QTest::keyClicks(page->Edit(1), "keep");
-    store.execute("ALTER TABLE edtText RENAME TO edtTextAway;");
+    store.execute("ALTER TABLE LineNote RENAME TO LineNoteAway;");
     showMonth(QDate(2011, 2, 1));
     EXPECT_EQ(store.messages.size(), 1);
     EXPECT_TRUE(page->Edit(1)->isReadOnly());
@@ -203,16 +201,16 @@ TEST_F(GeneralNotesPageTest, AFailedLoadLocksTheLinesAndNeverSavesUnderAnotherMo
     QTest::keyClicks(page->Edit(1), "lost");
     EXPECT_EQ(page->Edit(1)->text(), "");
 
-    store.execute("ALTER TABLE edtTextAway RENAME TO edtText;");
+    store.execute("ALTER TABLE LineNoteAway RENAME TO LineNote;");
     showMonth(QDate(2011, 1, 1));
     EXPECT_FALSE(page->Edit(1)->isReadOnly());
     EXPECT_EQ(page->Edit(1)->text(), "keep");
-    EXPECT_EQ(store.column("SELECT edtYearMonth FROM edtText"), QStringList{"20111"});
+    EXPECT_EQ(store.column("SELECT DISTINCT key FROM LineNote"), QStringList{"20111"});
 }
 
 TEST_F(GeneralNotesPageTest, AFailedSaveIsRetriedBeforeTheMonthChangesAndReportedOnce)
 {
-    store.refuseWrites("edtText");
+    store.refuseWrites("LineNote");
     clickInto(page->Edit(9));
     QTest::keyClicks(page->Edit(9), "abc");
     EXPECT_TRUE(store.messages.isEmpty());
@@ -221,7 +219,7 @@ TEST_F(GeneralNotesPageTest, AFailedSaveIsRetriedBeforeTheMonthChangesAndReporte
     EXPECT_EQ(store.messages.size(), 1);
     EXPECT_EQ(page->Edit(9)->text(), "abc");
 
-    store.allowWrites("edtText");
+    store.allowWrites("LineNote");
     showMonth(QDate(2011, 2, 1));
     EXPECT_EQ(stored(QDate(2011, 1, 1)).texts[8], "abc");
     EXPECT_EQ(page->Edit(9)->text(), "");

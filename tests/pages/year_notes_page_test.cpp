@@ -65,14 +65,14 @@ class YearNotesPageTest : public ::testing::Test
     std::unique_ptr<YearNotesPage> page;
 };
 
-TEST_F(YearNotesPageTest, AYearWithoutARowShowsTwelveEmptyFieldsAndTheFirstEditCreatesIt)
+TEST_F(YearNotesPageTest, AYearWithoutNotesShowsTwelveEmptyFieldsAndTheFirstEditStoresItsMonth)
 {
     for (int month = 1; month <= YearNotesPage::MonthCount; ++month)
         EXPECT_TRUE(page->redt(month)->document()->isEmpty()) << month;
-    EXPECT_TRUE(store.column("SELECT year FROM YearJishi").isEmpty());
+    EXPECT_TRUE(store.column("SELECT year FROM YearNote").isEmpty());
     clickInto(page->redt(2)->viewport());
     typeText(page->redt(2), QStringLiteral("春节回家"));
-    EXPECT_EQ(store.column("SELECT year FROM YearJishi"), QStringList{"2012"});
+    EXPECT_EQ(store.column("SELECT year || '-' || month FROM YearNote"), QStringList{"2012-2"});
     EXPECT_EQ(storedMonth(2012, 2), QStringLiteral("春节回家"));
 }
 
@@ -161,23 +161,23 @@ TEST_F(YearNotesPageTest, AFailedLoadLeavesSavingOffUntilALaterLoadSucceeds)
 {
     clickInto(page->redt(4)->viewport());
     QTest::keyClicks(page->redt(4), "april");
-    store.execute("ALTER TABLE YearJishi RENAME TO YearAway;");
+    store.execute("ALTER TABLE YearNote RENAME TO YearAway;");
     showYear(2013);
     EXPECT_EQ(store.messages.size(), 1);
     EXPECT_FALSE(page->FYearjishiReady());
     EXPECT_TRUE(page->redt(4)->isReadOnly());
     EXPECT_TRUE(page->redt(4)->document()->isEmpty());
 
-    store.execute("ALTER TABLE YearAway RENAME TO YearJishi;");
+    store.execute("ALTER TABLE YearAway RENAME TO YearNote;");
     showYear(2012);
     EXPECT_TRUE(page->FYearjishiReady());
     EXPECT_EQ(page->redt(4)->toPlainText(), "april");
-    EXPECT_EQ(store.column("SELECT year FROM YearJishi"), QStringList{"2012"});
+    EXPECT_EQ(store.column("SELECT DISTINCT year FROM YearNote"), QStringList{"2012"});
 }
 
 TEST_F(YearNotesPageTest, AFailedSaveIsRetriedBeforeTheYearChangesAndReportedOnce)
 {
-    store.refuseWrites("YearJishi");
+    store.refuseWrites("YearNote");
     clickInto(page->redt(6)->viewport());
     QTest::keyClicks(page->redt(6), "june");
     EXPECT_TRUE(store.messages.isEmpty());
@@ -185,7 +185,7 @@ TEST_F(YearNotesPageTest, AFailedSaveIsRetriedBeforeTheYearChangesAndReportedOnc
     EXPECT_FALSE(page->LoadYearNotes());
     EXPECT_EQ(store.messages.size(), 1);
     EXPECT_EQ(page->redt(6)->toPlainText(), "june");
-    store.allowWrites("YearJishi");
+    store.allowWrites("YearNote");
     showYear(2013);
     EXPECT_EQ(storedMonth(2012, 6), "june");
 }

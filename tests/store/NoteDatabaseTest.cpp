@@ -82,67 +82,61 @@ TEST_F(NoteDatabaseTest, NewDatabaseHasTheSchemaAndTheMemoRow)
         EXPECT_TRUE(store.openError().isEmpty());
     }
     RawDatabase raw(databaseFile());
-    EXPECT_EQ(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    EXPECT_EQ(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
     EXPECT_EQ(raw.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     EXPECT_EQ(raw.value(QStringLiteral("SELECT count(*) FROM beiwanglu WHERE memkey='bwl'")).toInt(), 1);
-    // Pages may address the cells by position, so the order is part of the format.
-    EXPECT_EQ(
-        raw.value(QStringLiteral("SELECT group_concat(name, ',') FROM pragma_table_info('TailiNew')"))
-            .toString(),
-        QStringLiteral("YearMonth,") + [] {
-            QStringList names;
-            for (int i = 1; i <= 42; ++i)
-                names << QStringLiteral("redt%1").arg(i);
-            return names.join(QLatin1Char(','));
-        }());
+    EXPECT_EQ(raw.value(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema "
+                                       "WHERE type='table' ORDER BY name)"))
+                  .toString(),
+              QStringLiteral("DeskNote,LineNote,TailiNew_day,YearNote,beiwanglu"));
 }
 
 // Each save kind, run twice under one key: the second save replaces the first
-// in the same row, and the load gives the second.
+// in the same rows (one per note), and the load gives the second.
 TEST_F(NoteDatabaseTest, SavingTwiceUpdatesTheSameRow)
 {
     struct Case
     {
         const char *name;
         QString rowCount; // SQL counting the rows of the key
+        int rows;
         std::function<void(TDM &, const QByteArray &)> save;
         std::function<bool(TDM &, const QByteArray &)> loadsAs;
     };
     const QString month = TDM::monthKey(2010, 5);
     const QString day = TDM::dayKey(2010, 5, 12);
     const Case cases[] = {
-        {"month cells", QStringLiteral("SELECT count(*) FROM TailiNew WHERE YearMonth='20105'"),
+        {"month cells", QStringLiteral("SELECT count(*) FROM DeskNote WHERE monthKey='20105'"), 42,
          [&](TDM &s, const QByteArray &t) { s.saveMonthCells(month, cellsTagged(t)); },
          [&](TDM &s, const QByteArray &t) { return s.loadMonthCells(month) == cellsTagged(t); }},
-        {"day plan", QStringLiteral("SELECT count(*) FROM TailiNew_day WHERE daydate='2010-5-12'"),
+        {"day plan", QStringLiteral("SELECT count(*) FROM TailiNew_day WHERE daydate='2010-5-12'"), 1,
          [&](TDM &s, const QByteArray &t) { s.saveDayPlan(day, "{\\rtf1 plan " + t + "}"); },
          [&](TDM &s, const QByteArray &t) { return s.loadDayPlan(day) == "{\\rtf1 plan " + t + "}"; }},
         {"desk page",
-         QStringLiteral("SELECT (SELECT count(*) FROM TailiNew WHERE YearMonth='20105') * 10 + "
-                        "(SELECT count(*) FROM TailiNew_day WHERE daydate='2010-5-12') - 10"),
+         QStringLiteral("SELECT (SELECT count(*) FROM DeskNote WHERE monthKey='20105') + "
+                        "(SELECT count(*) FROM TailiNew_day WHERE daydate='2010-5-12')"),
+         43,
          [&](TDM &s, const QByteArray &t) { s.saveDeskPage(month, cellsTagged(t), day, "desk " + t); },
          [&](TDM &s, const QByteArray &t) {
              return s.loadMonthCells(month) == cellsTagged(t) && s.loadDayPlan(day) == "desk " + t;
          }},
         {"year notes (row created by the first save)",
-         QStringLiteral("SELECT count(*) FROM YearJishi WHERE year=2010"),
+         QStringLiteral("SELECT count(*) FROM YearNote WHERE year=2010"), 12,
          [](TDM &s, const QByteArray &t) { s.saveYearNotes(2010, monthsTagged(t)); },
          [](TDM &s, const QByteArray &t) { return s.loadYearNotes(2010) == monthsTagged(t); }},
         {"general notes",
-         QStringLiteral("SELECT (SELECT count(*) FROM edtText WHERE edtYearMonth='20105') * "
-                        "(SELECT count(*) FROM edtTextColor WHERE edtYearMonth='20105')"),
+         QStringLiteral("SELECT count(*) FROM LineNote WHERE sheet='general' AND key='20105'"), 42,
          [&](TDM &s, const QByteArray &t) { s.saveGeneralNotes(month, linesTagged(QString::fromUtf8(t))); },
          [&](TDM &s, const QByteArray &t) {
              return s.loadGeneralNotes(month) == linesTagged(QString::fromUtf8(t));
          }},
         {"calendar notes",
-         QStringLiteral("SELECT (SELECT count(*) FROM RiliJishi WHERE edtYearMonth='ihtt9646') * "
-                        "(SELECT count(*) FROM RiliColor WHERE edtYearMonth='ihtt9646')"),
+         QStringLiteral("SELECT count(*) FROM LineNote WHERE sheet='calendar' AND key='ihtt9646'"), 42,
          [](TDM &s, const QByteArray &t) { s.saveCalendarNotes(linesTagged(QString::fromUtf8(t))); },
          [](TDM &s, const QByteArray &t) {
              return s.loadCalendarNotes() == linesTagged(QString::fromUtf8(t));
          }},
-        {"memo line", QStringLiteral("SELECT count(*) FROM beiwanglu WHERE memkey='bwl'"),
+        {"memo line", QStringLiteral("SELECT count(*) FROM beiwanglu WHERE memkey='bwl'"), 1,
          [](TDM &s, const QByteArray &t) { s.saveMemoLine(4, QString::fromUtf8(t)); },
          [](TDM &s, const QByteArray &t) { return s.loadMemo()[3] == QString::fromUtf8(t); }},
     };
@@ -155,7 +149,7 @@ TEST_F(NoteDatabaseTest, SavingTwiceUpdatesTheSameRow)
         EXPECT_TRUE(c.loadsAs(store, "first"));
         c.save(store, "second");
         EXPECT_TRUE(c.loadsAs(store, "second"));
-        EXPECT_EQ(RawDatabase(databaseFile()).value(c.rowCount).toInt(), 1);
+        EXPECT_EQ(RawDatabase(databaseFile()).value(c.rowCount).toInt(), c.rows);
     }
 }
 
@@ -200,9 +194,8 @@ TEST_F(NoteDatabaseTest, CalendarNotesAreOneSetForAllMonths)
     store.saveGeneralNotes(TDM::monthKey(2010, 6), linesTagged(QStringLiteral("六月")));
     EXPECT_EQ(store.loadCalendarNotes(), linesTagged(QStringLiteral("日历")));
     RawDatabase raw(databaseFile());
-    EXPECT_EQ(raw.value(QStringLiteral("SELECT group_concat(edtYearMonth) FROM RiliJishi")).toString(),
-              QStringLiteral("ihtt9646"));
-    EXPECT_EQ(raw.value(QStringLiteral("SELECT group_concat(edtYearMonth) FROM RiliColor")).toString(),
+    EXPECT_EQ(raw.value(QStringLiteral("SELECT group_concat(DISTINCT key) FROM LineNote WHERE sheet='calendar'"))
+                  .toString(),
               QStringLiteral("ihtt9646"));
 }
 
@@ -225,7 +218,9 @@ TEST_F(NoteDatabaseTest, ColoursRoundTripIncludingSystemColours)
     EXPECT_EQ(store.loadCalendarNotes().colours, notes.colours);
     // Stored as the signed 32-bit value, not as its unsigned reading.
     EXPECT_EQ(
-        RawDatabase(databaseFile()).value(QStringLiteral("SELECT Color6 FROM edtTextColor")).toLongLong(),
+        RawDatabase(databaseFile())
+            .value(QStringLiteral("SELECT colour FROM LineNote WHERE sheet='general' AND number=6"))
+            .toLongLong(),
         -2147483643LL);
 }
 
@@ -332,8 +327,9 @@ TEST_F(NoteDatabaseTest, PageSaveIsAllOrNothing)
         .execute(QStringLiteral(
             "CREATE TRIGGER failDay BEFORE UPDATE ON TailiNew_day BEGIN SELECT RAISE(ABORT, "
             "'disk full'); END;"
-            "CREATE TRIGGER failColour BEFORE UPDATE ON edtTextColor BEGIN SELECT RAISE(ABORT, "
-            "'disk full'); END;"));
+            // The last line of the set fails, after 41 have been written.
+            "CREATE TRIGGER failLastLine BEFORE UPDATE ON LineNote WHEN new.number = 42 BEGIN "
+            "SELECT RAISE(ABORT, 'disk full'); END;"));
     try {
         store.saveDeskPage(TDM::monthKey(2010, 5), cellsTagged("new"), TDM::dayKey(2010, 5, 3), "new plan");
         FAIL() << "no error";

@@ -370,9 +370,11 @@ TEST_F(StoreFaults, DamagedDatabaseWithALogIsLeftAsItIs)
     const Scenario scenario = scenarios().back(); // a log of many pages
     Snapshot snapshot = prepared(scenario);
     ASSERT_GT(snapshot.log.size(), 0);
-    ASSERT_GT(snapshot.database.size(), 12 * 4096);
-    for (int i = 0; i < 4096; ++i)
-        snapshot.database[10 * 4096 + i] = char(i * 7);
+    ASSERT_GT(snapshot.database.size(), 6 * 4096);
+    // Every page but the header's: the log holds newer copies of some of them,
+    // never of all.
+    for (qsizetype i = 4096; i < snapshot.database.size(); ++i)
+        snapshot.database[i] = char(i * 7);
     const QString file = freshFile();
     snapshot.restore(file);
     {
