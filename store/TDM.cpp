@@ -191,14 +191,16 @@ void TDM::upgrade(SqliteDatabase &database, qint64 version)
     const QString folder = QFileInfo(m_file).absolutePath() + QStringLiteral("/backup");
     // Named apart from the daily copies (CalendarD-YYYY-MM-DD.db), whose
     // rotation therefore never deletes it.
-    const QString copy = folder + QStringLiteral("/CalendarD-v%1-%2.db")
+    const QString stem = folder + QStringLiteral("/CalendarD-v%1-%2")
                                       .arg(version)
                                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString copy = stem + QStringLiteral(".db");
     try {
         if (!QDir().mkpath(folder))
             throw StoreError(QStringLiteral("无法创建备份文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
-        if (QFileInfo::exists(copy))
-            throw StoreError(QStringLiteral("备份文件“%1”已存在。").arg(QDir::toNativeSeparators(copy)));
+        // An earlier attempt in the same second keeps its copy.
+        for (int attempt = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++attempt)
+            copy = stem + QStringLiteral("-%1.db").arg(attempt);
         copyDatabase(database, copy);
     } catch (const std::exception &error) {
         throw StoreError(QStringLiteral("升级数据库格式之前未能备份（%1）").arg(QString::fromUtf8(error.what())));

@@ -4,6 +4,7 @@
 #include "DeskPage.h"
 #include "MessageBox.h"
 #include "MonthGridView.h"
+#include "PageTestSupport.h"
 #include "RichNoteEdit.h"
 #include "TDM.h"
 
@@ -257,4 +258,33 @@ TEST_F(DeskPageTest, AFailedSaveIsRetriedBeforeTheMonthChangesAndReportedOnce)
     execute("DROP TRIGGER refuse; DROP TRIGGER refuseNew;");
     EXPECT_TRUE(page->showMonth(QDate(2010, 6, 1)));
     EXPECT_EQ(storedCell("20105", 10), "keep");
+}
+
+// A note another editor wrote, with what our reader does not keep (centring,
+// an indent, strike-through, bold set through \ab on a Chinese run): shown,
+// never touched, it keeps its stored bytes while a neighbour is typed in.
+TEST_F(DeskPageTest, AForeignNoteNobodyTouchedKeepsItsBytes)
+{
+    const QByteArray foreign = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+                               "\\pard\\qc\\li360\\f0\\fs20 {\\strike \\'bb\\'e1\\'d2\\'e9}{\\loch\\af0\\hich\\ab "
+                               "\\'d6\\'d8\\'d2\\'aa}\\par}";
+    std::array<QByteArray, DeskPage::CellCount> cells;
+    cells[7] = foreign;
+    database->saveMonthCells(QStringLiteral("20105"), cells);
+    showMonth(QDate(2010, 5, 12));
+    ASSERT_EQ(page->dayEditor(7)->toPlainText(), QStringLiteral("会议重要"));
+
+    clickEditor(7);
+    clickEditor(3);
+    typeText(page->dayEditor(3), QStringLiteral("周末"));
+    page->dayEditor(3)->clearFocus();
+    EXPECT_EQ(storedCell("20105", 3), QStringLiteral("周末"));
+    EXPECT_EQ(database->loadMonthCells(QStringLiteral("20105"))[7], foreign);
+
+    // Edited, it is written in our form like any other note.
+    clickEditor(7);
+    QTest::keyClick(page->dayEditor(7), Qt::Key_End);
+    QTest::keyClicks(page->dayEditor(7), "!");
+    EXPECT_NE(database->loadMonthCells(QStringLiteral("20105"))[7], foreign);
+    EXPECT_EQ(storedCell("20105", 7), QStringLiteral("会议重要!"));
 }

@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "FaultVfs.h"
 #include "OrdinaryUser.h"
+#include "StoredValues.h"
 #include "TDM.h"
 
 #include <QDir>
@@ -307,6 +308,56 @@ TEST_F(StoreFaults, FullDiskOrWriteErrorAtAnyByteOfASave)
             EXPECT_TRUE(failed.front());
             EXPECT_TRUE(std::is_sorted(failed.rbegin(), failed.rend())) << "a smaller budget succeeded first";
         }
+    }
+}
+
+// The disk fills up, or reports write errors, at any point of the upgrade of
+// a notebook of the earlier layout: the copy or the upgrade fails, the file
+// keeps its version and every value byte for byte, and once there is room the
+// next open upgrades it.
+TEST_F(StoreFaults, FullDiskOrWriteErrorAtAnyPointOfTheUpgrade)
+{
+    const QString fixture = QStringLiteral(QELVIO_V1_FIXTURE);
+    const QByteArray original = readAll(fixture);
+    const StoredValues values = [&] {
+        const QString file = freshFile();
+        QFile::copy(fixture, file);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        return storedValues(file);
+    }();
+    FaultVfs vfs;
+    for (const int code : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
+        int upgradeFailures = 0;
+        bool upgraded = false;
+        for (qint64 budget = 0; !upgraded; budget += 3000) {
+            ASSERT_LT(budget, 8 * 1024 * 1024) << "the upgrade never went through";
+            SCOPED_TRACE(QStringLiteral("fault after %1 bytes").arg(budget).toStdString());
+            const QString file = freshFile();
+            QFile::copy(fixture, file);
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            vfs.failWritesAfter(budget, code);
+            {
+                TDM store(file);
+                upgraded = store.isOpen();
+                if (!upgraded)
+                    EXPECT_TRUE(store.openError().contains(QStringLiteral("备份")) ||
+                                store.openError().contains(QStringLiteral("升级")))
+                        << store.openError().toStdString();
+                if (store.openError().contains(QStringLiteral("未能升级")))
+                    ++upgradeFailures;
+            }
+            vfs.heal();
+            if (upgraded)
+                break;
+            EXPECT_EQ(readAll(file), original);
+            EXPECT_EQ(schemaVersion(file), 1);
+            EXPECT_EQ(storedValues(file), values);
+            TDM retried(file);
+            ASSERT_TRUE(retried.isOpen()) << retried.openError().toStdString();
+            if (HasFailure())
+                return;
+        }
+        EXPECT_GT(upgradeFailures, 3) << "the faults reached the upgrade itself, not only the copy";
     }
 }
 
