@@ -1,21 +1,21 @@
 #include "TMainForm.h"
 
-#include "DataFolder.h"
 #include "CalendarNotesPage.h"
+#include "ChnCalendarPicker.h"
+#include "DataFolder.h"
 #include "DeskPage.h"
 #include "EditingCommands.h"
 #include "FormCalendarStyle.h"
+#include "FrameWidgets.h"
 #include "GeneralNotesPage.h"
+#include "HelpWindow.h"
 #include "LineNoteEdit.h"
 #include "MemoPanel.h"
-#include "NoteExport.h"
-#include "FrameWidgets.h"
-#include "HelpWindow.h"
 #include "MessageBox.h"
 #include "MonthGridView.h"
+#include "NoteExport.h"
 #include "RichNoteEdit.h"
 #include "ScreenSize.h"
-#include "ChnCalendarPicker.h"
 #include "TDM.h"
 #include "TFrmSetFrm.h"
 #include "TextFile.h"
@@ -24,11 +24,10 @@
 #include "YearNotesPage.h"
 
 #include <QApplication>
-#include <cstdlib>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +37,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
+#include <cstdlib>
 
 namespace {
 
@@ -59,10 +59,14 @@ const QString DefaultFeedbackAddress = QStringLiteral("mailto:feedback@qelvio.or
 int backgroundIndex(TMainForm::Page page)
 {
     switch (page) {
-    case TMainForm::YearPageIndex: return 0;
-    case TMainForm::DeskPageIndex: return 1;
-    case TMainForm::GeneralPageIndex: return 2;
-    case TMainForm::CalendarPageIndex: return 3;
+    case TMainForm::YearPageIndex:
+        return 0;
+    case TMainForm::DeskPageIndex:
+        return 1;
+    case TMainForm::GeneralPageIndex:
+        return 2;
+    case TMainForm::CalendarPageIndex:
+        return 3;
     }
     return 1;
 }
@@ -92,7 +96,10 @@ TMainForm::TMainForm(TDM &database, const qelvio::DataFolder &dataFolder, QWidge
 
 TMainForm::~TMainForm() = default;
 
-QSize TMainForm::screenSize() const { return screen::sizeFor(this); }
+QSize TMainForm::screenSize() const
+{
+    return screen::sizeFor(this);
+}
 
 void TMainForm::FormCreate()
 {
@@ -132,13 +139,14 @@ void TMainForm::FormCreate()
         // Without a database no note can be loaded or saved: every field stays
         // read-only, and this says why, once, where the notes would be (the pages
         // show no box of their own for a store that is not open).
-        m_databaseBanner = new QLabel(
-            QStringLiteral("记事数据库无法打开，所有记事暂时只读，输入的内容不会保存。\n%1").arg(m_database.openError()),
-            m_panelCanlender);
+        m_databaseBanner =
+            new QLabel(QStringLiteral("记事数据库无法打开，所有记事暂时只读，输入的内容不会保存。\n%1")
+                           .arg(m_database.openError()),
+                       m_panelCanlender);
         m_databaseBanner->setObjectName(QStringLiteral("databaseBanner"));
         m_databaseBanner->setWordWrap(true);
-        m_databaseBanner->setStyleSheet(QStringLiteral(
-            "QLabel{background:#fdecea;color:#8a1f11;border:1px solid #e6a39a;border-radius:4px;padding:6px;}"));
+        m_databaseBanner->setStyleSheet(QStringLiteral("QLabel{background:#fdecea;color:#8a1f11;border:1px "
+                                                       "solid #e6a39a;border-radius:4px;padding:6px;}"));
     }
     m_sizeDialog = new TFrmSetFrm([this] { return m_FFormWidth; },
                                   [this](int width, int height) { ApplyWindowSize(width, height); }, this);
@@ -212,8 +220,9 @@ void TMainForm::readFormSettings()
     m_FFormTop = (screen.height() - 738 - screen::BottomReserve) / 2;
     m_FFullWidth = 0;
     m_FFontSizeIndex = 0;
-    qelvio::writeTextLines(m_formFile, {QStringLiteral("1024"), QStringLiteral("738"), QString::number(m_FFormLeft),
-                                        QString::number(m_FFormTop), QStringLiteral("0"), QStringLiteral("0")});
+    qelvio::writeTextLines(m_formFile,
+                           {QStringLiteral("1024"), QStringLiteral("738"), QString::number(m_FFormLeft),
+                            QString::number(m_FFormTop), QStringLiteral("0"), QStringLiteral("0")});
 }
 
 void TMainForm::readWallpaperSettings()
@@ -243,15 +252,18 @@ void TMainForm::buildHeader()
     m_imgBackGround = new DragPicture(
         [this](QPainter &painter, const QRect &rect) {
             painter.translate(-m_imgBackGround->pos());
-            frame::paintBackground(painter, rect.translated(m_imgBackGround->pos()), backgroundIndex(m_activePage));
+            frame::paintBackground(painter, rect.translated(m_imgBackGround->pos()),
+                                   backgroundIndex(m_activePage));
             frame::paintLogo(painter, QRect(15, 19, 300, 62));
         },
         this);
     m_imgBackGround->setObjectName(QStringLiteral("imgBackGround"));
     connect(m_imgBackGround, &DragPicture::mouseMoved, this, &TMainForm::ResetTitleButtons);
 
-    m_img1 = new DragPicture(
-        [this](QPainter &painter, const QRect &rect) { frame::paintTitleStrip(painter, rect, windowTitle()); }, this);
+    m_img1 =
+        new DragPicture([this](QPainter &painter,
+                               const QRect &rect) { frame::paintTitleStrip(painter, rect, windowTitle()); },
+                        this);
     m_img1->setObjectName(QStringLiteral("img1"));
     connect(m_img1, &DragPicture::mouseMoved, this, &TMainForm::ResetTitleButtons);
 
@@ -290,8 +302,9 @@ void TMainForm::buildHeader()
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;border-radius:9px;}"
-                                             "QToolButton:hover{background:rgba(74,132,204,40);}"));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton{background:transparent;border:none;border-radius:9px;}"
+                           "QToolButton:hover{background:rgba(74,132,204,40);}"));
         button->setGeometry(frame::pageButtonRect(backgroundIndex(pagesOfButtons[i])));
         m_pageButtons[size_t(i)] = button;
     }
@@ -358,7 +371,8 @@ void TMainForm::buildHeader()
     m_navigator->setColorBackYear(Qt::white);
     m_navigator->setColorBackMonth(Qt::white);
     m_navigator->setColorTitleMonth(QColor(0, 0, 255));
-    m_navigator->setBackGround(frame::navigatorBackground(QSize(TChnCalendar::DefaultWidth, TChnCalendar::DefaultHeight)));
+    m_navigator->setBackGround(
+        frame::navigatorBackground(QSize(TChnCalendar::DefaultWidth, TChnCalendar::DefaultHeight)));
     connect(m_navigator, &TChnCalendar::OnChange, this, &TMainForm::ChnCalendar1Change);
 }
 
@@ -368,7 +382,9 @@ void TMainForm::buildSidePanel()
     m_panelAttach->setObjectName(QStringLiteral("PanelAttach"));
     m_panelAttach->setAutoFillBackground(true);
     m_panel4 = new DragPicture(
-        [](QPainter &painter, const QRect &rect) { frame::paintSidePanelTitle(painter, rect, QStringLiteral("今日")); },
+        [](QPainter &painter, const QRect &rect) {
+            frame::paintSidePanelTitle(painter, rect, QStringLiteral("今日"));
+        },
         m_panelAttach);
     m_panel4->setObjectName(QStringLiteral("Panel4"));
     auto *webPanel = new QWidget(m_panelAttach);
@@ -558,7 +574,10 @@ void TMainForm::UpdatePageTools()
     m_cbbFontSize->setVisible(desk || year);
 }
 
-void TMainForm::setNavigatorToToday() { m_navigator->setDateTime(QDate::currentDate()); }
+void TMainForm::setNavigatorToToday()
+{
+    m_navigator->setDateTime(QDate::currentDate());
+}
 
 void TMainForm::ChnCalendar1Change()
 {
@@ -646,7 +665,10 @@ void TMainForm::ApplyWindowSize(int width, int height)
     ResetTitleButtons();
 }
 
-bool TMainForm::showsRestorePicture() const { return m_max->kind() == frame::TitleButtonKind::Restore; }
+bool TMainForm::showsRestorePicture() const
+{
+    return m_max->kind() == frame::TitleButtonKind::Restore;
+}
 
 void TMainForm::ResetTitleButtons()
 {
@@ -656,14 +678,18 @@ void TMainForm::ResetTitleButtons()
                                                    : frame::TitleButtonKind::Restore);
 }
 
-int TMainForm::fontSizeIndex() const { return m_cbbFontSize->currentIndex(); }
+int TMainForm::fontSizeIndex() const
+{
+    return m_cbbFontSize->currentIndex();
+}
 
 void TMainForm::SaveWindowSettings()
 {
-    qelvio::writeTextLines(m_formFile, {QString::number(m_FFormWidth), QString::number(m_FFormHeight),
-                                        QString::number(x()), QString::number(y()),
-                                        width() == screenSize().width() ? QStringLiteral("1") : QStringLiteral("0"),
-                                        QString::number(m_cbbFontSize->currentIndex())});
+    qelvio::writeTextLines(m_formFile,
+                           {QString::number(m_FFormWidth), QString::number(m_FFormHeight),
+                            QString::number(x()), QString::number(y()),
+                            width() == screenSize().width() ? QStringLiteral("1") : QStringLiteral("0"),
+                            QString::number(m_cbbFontSize->currentIndex())});
 }
 
 bool TMainForm::settleAllPages()
@@ -781,7 +807,10 @@ void TMainForm::setDesktopWallpaper()
     m_wallpaper->N_SetDeskTopBGClick(page, m_navigator->dateTime(), m_askSetBg);
 }
 
-void TMainForm::openHelp() { HelpWindow::showHelp(this); }
+void TMainForm::openHelp()
+{
+    HelpWindow::showHelp(this);
+}
 
 void TMainForm::openFeedback()
 {

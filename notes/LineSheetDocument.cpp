@@ -20,7 +20,8 @@ void LineSheetDocument::setNote(int line, const LineNote &note)
 
 void LineSheetDocument::readNotes(const QString &key)
 {
-    const LineNotes notes = m_sheet == Sheet::General ? store().loadGeneralNotes(key) : store().loadCalendarNotes();
+    const LineNotes notes =
+        m_sheet == Sheet::General ? store().loadGeneralNotes(key) : store().loadCalendarNotes();
     for (int line = 0; line < LineCount; ++line)
         m_lines.read(line, {notes.texts[size_t(line)], notes.colours[size_t(line)]});
 }

@@ -37,8 +37,8 @@ void styleEditor(RichNoteEdit *editor, const QColor &background)
 } // namespace
 
 DeskPage::DeskPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent)
-    : NotePage(parent), m_navigatorDate(std::move(navigatorDate)), m_month(new DeskMonthDocument(database, this)),
-      m_plan(new DayPlanDocument(database, this))
+    : NotePage(parent), m_navigatorDate(std::move(navigatorDate)),
+      m_month(new DeskMonthDocument(database, this)), m_plan(new DayPlanDocument(database, this))
 {
     setObjectName(QStringLiteral("tsTaiLi"));
     reportDocumentProblems(*m_month, this, QStringLiteral("桌面月历"));
@@ -97,7 +97,8 @@ void DeskPage::LayoutTaiLiPage()
     m_grid->setGeometry(m_panel->rect());
     const QPoint origin = m_grid->pos();
     for (int cell = 0; cell < CellCount; ++cell) {
-        m_editors[size_t(cell)]->setGeometry(MonthGridView::editorRect(cell, m_grid->size()).translated(origin));
+        m_editors[size_t(cell)]->setGeometry(
+            MonthGridView::editorRect(cell, m_grid->size()).translated(origin));
         m_editors[size_t(cell)]->raise();
     }
 }
@@ -125,7 +126,10 @@ void DeskPage::updateEditable()
         m_memday->setReadOnly(!editable);
 }
 
-QWidget *DeskPage::firstField() const { return m_editors[0]; }
+QWidget *DeskPage::firstField() const
+{
+    return m_editors[0];
+}
 
 bool DeskPage::hasUnsavedNotes() const
 {
@@ -242,7 +246,8 @@ void DeskPage::rememberSelection(RichNoteEdit *editor, bool dayPlan)
     m_lastSelection.start = cursor.selectionStart();
     m_lastSelection.length = cursor.selectionEnd() - cursor.selectionStart();
     m_lastSelection.dayPlan = dayPlan;
-    m_lastSelection.tabOrder = dayPlan ? 0 : int(std::find(m_editors.begin(), m_editors.end(), editor) - m_editors.begin()) + 1;
+    m_lastSelection.tabOrder =
+        dayPlan ? 0 : int(std::find(m_editors.begin(), m_editors.end(), editor) - m_editors.begin()) + 1;
 }
 
 bool DeskPage::eventFilter(QObject *watched, QEvent *event)

@@ -23,7 +23,7 @@ class TDM;
 class DeskPage : public NotePage
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int CellCount = 42;
     static constexpr int DayEditorMaxLength = 64;
 
@@ -90,11 +90,11 @@ public:
     // The focused day editor, or nullptr.
     RichNoteEdit *focusedDayEditor() const;
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
-private:
+  private:
     void RichEdit1Exit();
     void dayEditorChanged(int cell);
     void dayPlanChanged();

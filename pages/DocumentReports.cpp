@@ -8,13 +8,15 @@
 
 void reportDocumentProblems(NoteDocument &document, QWidget *owner, const QString &pageName)
 {
-    QObject::connect(&document, &NoteDocument::loadFailed, owner, [&document, owner, pageName](const QString &error) {
-        if (!document.store().isOpen())
-            return;
-        qelvio::showError(owner, QStringLiteral("无法读取“%1”的笔记，该页暂时不能编辑。\n%2").arg(pageName, error));
-    });
+    QObject::connect(
+        &document, &NoteDocument::loadFailed, owner, [&document, owner, pageName](const QString &error) {
+            if (!document.store().isOpen())
+                return;
+            qelvio::showError(
+                owner, QStringLiteral("无法读取“%1”的笔记，该页暂时不能编辑。\n%2").arg(pageName, error));
+        });
     QObject::connect(&document, &NoteDocument::unsavedNotes, owner, [owner, pageName](const QString &error) {
-        qelvio::showError(
-            owner, QStringLiteral("“%1”的笔记未能保存，请检查磁盘空间或数据文件夹的权限。\n%2").arg(pageName, error));
+        qelvio::showError(owner, QStringLiteral("“%1”的笔记未能保存，请检查磁盘空间或数据文件夹的权限。\n%2")
+                                     .arg(pageName, error));
     });
 }

@@ -25,7 +25,8 @@ void makeWhite(QWidget *widget)
 }
 } // namespace
 
-LineNotesPage::LineNotesPage(TDM &database, LineSheetDocument::Sheet sheet, const Names &names, QWidget *parent)
+LineNotesPage::LineNotesPage(TDM &database, LineSheetDocument::Sheet sheet, const Names &names,
+                             QWidget *parent)
     : NotePage(parent), m_document(new LineSheetDocument(database, sheet, this))
 {
     setObjectName(names.page);

@@ -61,7 +61,8 @@ QFont noteFont()
 } // namespace
 
 YearNotesPage::YearNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent)
-    : NotePage(parent), m_navigatorDate(std::move(navigatorDate)), m_document(new YearNotesDocument(database, this))
+    : NotePage(parent), m_navigatorDate(std::move(navigatorDate)),
+      m_document(new YearNotesDocument(database, this))
 {
     setObjectName(QStringLiteral("tsYearjishi"));
     reportDocumentProblems(*m_document, this, QStringLiteral("年度记事"));

@@ -49,16 +49,18 @@ QString spreadLineSheet(const QString &sheet, const QString &texts, const QStrin
     // Texts and colours were two rows under the same key, either of which may
     // be missing; a line exists when either of its values was stored.
     const QString insert = QStringLiteral("INSERT INTO LineNote(sheet, key, number, text, colour) ");
-    const QString withText =
-        QStringLiteral("SELECT '%1', t.edtYearMonth, %2, t.%3%2, c.Color%2 FROM %4 t LEFT JOIN %5 c "
-                       "ON c.edtYearMonth = t.edtYearMonth WHERE t.%3%2 IS NOT NULL OR c.Color%2 IS NOT NULL");
-    const QString colourOnly =
-        QStringLiteral("SELECT '%1', c.edtYearMonth, %2, NULL, c.Color%2 FROM %3 c WHERE c.Color%2 IS NOT NULL "
-                       "AND NOT EXISTS (SELECT 1 FROM %4 t WHERE t.edtYearMonth = c.edtYearMonth)");
+    const QString withText = QStringLiteral(
+        "SELECT '%1', t.edtYearMonth, %2, t.%3%2, c.Color%2 FROM %4 t LEFT JOIN %5 c "
+        "ON c.edtYearMonth = t.edtYearMonth WHERE t.%3%2 IS NOT NULL OR c.Color%2 IS NOT NULL");
+    const QString colourOnly = QStringLiteral(
+        "SELECT '%1', c.edtYearMonth, %2, NULL, c.Color%2 FROM %3 c WHERE c.Color%2 IS NOT NULL "
+        "AND NOT EXISTS (SELECT 1 FROM %4 t WHERE t.edtYearMonth = c.edtYearMonth)");
     QString script;
     for (int number = 1; number <= LineCount; ++number) {
-        script += insert + withText.arg(sheet, QString::number(number), textPrefix, texts, colours) + QStringLiteral(";\n");
-        script += insert + colourOnly.arg(sheet, QString::number(number), colours, texts) + QStringLiteral(";\n");
+        script += insert + withText.arg(sheet, QString::number(number), textPrefix, texts, colours) +
+                  QStringLiteral(";\n");
+        script +=
+            insert + colourOnly.arg(sheet, QString::number(number), colours, texts) + QStringLiteral(";\n");
     }
     return script;
 }
@@ -90,16 +92,16 @@ QString creationScript()
 QString migrationScript()
 {
     QString script = createNoteTables();
-    script += spreadColumns(QStringLiteral("INSERT INTO DeskNote(monthKey, number, content) "),
-                            QStringLiteral("SELECT YearMonth, %1, redt%1 FROM TailiNew WHERE redt%1 IS NOT NULL"),
-                            CellCount);
-    script += spreadColumns(QStringLiteral("INSERT INTO YearNote(year, month, content) "),
-                            QStringLiteral("SELECT year, %1, Month%1 FROM YearJishi WHERE Month%1 IS NOT NULL"),
-                            MonthCount);
+    script += spreadColumns(
+        QStringLiteral("INSERT INTO DeskNote(monthKey, number, content) "),
+        QStringLiteral("SELECT YearMonth, %1, redt%1 FROM TailiNew WHERE redt%1 IS NOT NULL"), CellCount);
+    script += spreadColumns(
+        QStringLiteral("INSERT INTO YearNote(year, month, content) "),
+        QStringLiteral("SELECT year, %1, Month%1 FROM YearJishi WHERE Month%1 IS NOT NULL"), MonthCount);
     script += spreadLineSheet(QLatin1String(GeneralSheet), QStringLiteral("edtText"), QStringLiteral("Edit"),
                               QStringLiteral("edtTextColor"));
-    script += spreadLineSheet(QLatin1String(CalendarSheet), QStringLiteral("RiliJishi"), QStringLiteral("edtr"),
-                              QStringLiteral("RiliColor"));
+    script += spreadLineSheet(QLatin1String(CalendarSheet), QStringLiteral("RiliJishi"),
+                              QStringLiteral("edtr"), QStringLiteral("RiliColor"));
     for (const char *table : {"TailiNew", "YearJishi", "edtText", "edtTextColor", "RiliJishi", "RiliColor"})
         script += QStringLiteral("DROP TABLE %1;\n").arg(QLatin1String(table));
     script += QStringLiteral("PRAGMA user_version=%1;\n").arg(Version);
@@ -108,8 +110,8 @@ QString migrationScript()
 
 QStringList tableNames()
 {
-    return {QStringLiteral("DeskNote"), QStringLiteral("YearNote"), QStringLiteral("LineNote"), dayPlans().name,
-            memo().name};
+    return {QStringLiteral("DeskNote"), QStringLiteral("YearNote"), QStringLiteral("LineNote"),
+            dayPlans().name, memo().name};
 }
 
 QString upsert(const Table &table)
@@ -164,8 +166,9 @@ QString selectYearNotes()
 
 QString upsertLineNote()
 {
-    return QStringLiteral("INSERT INTO LineNote(sheet, key, number, text, colour) VALUES(?1, ?2, ?3, ?4, ?5) "
-                          "ON CONFLICT(sheet, key, number) DO UPDATE SET text=excluded.text, colour=excluded.colour");
+    return QStringLiteral(
+        "INSERT INTO LineNote(sheet, key, number, text, colour) VALUES(?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT(sheet, key, number) DO UPDATE SET text=excluded.text, colour=excluded.colour");
 }
 
 QString selectLineNotes()

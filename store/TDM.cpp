@@ -161,7 +161,8 @@ TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
         checkDatabaseIsOurs(*database);
         if (database->isReadOnly())
             throw StoreError(QStringLiteral("文件是只读的，记事无法保存。"));
-        if (const qint64 version = database->queryInteger("PRAGMA user_version"); version < NoteSchema::Version)
+        if (const qint64 version = database->queryInteger("PRAGMA user_version");
+            version < NoteSchema::Version)
             upgrade(*database, version);
         // Compiling the statements checks every table and column, still
         // without writing; only then may the journal mode change the header.
@@ -178,7 +179,8 @@ TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
         if (folder.isDir() && !folder.isWritable())
             reason = QStringLiteral("数据文件夹“%1”是只读的（%2）。")
                          .arg(QDir::toNativeSeparators(folder.absoluteFilePath()), reason);
-        m_openError = QStringLiteral("无法打开记事数据库“%1”：%2").arg(QDir::toNativeSeparators(m_file), reason);
+        m_openError =
+            QStringLiteral("无法打开记事数据库“%1”：%2").arg(QDir::toNativeSeparators(m_file), reason);
     }
 }
 
@@ -191,26 +193,30 @@ void TDM::upgrade(SqliteDatabase &database, qint64 version)
     const QString folder = QFileInfo(m_file).absolutePath() + QStringLiteral("/backup");
     // Named apart from the daily copies (CalendarD-YYYY-MM-DD.db), whose
     // rotation therefore never deletes it.
-    const QString stem = folder + QStringLiteral("/CalendarD-v%1-%2")
-                                      .arg(version)
-                                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString stem =
+        folder + QStringLiteral("/CalendarD-v%1-%2")
+                     .arg(version)
+                     .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString copy = stem + QStringLiteral(".db");
     try {
         if (!QDir().mkpath(folder))
-            throw StoreError(QStringLiteral("无法创建备份文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
+            throw StoreError(
+                QStringLiteral("无法创建备份文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
         // An earlier attempt in the same second keeps its copy.
         for (int attempt = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++attempt)
             copy = stem + QStringLiteral("-%1.db").arg(attempt);
         copyDatabase(database, copy);
     } catch (const std::exception &error) {
-        throw StoreError(QStringLiteral("升级数据库格式之前未能备份（%1）").arg(QString::fromUtf8(error.what())));
+        throw StoreError(
+            QStringLiteral("升级数据库格式之前未能备份（%1）").arg(QString::fromUtf8(error.what())));
     }
     try {
         SqliteTransaction transaction(database);
         database.execute(NoteSchema::migrationScript().toUtf8().constData());
         transaction.commit();
     } catch (const std::exception &error) {
-        throw StoreError(QStringLiteral("数据库格式未能升级，文件保持原样（%1）").arg(QString::fromUtf8(error.what())));
+        throw StoreError(
+            QStringLiteral("数据库格式未能升级，文件保持原样（%1）").arg(QString::fromUtf8(error.what())));
     }
     m_upgradeBackup = copy;
 }

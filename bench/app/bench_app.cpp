@@ -1,13 +1,14 @@
-// What a user feels: the time from a key press in a day editor to the note's durable
-// commit, typed through the real widget into a database holding 1,200 months, beside
-// a bare one-row commit on the same disk in the same run; and the time from starting
-// the program to its first shown window.
+// What a user feels, and what the disk takes: the time from a key press in a day
+// editor to the note's durable commit, typed through the real widget into a database
+// holding 1,200 months of 42 notes of about 1 KB, beside a bare one-row commit on the
+// same disk in the same run; the bytes each such keystroke appends to the
+// write-ahead log; a month change of the desk page (load and paint); and the time
+// from starting the program to its first shown window.
 //
 // Files go to $QELVIO_BENCH_DIR, or the current folder (use a real disk).
 #include "../common/NoteBenchData.h"
 #include "DeskPage.h"
 #include "RichNoteEdit.h"
-#include "SaveGuard.h"
 #include "TDM.h"
 
 #include <QApplication>
@@ -50,46 +51,125 @@ QTemporaryDir &benchFolder()
     return folder;
 }
 
+// The desk page over the filled database, showing a month of the filled range, with
+// the caret at the end of a short note of about 1 KB that still takes typing.
+class TypingSetUp
+{
+  public:
+    static constexpr int TypedCell = 18;
+
+    TypingSetUp()
+        : m_database(benchFolder().filePath(QStringLiteral("CalendarD.db"))),
+          m_page(m_database, [this] { return m_shown; })
+    {
+        if (!m_database.isOpen())
+            return;
+        const QString key = TDM::monthKey(m_shown.year(), m_shown.month());
+        auto cells = m_database.loadMonthCells(key);
+        cells[TypedCell] = shortColourfulRtfCell();
+        m_database.saveMonthCells(key, cells);
+        m_page.resize(790, 564);
+        m_page.show();
+        QApplication::setActiveWindow(&m_page);
+        m_page.LayoutTaiLiPage();
+        m_page.showMonth(m_shown);
+        m_page.showDayEditors();
+        m_page.setFTaiLiReady(true);
+        RichNoteEdit *editor = m_page.dayEditor(TypedCell);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        editor->moveCursor(QTextCursor::End);
+    }
+
+    bool ready() const { return m_database.isOpen(); }
+    QString error() const { return m_database.openError(); }
+    DeskPage &page() { return m_page; }
+    QString logFile() const { return m_database.fileName() + QStringLiteral("-wal"); }
+
+    // A letter, then Backspace: the note stays short of its length limit, and each
+    // key press changes the text and so saves it.
+    void keystroke()
+    {
+        RichNoteEdit *editor = m_page.dayEditor(TypedCell);
+        if (m_keystrokes++ % 2 == 0)
+            QTest::keyClick(editor, char('a' + m_keystrokes % 26));
+        else
+            QTest::keyClick(editor, Qt::Key_Backspace);
+    }
+
+  private:
+    const QDate m_shown{2000, 6, 15};
+    TDM m_database;
+    DeskPage m_page;
+    int m_keystrokes = 0;
+};
+
 void BM_KeystrokeToCommittedSave(benchmark::State &state)
 {
-    TDM database(benchFolder().filePath(QStringLiteral("CalendarD.db")));
-    if (!database.isOpen()) {
-        state.SkipWithError(database.openError().toStdString().c_str());
+    TypingSetUp typing;
+    if (!typing.ready()) {
+        state.SkipWithError(typing.error().toStdString().c_str());
         return;
     }
-    // A month of the filled range, so every keystroke rewrites a full page.
-    const QDate shown(2000, 6, 15);
-    DeskPage page(database, [shown] { return shown; });
-    page.resize(790, 564);
-    page.show();
-    QApplication::setActiveWindow(&page);
-    page.LayoutTaiLiPage();
-    page.showMonth(shown);
-    page.showDayEditors();
-    page.setFTaiLiReady(true);
-    RichNoteEdit *editor = page.dayEditor(18);
-    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    editor->moveCursor(QTextCursor::End);
-
     std::vector<double> seconds;
     seconds.reserve(std::size_t(state.max_iterations));
-    int keystroke = 0;
     for (auto _ : state) {
-        // A letter, then Backspace: the cell never reaches its length limit, and each
-        // key press changes the text and so saves the page.
-        const bool letter = keystroke++ % 2 == 0;
+        const double elapsed = timed([&] { typing.keystroke(); });
+        state.SetIterationTime(elapsed);
+        seconds.push_back(elapsed);
+    }
+    if (typing.page().hasUnsavedNotes())
+        state.SkipWithError("a save failed");
+    report(state, seconds, "keystroke", 1e3);
+}
+
+// Read from the log file itself between keystrokes: the frames each commit added.
+void BM_LogBytesPerKeystroke(benchmark::State &state)
+{
+    TypingSetUp typing;
+    if (!typing.ready()) {
+        state.SkipWithError(typing.error().toStdString().c_str());
+        return;
+    }
+    std::vector<double> bytes;
+    bytes.reserve(std::size_t(state.max_iterations));
+    for (auto _ : state) {
+        const LogFrames before = readLogFrames(typing.logFile());
+        const double elapsed = timed([&] { typing.keystroke(); });
+        bytes.push_back(double(appendedBytes(before, readLogFrames(typing.logFile()))));
+        state.SetIterationTime(elapsed);
+    }
+    double total = 0;
+    for (double value : bytes)
+        total += value;
+    state.counters["mean_bytes"] = total / double(bytes.size());
+    state.counters["max_bytes"] = *std::max_element(bytes.begin(), bytes.end());
+    summaries["log_mean"] = {total / double(bytes.size()), 0};
+    summaries["log_max"] = {*std::max_element(bytes.begin(), bytes.end()), 0};
+    summaries["log_median"] = {percentile(bytes, 0.5), percentile(bytes, 0.99)};
+}
+
+// The month changes on the desk page: its 42 notes and the day's plan read and
+// shown, and the page painted.
+void BM_MonthChange(benchmark::State &state)
+{
+    TypingSetUp typing;
+    if (!typing.ready()) {
+        state.SkipWithError(typing.error().toStdString().c_str());
+        return;
+    }
+    std::vector<double> seconds;
+    seconds.reserve(std::size_t(state.max_iterations));
+    QDate month(1990, 1, 1);
+    for (auto _ : state) {
+        month = month.addMonths(7);
         const double elapsed = timed([&] {
-            if (letter)
-                QTest::keyClick(editor, char('a' + keystroke % 26));
-            else
-                QTest::keyClick(editor, Qt::Key_Backspace);
+            typing.page().showMonth(month);
+            typing.page().repaint();
         });
         state.SetIterationTime(elapsed);
         seconds.push_back(elapsed);
     }
-    if (page.hasUnsavedNotes())
-        state.SkipWithError("a save failed");
-    report(state, seconds, "keystroke", 1e3);
+    report(state, seconds, "month", 1e3);
 }
 
 void BM_BareCommit(benchmark::State &state)
@@ -116,9 +196,8 @@ void BM_StartToFirstWindow(benchmark::State &state)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QELVIO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
     QDir().mkpath(benchFolder().filePath(QStringLiteral("run")));
-    QFile::setPermissions(benchFolder().filePath(QStringLiteral("run")), QFileDevice::ReadOwner |
-                                                                             QFileDevice::WriteOwner |
-                                                                             QFileDevice::ExeOwner);
+    QFile::setPermissions(benchFolder().filePath(QStringLiteral("run")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const auto start = [&] {
         QProcess program;
         program.setProcessEnvironment(environment);
@@ -147,6 +226,8 @@ void BM_StartToFirstWindow(benchmark::State &state)
 
 BENCHMARK(BM_BareCommit)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeToCommittedSave)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogBytesPerKeystroke)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthChange)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstWindow)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -162,9 +243,18 @@ int main(int argc, char **argv)
     const auto keystroke = summaries.find("keystroke");
     if (bare != summaries.end() && keystroke != summaries.end())
         std::printf("keystroke to committed save: median %.3f ms, 99th percentile %.3f ms "
-                    "(%.2fx the bare commit's 99th percentile %.3f ms; goals: under 5 ms and at most 2x)\n",
+                    "(%.2fx the bare commit's 99th percentile %.3f ms; median %.3f ms; goal: at most 1.2x)\n",
                     keystroke->second.median, keystroke->second.p99, keystroke->second.p99 / bare->second.p99,
-                    bare->second.p99);
+                    bare->second.p99, bare->second.median);
+    if (summaries.count("log_mean"))
+        std::printf("write-ahead log per keystroke: mean %.0f bytes, median %.0f, 99th percentile %.0f, "
+                    "most %.0f (goal: at most 12360, 3 pages)\n",
+                    summaries["log_mean"].median, summaries["log_median"].median, summaries["log_median"].p99,
+                    summaries["log_max"].median);
+    if (summaries.count("month"))
+        std::printf(
+            "month change on the desk page: median %.3f ms, 99th percentile %.3f ms (goal: under 16 ms)\n",
+            summaries["month"].median, summaries["month"].p99);
     const auto start = summaries.find("start");
     if (start != summaries.end())
         std::printf("start to first shown window: median %.1f ms\n", start->second.median);

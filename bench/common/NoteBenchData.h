@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,66 @@ inline QByteArray rtfCell(int seed)
     return rtf;
 }
 
+// About 1 KB of what an editor writes for a short note: 40 characters, each in a
+// colour of its own, so a day editor still takes typing (its limit counts
+// characters) and a save keeps the runs apart.
+inline QByteArray shortColourfulRtfCell()
+{
+    QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+        "{\\colortbl ;\\red200\\green0\\blue0;\\red0\\green120\\blue0;}\r\n\\pard\\f0\\fs20 ";
+    for (int index = 0; index < 40; ++index)
+        rtf += "{\\cf" + QByteArray::number(1 + index % 2) + "\\fs" +
+               QByteArray::number(20 + 2 * (index % 3)) + " \\'" +
+               QByteArray::number(0xb0 + index % 0x40, 16) + "\\'" +
+               QByteArray::number(0xa1 + (index * 7) % 0x5e, 16) + "}";
+    rtf += "\\par\r\n}\r\n";
+    return rtf;
+}
+
+// The frames a database's write-ahead log holds now: those after the log's
+// header whose salts are the header's (a log that was started again keeps
+// older frames behind the new ones until they are overwritten).
+struct LogFrames
+{
+    quint32 salt1 = 0;
+    quint32 salt2 = 0;
+    qint64 frames = 0;
+    qint64 pageSize = 0;
+};
+
+inline LogFrames readLogFrames(const QString &logFile)
+{
+    LogFrames log;
+    QFile file(logFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return log;
+    const QByteArray bytes = file.readAll();
+    const auto word = [&](qsizetype at) {
+        return quint32(uchar(bytes[at])) << 24 | quint32(uchar(bytes[at + 1])) << 16 |
+               quint32(uchar(bytes[at + 2])) << 8 | quint32(uchar(bytes[at + 3]));
+    };
+    if (bytes.size() < 32)
+        return log;
+    log.pageSize = word(8);
+    log.salt1 = word(16);
+    log.salt2 = word(20);
+    for (qsizetype at = 32; at + 24 + log.pageSize <= bytes.size(); at += 24 + log.pageSize) {
+        if (word(at + 8) != log.salt1 || word(at + 12) != log.salt2)
+            break;
+        ++log.frames;
+    }
+    return log;
+}
+
+// Bytes a commit appended to the log, from its state before and after.
+inline qint64 appendedBytes(const LogFrames &before, const LogFrames &after)
+{
+    const bool restarted = before.salt1 != after.salt1 || before.salt2 != after.salt2;
+    const qint64 frames = restarted ? after.frames : after.frames - before.frames;
+    return frames * (24 + after.pageSize);
+}
+
 inline void check(int result, sqlite3 *db)
 {
     if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
@@ -64,8 +125,8 @@ inline void fillNoteDatabase(const QString &file)
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
     check(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt *month = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO DeskNote(monthKey, number, content) VALUES(?1, ?2, ?3)", -1, &month,
-                             nullptr),
+    check(sqlite3_prepare_v2(db, "INSERT INTO DeskNote(monthKey, number, content) VALUES(?1, ?2, ?3)", -1,
+                             &month, nullptr),
           db);
     for (int index = 0; index < FilledMonths; ++index) {
         const QByteArray key = TDM::monthKey(1950 + index / 12, 1 + index % 12).toUtf8();
@@ -113,7 +174,7 @@ inline double percentile(std::vector<double> values, double fraction)
 // A durable one-row commit (WAL, synchronous=FULL), as the note database does it.
 class BareCommit
 {
-public:
+  public:
     explicit BareCommit(const QString &file)
     {
         check(sqlite3_open(file.toUtf8().constData(), &m_db), m_db);
@@ -147,7 +208,7 @@ public:
         sqlite3_reset(m_commit);
     }
 
-private:
+  private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_begin = nullptr;
     sqlite3_stmt *m_insert = nullptr;

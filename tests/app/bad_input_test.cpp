@@ -64,7 +64,7 @@ void place(const QString &path, const BadContent &content)
 
 class BadInputTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         screen::setOverride(QSize(1366, 768));

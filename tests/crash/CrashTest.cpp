@@ -192,7 +192,8 @@ TEST(CrashTest, EveryAcknowledgedSaveSurvivesSigkill)
 {
     const int kills = killsWanted();
     const quint64 seed = seedWanted();
-    std::printf("crash test: %d kills, QELVIO_CRASH_SEED=%llu\n", kills, static_cast<unsigned long long>(seed));
+    std::printf("crash test: %d kills, QELVIO_CRASH_SEED=%llu\n", kills,
+                static_cast<unsigned long long>(seed));
     std::mt19937_64 random(seed);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -203,7 +204,8 @@ TEST(CrashTest, EveryAcknowledgedSaveSurvivesSigkill)
     Ledger ledger;
     Figures figures;
     for (int round = 0; round < kills; ++round) {
-        SCOPED_TRACE(QStringLiteral("kill %1 of %2, seed %3").arg(round + 1).arg(kills).arg(seed).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("kill %1 of %2, seed %3").arg(round + 1).arg(kills).arg(seed).toStdString());
         ChildProcess child(QStringLiteral(QELVIO_STORE_CHILD),
                            {QStringLiteral("save"), database, QString::number(ledger.nextSequence)});
         QList<QByteArray> lines;
@@ -262,10 +264,11 @@ TEST(CrashTest, EveryAcknowledgedSaveSurvivesSigkill)
         if (HasFatalFailure())
             return;
     }
-    std::printf("crash test: %d kills survived (%d while opening, %d during a save, of which %d had committed "
-                "before the kill); %llu acknowledged saves, all found; %d checks in place\n",
-                figures.kills, figures.killsDuringOpen, figures.killsDuringSave, figures.unacknowledgedButCommitted,
-                static_cast<unsigned long long>(figures.acknowledgedSaves), figures.checkedInPlace);
+    std::printf(
+        "crash test: %d kills survived (%d while opening, %d during a save, of which %d had committed "
+        "before the kill); %llu acknowledged saves, all found; %d checks in place\n",
+        figures.kills, figures.killsDuringOpen, figures.killsDuringSave, figures.unacknowledgedButCommitted,
+        static_cast<unsigned long long>(figures.acknowledgedSaves), figures.checkedInPlace);
     EXPECT_GT(figures.acknowledgedSaves, 0u);
 }
 

@@ -40,7 +40,8 @@ class NoteDocumentTest : public ::testing::Test
         const char *next = text.constData();
         while (next && *next) {
             sqlite3_stmt *statement = nullptr;
-            EXPECT_EQ(sqlite3_prepare_v2(handle, next, -1, &statement, &next), SQLITE_OK) << sqlite3_errmsg(handle);
+            EXPECT_EQ(sqlite3_prepare_v2(handle, next, -1, &statement, &next), SQLITE_OK)
+                << sqlite3_errmsg(handle);
             while (statement && sqlite3_step(statement) == SQLITE_ROW) {
                 const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
                 rows << (value ? QString::fromUtf8(value) : QStringLiteral("<null>"));
@@ -54,17 +55,20 @@ class NoteDocumentTest : public ::testing::Test
     // Every row written to `table` from now on is recorded as "<number>".
     void recordWrites(const QString &table, const QString &numberColumn)
     {
-        sql(QStringLiteral("CREATE TABLE IF NOT EXISTS written(what TEXT);"
-                           "CREATE TRIGGER %1_inserted AFTER INSERT ON %1 BEGIN INSERT INTO written VALUES(new.%2); END;"
-                           "CREATE TRIGGER %1_updated AFTER UPDATE ON %1 BEGIN INSERT INTO written VALUES(new.%2); END;")
+        sql(QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS written(what TEXT);"
+                "CREATE TRIGGER %1_inserted AFTER INSERT ON %1 BEGIN INSERT INTO written VALUES(new.%2); END;"
+                "CREATE TRIGGER %1_updated AFTER UPDATE ON %1 BEGIN INSERT INTO written VALUES(new.%2); END;")
                 .arg(table, numberColumn));
     }
     QStringList written() const { return sql(QStringLiteral("SELECT what FROM written")); }
 
     void refuseWrites(const QString &table)
     {
-        sql(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END;"
-                           "CREATE TRIGGER refuse_update BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END;")
+        sql(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disk "
+                           "full'); END;"
+                           "CREATE TRIGGER refuse_update BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'disk "
+                           "full'); END;")
                 .arg(table));
     }
     void allowWrites() { sql(QStringLiteral("DROP TRIGGER refuse_insert; DROP TRIGGER refuse_update;")); }
@@ -106,7 +110,8 @@ TEST_F(NoteDocumentTest, ASaveWritesTheChangedNoteAndNoOther)
              return document;
          },
          [](NoteDocument &document, bool changed) {
-             static_cast<DeskMonthDocument &>(document).setNote(4, changed ? "{\\rtf1 new}" : "{\\rtf1 old4}");
+             static_cast<DeskMonthDocument &>(document).setNote(4,
+                                                                changed ? "{\\rtf1 new}" : "{\\rtf1 old4}");
          }},
         {"year notes", "YearNote", "month",
          [&] {
@@ -121,7 +126,8 @@ TEST_F(NoteDocumentTest, ASaveWritesTheChangedNoteAndNoOther)
              return document;
          },
          [](NoteDocument &document, bool changed) {
-             static_cast<YearNotesDocument &>(document).setNote(4, changed ? "{\\rtf1 new}" : "{\\rtf1 old4}");
+             static_cast<YearNotesDocument &>(document).setNote(4,
+                                                                changed ? "{\\rtf1 new}" : "{\\rtf1 old4}");
          }},
         {"general notes", "LineNote", "number", [&] { store->saveGeneralNotes(may, lines); },
          [&] {
@@ -131,7 +137,8 @@ TEST_F(NoteDocumentTest, ASaveWritesTheChangedNoteAndNoOther)
          },
          [](NoteDocument &document, bool changed) {
              // A colour alone is a change of the line.
-             static_cast<LineSheetDocument &>(document).setNote(4, {QStringLiteral("第5行"), changed ? 255 : 0});
+             static_cast<LineSheetDocument &>(document).setNote(4,
+                                                                {QStringLiteral("第5行"), changed ? 255 : 0});
          }},
         {"calendar lines", "LineNote", "number", [&] { store->saveCalendarNotes(lines); },
          [&] {
@@ -140,7 +147,8 @@ TEST_F(NoteDocumentTest, ASaveWritesTheChangedNoteAndNoOther)
              return document;
          },
          [](NoteDocument &document, bool changed) {
-             static_cast<LineSheetDocument &>(document).setNote(4, {changed ? QStringLiteral("新") : QStringLiteral("第5行"), 0});
+             static_cast<LineSheetDocument &>(document).setNote(
+                 4, {changed ? QStringLiteral("新") : QStringLiteral("第5行"), 0});
          }},
         {"memo", "beiwanglu", "memkey",
          [&] {
@@ -153,7 +161,8 @@ TEST_F(NoteDocumentTest, ASaveWritesTheChangedNoteAndNoOther)
              return document;
          },
          [](NoteDocument &document, bool changed) {
-             static_cast<MemoDocument &>(document).setLine(4, changed ? QStringLiteral("新") : QStringLiteral("备忘5"));
+             static_cast<MemoDocument &>(document).setLine(4, changed ? QStringLiteral("新")
+                                                                      : QStringLiteral("备忘5"));
          }},
     };
     for (const Case &c : cases) {
@@ -179,7 +188,8 @@ TEST_F(NoteDocumentTest, ASaveWritesTheChangedNoteAndNoOther)
                                                                                : QStringLiteral("5")});
         EXPECT_TRUE(document->save()); // nothing left to write
         EXPECT_EQ(written().size(), 1);
-        sql(QStringLiteral("DROP TRIGGER %1_inserted; DROP TRIGGER %1_updated; DELETE FROM written;").arg(c.table));
+        sql(QStringLiteral("DROP TRIGGER %1_inserted; DROP TRIGGER %1_updated; DELETE FROM written;")
+                .arg(c.table));
     }
 }
 

@@ -35,8 +35,10 @@ TEST_F(CalendarNotesPageTest, TheFirstCharacterCreatesTheRowOfItsLineUnderTheFix
 {
     clickInto(page->edtr(3));
     QTest::keyClicks(page->edtr(3), "x");
-    EXPECT_EQ(store.column("SELECT sheet || ' ' || key || ' ' || number || '=' || text || ',' || colour FROM LineNote"),
-              QStringList{"calendar ihtt9646 3=x,0"});
+    EXPECT_EQ(
+        store.column(
+            "SELECT sheet || ' ' || key || ' ' || number || '=' || text || ',' || colour FROM LineNote"),
+        QStringList{"calendar ihtt9646 3=x,0"});
 }
 
 TEST_F(CalendarNotesPageTest, TheNotesAreTheSameInEveryMonth)

@@ -18,7 +18,7 @@ namespace {
 
 class DeskPageTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         qelvio::setMessageHandler([this](const qelvio::Message &message) {
@@ -91,7 +91,8 @@ protected:
         sqlite3_stmt *statement = nullptr;
         QStringList values;
         EXPECT_EQ(sqlite3_open(directory.filePath("CalendarD.db").toUtf8().constData(), &handle), SQLITE_OK);
-        EXPECT_EQ(sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        EXPECT_EQ(sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(handle);
         while (statement && sqlite3_step(statement) == SQLITE_ROW)
             values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
         sqlite3_finalize(statement);
@@ -242,8 +243,9 @@ TEST_F(DeskPageTest, AFailedLoadLocksThePageAndNeverSavesUnderAnotherMonth)
 TEST_F(DeskPageTest, AFailedSaveIsRetriedBeforeTheMonthChangesAndReportedOnce)
 {
     clickEditor(10);
-    execute("CREATE TRIGGER refuse BEFORE UPDATE ON DeskNote BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
-            "CREATE TRIGGER refuseNew BEFORE INSERT ON DeskNote BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+    execute(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON DeskNote BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
+        "CREATE TRIGGER refuseNew BEFORE INSERT ON DeskNote BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
     QTest::keyClicks(page->dayEditor(10), "keep");
     EXPECT_TRUE(messages.isEmpty()); // keystroke saves stay silent
     EXPECT_TRUE(page->hasUnsavedNotes());
@@ -265,9 +267,10 @@ TEST_F(DeskPageTest, AFailedSaveIsRetriedBeforeTheMonthChangesAndReportedOnce)
 // never touched, it keeps its stored bytes while a neighbour is typed in.
 TEST_F(DeskPageTest, AForeignNoteNobodyTouchedKeepsItsBytes)
 {
-    const QByteArray foreign = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
-                               "\\pard\\qc\\li360\\f0\\fs20 {\\strike \\'bb\\'e1\\'d2\\'e9}{\\loch\\af0\\hich\\ab "
-                               "\\'d6\\'d8\\'d2\\'aa}\\par}";
+    const QByteArray foreign =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+        "\\pard\\qc\\li360\\f0\\fs20 {\\strike \\'bb\\'e1\\'d2\\'e9}{\\loch\\af0\\hich\\ab "
+        "\\'d6\\'d8\\'d2\\'aa}\\par}";
     std::array<QByteArray, DeskPage::CellCount> cells;
     cells[7] = foreign;
     database->saveMonthCells(QStringLiteral("20105"), cells);

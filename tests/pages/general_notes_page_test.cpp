@@ -44,8 +44,10 @@ TEST_F(GeneralNotesPageTest, TheFirstCharacterInANewMonthCreatesTheRowOfItsLineA
     EXPECT_TRUE(store.column("SELECT key FROM LineNote").isEmpty());
     clickInto(page->Edit(5));
     QTest::keyClicks(page->Edit(5), "a");
-    EXPECT_EQ(store.column("SELECT sheet || ' ' || key || ' ' || number || '=' || text || ',' || colour FROM LineNote"),
-              QStringList{"general 20111 5=a,0"});
+    EXPECT_EQ(
+        store.column(
+            "SELECT sheet || ' ' || key || ' ' || number || '=' || text || ',' || colour FROM LineNote"),
+        QStringList{"general 20111 5=a,0"});
 }
 
 TEST_F(GeneralNotesPageTest, JanuaryAndNovemberOf2011KeepTheirOwnRows)
@@ -73,7 +75,10 @@ struct LimitCase
     QString expected;
 };
 
-void PrintTo(const LimitCase &limit, std::ostream *out) { *out << limit.name; }
+void PrintTo(const LimitCase &limit, std::ostream *out)
+{
+    *out << limit.name;
+}
 
 class GeneralNotesLimitTest : public GeneralNotesPageTest, public ::testing::WithParamInterface<LimitCase>
 {

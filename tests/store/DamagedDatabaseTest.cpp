@@ -92,8 +92,8 @@ TEST(DamagedDatabase, IsReportedAndLeftByteForByteUnchanged)
     const QByteArray otherProgram =
         makeForeign(QStringLiteral("CREATE TABLE t(x); INSERT INTO t VALUES(1);"));
     const QByteArray newerVersion = makeForeign(QStringLiteral("CREATE TABLE t(x); PRAGMA user_version=99;"));
-    const QByteArray missingTable = makeForeign(
-        QStringLiteral("CREATE TABLE DeskNote(monthKey TEXT, number INTEGER, content BLOB); PRAGMA user_version=2;"));
+    const QByteArray missingTable = makeForeign(QStringLiteral(
+        "CREATE TABLE DeskNote(monthKey TEXT, number INTEGER, content BLOB); PRAGMA user_version=2;"));
 
     const std::pair<const char *, QByteArray> cases[] = {
         {"random bytes", randomBytes},

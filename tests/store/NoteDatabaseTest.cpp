@@ -115,8 +115,7 @@ TEST_F(NoteDatabaseTest, SavingTwiceUpdatesTheSameRow)
         {"desk page",
          QStringLiteral("SELECT (SELECT count(*) FROM DeskNote WHERE monthKey='20105') + "
                         "(SELECT count(*) FROM TailiNew_day WHERE daydate='2010-5-12')"),
-         43,
-         [&](TDM &s, const QByteArray &t) { s.saveDeskPage(month, cellsTagged(t), day, "desk " + t); },
+         43, [&](TDM &s, const QByteArray &t) { s.saveDeskPage(month, cellsTagged(t), day, "desk " + t); },
          [&](TDM &s, const QByteArray &t) {
              return s.loadMonthCells(month) == cellsTagged(t) && s.loadDayPlan(day) == "desk " + t;
          }},
@@ -194,9 +193,10 @@ TEST_F(NoteDatabaseTest, CalendarNotesAreOneSetForAllMonths)
     store.saveGeneralNotes(TDM::monthKey(2010, 6), linesTagged(QStringLiteral("六月")));
     EXPECT_EQ(store.loadCalendarNotes(), linesTagged(QStringLiteral("日历")));
     RawDatabase raw(databaseFile());
-    EXPECT_EQ(raw.value(QStringLiteral("SELECT group_concat(DISTINCT key) FROM LineNote WHERE sheet='calendar'"))
-                  .toString(),
-              QStringLiteral("ihtt9646"));
+    EXPECT_EQ(
+        raw.value(QStringLiteral("SELECT group_concat(DISTINCT key) FROM LineNote WHERE sheet='calendar'"))
+            .toString(),
+        QStringLiteral("ihtt9646"));
 }
 
 TEST_F(NoteDatabaseTest, ColoursRoundTripIncludingSystemColours)
@@ -217,11 +217,10 @@ TEST_F(NoteDatabaseTest, ColoursRoundTripIncludingSystemColours)
     EXPECT_EQ(store.loadGeneralNotes(TDM::monthKey(2010, 5)).colours, notes.colours);
     EXPECT_EQ(store.loadCalendarNotes().colours, notes.colours);
     // Stored as the signed 32-bit value, not as its unsigned reading.
-    EXPECT_EQ(
-        RawDatabase(databaseFile())
-            .value(QStringLiteral("SELECT colour FROM LineNote WHERE sheet='general' AND number=6"))
-            .toLongLong(),
-        -2147483643LL);
+    EXPECT_EQ(RawDatabase(databaseFile())
+                  .value(QStringLiteral("SELECT colour FROM LineNote WHERE sheet='general' AND number=6"))
+                  .toLongLong(),
+              -2147483643LL);
 }
 
 TEST_F(NoteDatabaseTest, ChineseAndRtfBytesRoundTrip)
@@ -324,12 +323,12 @@ TEST_F(NoteDatabaseTest, PageSaveIsAllOrNothing)
     store.saveDeskPage(TDM::monthKey(2010, 5), cellsTagged("old"), TDM::dayKey(2010, 5, 3), "old plan");
     store.saveGeneralNotes(TDM::monthKey(2010, 5), linesTagged(QStringLiteral("old")));
     RawDatabase(databaseFile())
-        .execute(QStringLiteral(
-            "CREATE TRIGGER failDay BEFORE UPDATE ON TailiNew_day BEGIN SELECT RAISE(ABORT, "
-            "'disk full'); END;"
-            // The last line of the set fails, after 41 have been written.
-            "CREATE TRIGGER failLastLine BEFORE UPDATE ON LineNote WHEN new.number = 42 BEGIN "
-            "SELECT RAISE(ABORT, 'disk full'); END;"));
+        .execute(
+            QStringLiteral("CREATE TRIGGER failDay BEFORE UPDATE ON TailiNew_day BEGIN SELECT RAISE(ABORT, "
+                           "'disk full'); END;"
+                           // The last line of the set fails, after 41 have been written.
+                           "CREATE TRIGGER failLastLine BEFORE UPDATE ON LineNote WHEN new.number = 42 BEGIN "
+                           "SELECT RAISE(ABORT, 'disk full'); END;"));
     try {
         store.saveDeskPage(TDM::monthKey(2010, 5), cellsTagged("new"), TDM::dayKey(2010, 5, 3), "new plan");
         FAIL() << "no error";

@@ -12,7 +12,8 @@ void collect(sqlite3 *handle, const QString &sql, StoredValues &values)
     if (sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(handle));
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        const QString name =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
         const int type = sqlite3_column_type(statement, 1);
         if (type == SQLITE_NULL)
             continue;
@@ -60,10 +61,13 @@ StoredValues storedValues(const QString &file)
     StoredValues values;
     collect(handle, QStringLiteral("SELECT 'day/' || daydate, daycontent FROM TailiNew_day"), values);
     for (int line = 1; line <= 11; ++line)
-        collect(handle, QStringLiteral("SELECT 'memo/' || memkey || '/%1', edt%1 FROM beiwanglu").arg(line), values);
+        collect(handle, QStringLiteral("SELECT 'memo/' || memkey || '/%1', edt%1 FROM beiwanglu").arg(line),
+                values);
     if (version == 1) {
         for (int n = 1; n <= 42; ++n) {
-            collect(handle, QStringLiteral("SELECT 'desk/' || YearMonth || '/%1', redt%1 FROM TailiNew").arg(n), values);
+            collect(handle,
+                    QStringLiteral("SELECT 'desk/' || YearMonth || '/%1', redt%1 FROM TailiNew").arg(n),
+                    values);
             for (const auto &[name, texts, textColumn, colours] :
                  {std::tuple{"general", "edtText", "Edit", "edtTextColor"},
                   std::tuple{"calendar", "RiliJishi", "edtr", "RiliColor"}}) {
@@ -79,13 +83,19 @@ StoredValues storedValues(const QString &file)
             }
         }
         for (int month = 1; month <= 12; ++month)
-            collect(handle, QStringLiteral("SELECT 'year/' || year || '/%1', Month%1 FROM YearJishi").arg(month),
+            collect(handle,
+                    QStringLiteral("SELECT 'year/' || year || '/%1', Month%1 FROM YearJishi").arg(month),
                     values);
     } else {
-        collect(handle, QStringLiteral("SELECT 'desk/' || monthKey || '/' || number, content FROM DeskNote"), values);
-        collect(handle, QStringLiteral("SELECT 'year/' || year || '/' || month, content FROM YearNote"), values);
-        collect(handle, QStringLiteral("SELECT sheet || '-text/' || key || '/' || number, text FROM LineNote"), values);
-        collect(handle, QStringLiteral("SELECT sheet || '-colour/' || key || '/' || number, colour FROM LineNote"),
+        collect(handle, QStringLiteral("SELECT 'desk/' || monthKey || '/' || number, content FROM DeskNote"),
+                values);
+        collect(handle, QStringLiteral("SELECT 'year/' || year || '/' || month, content FROM YearNote"),
+                values);
+        collect(handle,
+                QStringLiteral("SELECT sheet || '-text/' || key || '/' || number, text FROM LineNote"),
+                values);
+        collect(handle,
+                QStringLiteral("SELECT sheet || '-colour/' || key || '/' || number, colour FROM LineNote"),
                 values);
     }
     sqlite3_close(handle);

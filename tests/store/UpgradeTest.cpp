@@ -42,17 +42,18 @@ TEST_F(UpgradeTest, EveryStoredValueIsKeptByteForByte)
     ASSERT_EQ(schemaVersion(databaseFile()), 1);
     // The fixture holds every kind of note: RTF in code page 936, plain text,
     // an empty note, a year before 1000, system colours, the memo.
-    for (const char *name : {"desk/20105/3", "desk/20105/7", "desk/20105/11", "desk/20105/42", "desk/020111/1",
-                             "day/2010-5-12", "year/2010/3", "general-text/20105/1", "general-colour/20105/42",
-                             "calendar-text/ihtt9646/5", "memo/bwl/11"})
+    for (const char *name : {"desk/20105/3", "desk/20105/7", "desk/20105/11", "desk/20105/42",
+                             "desk/020111/1", "day/2010-5-12", "year/2010/3", "general-text/20105/1",
+                             "general-colour/20105/42", "calendar-text/ihtt9646/5", "memo/bwl/11"})
         EXPECT_TRUE(before.count(QLatin1String(name))) << name;
 
     {
         TDM store(databaseFile());
         ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();
-        EXPECT_EQ(store.loadMonthCells(QStringLiteral("20105"))[6],
-                  QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\qc\\li200\\strike "
-                             "centred\\strike0\\par}"));
+        EXPECT_EQ(
+            store.loadMonthCells(QStringLiteral("20105"))[6],
+            QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\qc\\li200\\strike "
+                       "centred\\strike0\\par}"));
         EXPECT_EQ(store.loadGeneralNotes(QStringLiteral("20105")).colours[41], qint32(0x80000008));
         EXPECT_EQ(store.loadCalendarNotes().texts[4], QStringLiteral("日历第五行"));
         EXPECT_EQ(store.loadYearNotes(2010)[0], QByteArray()); // a NULL stays no note
@@ -78,7 +79,8 @@ TEST_F(UpgradeTest, TheCopyTakenFirstIsTheOldFileAndTheDailyRotationKeepsIt)
     ASSERT_TRUE(QFileInfo::exists(copy));
     EXPECT_EQ(schemaVersion(copy), 1);
     EXPECT_EQ(storedValues(copy), before);
-    EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files).size(), 3) << QDir(backupFolder()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files).size(), 3)
+        << QDir(backupFolder()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
 
     // Opened again, an upgraded file takes no second copy.
     TDM again(databaseFile());
@@ -123,7 +125,8 @@ TEST_F(UpgradeTest, AFileOfANewerProgramIsRefusedAndNeverWritten)
     {
         TDM store(databaseFile());
         EXPECT_FALSE(store.isOpen());
-        EXPECT_TRUE(store.openError().contains(QStringLiteral("更新版本"))) << store.openError().toStdString();
+        EXPECT_TRUE(store.openError().contains(QStringLiteral("更新版本")))
+            << store.openError().toStdString();
         EXPECT_THROW(store.saveMemoLine(1, QStringLiteral("x")), StoreError);
     }
     EXPECT_EQ(readAll(databaseFile()), before);

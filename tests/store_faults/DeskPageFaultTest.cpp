@@ -114,7 +114,8 @@ TEST_F(DeskPageFaults, FullDiskWhileTyping)
 TEST_F(DeskPageFaults, AnotherProcessHoldsTheDatabaseForAWhile)
 {
     typeInto(11, QStringLiteral("a"));
-    ChildProcess holder(QStringLiteral(QELVIO_STORE_CHILD), {QStringLiteral("hold"), file(), QStringLiteral("write")});
+    ChildProcess holder(QStringLiteral(QELVIO_STORE_CHILD),
+                        {QStringLiteral("hold"), file(), QStringLiteral("write")});
     ASSERT_EQ(holder.readLine(10000).value_or("nothing"), QByteArray("H"));
     // The save of this keystroke waits for the lock, then gives up silently.
     QTest::keyClicks(page->dayEditor(11), QStringLiteral("b"));

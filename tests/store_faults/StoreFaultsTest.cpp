@@ -14,8 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -73,7 +73,8 @@ QString integrityOf(const QString &file)
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK)
             while (sqlite3_step(statement) == SQLITE_ROW)
-                result += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+                result +=
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
         sqlite3_finalize(statement);
     }
     if (result.isEmpty())
@@ -170,7 +171,9 @@ std::vector<Scenario> scenarios()
                             linesTagged(QStringLiteral("new")));
          }},
         {"year notes", prepareCommon, [](TDM &store) { store.saveYearNotes(2010, monthsTagged("new")); },
-         [](TDM &store) { return compare(store.loadYearNotes(2010), monthsTagged("old"), monthsTagged("new")); }},
+         [](TDM &store) {
+             return compare(store.loadYearNotes(2010), monthsTagged("old"), monthsTagged("new"));
+         }},
         {"memo line", prepareCommon, [](TDM &store) { store.saveMemoLine(3, QStringLiteral("new line")); },
          [](TDM &store) {
              return compare(store.loadMemo()[2], QStringLiteral("old line"), QStringLiteral("new line"));
@@ -296,8 +299,9 @@ TEST_F(StoreFaults, FullDiskOrWriteErrorAtAnyByteOfASave)
                                  .arg(total)
                                  .toStdString());
                 bool failedHere = false;
-                runWithFault(scenario, snapshot, freshFile(), vfs, [&] { vfs.failWritesAfter(budget, code); },
-                             false, &failedHere);
+                runWithFault(
+                    scenario, snapshot, freshFile(), vfs, [&] { vfs.failWritesAfter(budget, code); }, false,
+                    &failedHere);
                 if (HasFatalFailure())
                     return;
                 failed.append(failedHere);
@@ -367,8 +371,9 @@ TEST_F(StoreFaults, FailedSyncIsAnErrorAndNeverAMix)
     for (const Scenario &scenario : scenarios()) {
         SCOPED_TRACE(scenario.name);
         bool failed = false;
-        runWithFault(scenario, prepared(scenario), freshFile(), vfs, [&] { vfs.failSyncs(SQLITE_IOERR_FSYNC); },
-                     true, &failed);
+        runWithFault(
+            scenario, prepared(scenario), freshFile(), vfs, [&] { vfs.failSyncs(SQLITE_IOERR_FSYNC); }, true,
+            &failed);
         EXPECT_TRUE(failed);
     }
 }
@@ -495,9 +500,9 @@ class LockedDatabase : public StoreFaults
 
     Holder hold(const QString &file, const char *mode)
     {
-        Holder holder{std::make_unique<ChildProcess>(QStringLiteral(QELVIO_STORE_CHILD),
-                                                     QStringList{QStringLiteral("hold"), file,
-                                                                 QString::fromLatin1(mode)})};
+        Holder holder{std::make_unique<ChildProcess>(
+            QStringLiteral(QELVIO_STORE_CHILD),
+            QStringList{QStringLiteral("hold"), file, QString::fromLatin1(mode)})};
         const auto line = holder.process->readLine(10000);
         EXPECT_EQ(line.value_or("nothing"), QByteArray("H"));
         return holder;
@@ -637,7 +642,8 @@ TEST_F(ReadOnlyFolder, DatabaseInAReadOnlyFolder)
         EXPECT_TRUE(store.openError().contains(folder)) << store.openError().toStdString();
         EXPECT_THROW(scenario.save(store), StoreError);
     }
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("CalendarD.db")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("CalendarD.db")});
     EXPECT_EQ(readAll(file), before);
     ASSERT_TRUE(QFile::setPermissions(folder, Writable));
     TDM store(file);
@@ -671,7 +677,8 @@ TEST_F(ReadOnlyFolder, FolderTurnsReadOnlyWhileTheProgramRuns)
         EXPECT_EQ(scenario.state(store), State::New);
     }
     EXPECT_EQ(integrityOf(file), QStringLiteral("ok"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("CalendarD.db")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("CalendarD.db")});
 }
 
 } // namespace
