@@ -15,7 +15,7 @@ struct LineNote
     bool operator==(const LineNote &) const = default;
 };
 
-class LineSheetDocument : public NoteDocument
+class LineSheetDocument : public NoteSetDocument<LineNote>
 {
   public:
     static constexpr int LineCount = 42;
@@ -28,19 +28,13 @@ class LineSheetDocument : public NoteDocument
     static QString calendarKey();
 
     // Line index 0..41 (field N is index N - 1).
-    const LineNote &note(int line) const { return m_lines.current(line); }
-    // Ignored while the document is not loaded.
-    void setNote(int line, const LineNote &note);
-    bool isModified(int line) const override { return m_lines.differs(line); }
-    using NoteDocument::isModified;
+    const LineNote &note(int line) const { return current(line); }
+    void setNote(int line, const LineNote &note) { setCurrent(line, note); }
 
   protected:
     void readNotes(const QString &key) override;
     void writeNotes(const QString &key, const std::vector<int> &notes) override;
-    void acceptWritten(const std::vector<int> &notes) override { m_lines.accept(notes); }
-    void clearNotes() override { m_lines.clear(); }
 
   private:
     Sheet m_sheet;
-    NoteValues<LineNote> m_lines{LineCount};
 };

@@ -2,30 +2,24 @@
 
 #include "TDM.h"
 
-MemoDocument::MemoDocument(TDM &store, QObject *parent) : NoteDocument(store, LineCount, parent) {}
+MemoDocument::MemoDocument(TDM &store, QObject *parent) : NoteSetDocument(store, LineCount, parent) {}
 
 bool MemoDocument::loadMemo()
 {
     return load(QString::fromLatin1(TDM::MemoKey));
 }
 
-void MemoDocument::setLine(int index, const QString &text)
-{
-    if (isLoaded() && index >= 0 && index < LineCount)
-        m_lines.setCurrent(index, text);
-}
-
 void MemoDocument::readNotes(const QString &)
 {
     const auto lines = store().loadMemo();
     for (int index = 0; index < LineCount; ++index)
-        m_lines.read(index, lines[size_t(index)]);
+        read(index, lines[size_t(index)]);
 }
 
 void MemoDocument::writeNotes(const QString &, const std::vector<int> &notes)
 {
     std::vector<std::pair<int, QString>> lines;
     for (int index : notes)
-        lines.emplace_back(index + 1, m_lines.current(index));
+        lines.emplace_back(index + 1, current(index));
     store().saveMemoLines(lines);
 }

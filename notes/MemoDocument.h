@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class MemoDocument : public NoteDocument
+class MemoDocument : public NoteSetDocument<QString>
 {
   public:
     static constexpr int LineCount = 11;
@@ -15,18 +15,10 @@ class MemoDocument : public NoteDocument
     bool loadMemo();
 
     // Line index 0..10 (entry N is index N - 1).
-    const QString &line(int index) const { return m_lines.current(index); }
-    // Ignored while the document is not loaded.
-    void setLine(int index, const QString &text);
-    bool isModified(int index) const override { return m_lines.differs(index); }
-    using NoteDocument::isModified;
+    const QString &line(int index) const { return current(index); }
+    void setLine(int index, const QString &text) { setCurrent(index, text); }
 
   protected:
     void readNotes(const QString &key) override;
     void writeNotes(const QString &key, const std::vector<int> &notes) override;
-    void acceptWritten(const std::vector<int> &notes) override { m_lines.accept(notes); }
-    void clearNotes() override { m_lines.clear(); }
-
-  private:
-    NoteValues<QString> m_lines{LineCount};
 };

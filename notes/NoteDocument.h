@@ -89,24 +89,38 @@ class NoteDocument : public QObject
     QString m_lastError;
 };
 
-// The values of a document's notes, kept twice: as the store holds them and as
-// the user has them now.
-template <typename Value> class NoteValues
+// A document whose notes are all of one kind: each value kept twice, as the
+// store holds it and as the user has it now. The concrete documents only read
+// and write their kind of note.
+template <typename Value> class NoteSetDocument : public NoteDocument
 {
   public:
-    explicit NoteValues(int count) : m_stored(size_t(count)), m_current(size_t(count)) {}
+    bool isModified(int index) const override { return m_current[size_t(index)] != m_stored[size_t(index)]; }
+    using NoteDocument::isModified;
+
+  protected:
+    NoteSetDocument(TDM &store, int noteCount, QObject *parent)
+        : NoteDocument(store, noteCount, parent), m_stored(size_t(noteCount)), m_current(size_t(noteCount))
+    {
+    }
 
     const Value &current(int index) const { return m_current[size_t(index)]; }
-    const Value &stored(int index) const { return m_stored[size_t(index)]; }
-    void setCurrent(int index, const Value &value) { m_current[size_t(index)] = value; }
-    bool differs(int index) const { return m_current[size_t(index)] != m_stored[size_t(index)]; }
-    void read(int index, const Value &value) { m_stored[size_t(index)] = m_current[size_t(index)] = value; }
-    void accept(const std::vector<int> &indexes)
+    // The user's value of a note; ignored while the document is not loaded (a
+    // refused load locks it) and for an index it does not have.
+    void setCurrent(int index, const Value &value)
     {
-        for (int index : indexes)
+        if (isLoaded() && index >= 0 && index < noteCount())
+            m_current[size_t(index)] = value;
+    }
+    // A value as the store gave it.
+    void read(int index, const Value &value) { m_stored[size_t(index)] = m_current[size_t(index)] = value; }
+
+    void acceptWritten(const std::vector<int> &notes) override
+    {
+        for (int index : notes)
             m_stored[size_t(index)] = m_current[size_t(index)];
     }
-    void clear()
+    void clearNotes() override
     {
         for (size_t index = 0; index < m_stored.size(); ++index)
             m_stored[index] = m_current[index] = Value();

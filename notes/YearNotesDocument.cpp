@@ -3,12 +3,8 @@
 #include "StoreError.h"
 #include "TDM.h"
 
-YearNotesDocument::YearNotesDocument(TDM &store, QObject *parent) : NoteDocument(store, MonthCount, parent) {}
-
-void YearNotesDocument::setNote(int month, const QByteArray &rtf)
+YearNotesDocument::YearNotesDocument(TDM &store, QObject *parent) : NoteSetDocument(store, MonthCount, parent)
 {
-    if (isLoaded() && month >= 0 && month < MonthCount)
-        m_notes.setCurrent(month, rtf);
 }
 
 namespace {
@@ -26,13 +22,13 @@ void YearNotesDocument::readNotes(const QString &key)
 {
     const auto months = store().loadYearNotes(yearOf(key));
     for (int month = 0; month < MonthCount; ++month)
-        m_notes.read(month, months[size_t(month)]);
+        read(month, months[size_t(month)]);
 }
 
 void YearNotesDocument::writeNotes(const QString &key, const std::vector<int> &notes)
 {
     std::vector<RichNoteChange> changes;
     for (int month : notes)
-        changes.push_back({month, m_notes.current(month)});
+        changes.push_back({month, current(month)});
     store().saveYearNoteMonths(yearOf(key), changes);
 }

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-class YearNotesDocument : public NoteDocument
+class YearNotesDocument : public NoteSetDocument<QByteArray>
 {
   public:
     static constexpr int MonthCount = 12;
@@ -16,18 +16,10 @@ class YearNotesDocument : public NoteDocument
     int year() const { return isLoaded() ? key().toInt() : 0; }
 
     // Month index 0..11.
-    const QByteArray &note(int month) const { return m_notes.current(month); }
-    // Ignored while the document is not loaded.
-    void setNote(int month, const QByteArray &rtf);
-    bool isModified(int month) const override { return m_notes.differs(month); }
-    using NoteDocument::isModified;
+    const QByteArray &note(int month) const { return current(month); }
+    void setNote(int month, const QByteArray &rtf) { setCurrent(month, rtf); }
 
   protected:
     void readNotes(const QString &key) override;
     void writeNotes(const QString &key, const std::vector<int> &notes) override;
-    void acceptWritten(const std::vector<int> &notes) override { m_notes.accept(notes); }
-    void clearNotes() override { m_notes.clear(); }
-
-  private:
-    NoteValues<QByteArray> m_notes{MonthCount};
 };

@@ -243,18 +243,31 @@ NoteStatements &TDM::statements()
     return *m_statements;
 }
 
-void TDM::writeMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells)
+namespace {
+
+// Writes each note into its own row: ?1 the key (bound by bindKey), ?2 the
+// note's number from 1, ?3 its content. `missing` names a number out of range.
+template <typename BindKey>
+void writeRichNotes(SqliteStatement &statement, const std::vector<RichNoteChange> &notes, int count,
+                    const QString &missing, BindKey bindKey)
 {
-    SqliteStatement &statement = statements().saveDeskNote;
-    for (const RichNoteChange &cell : cells) {
-        if (cell.index < 0 || cell.index >= CellCount)
-            throw StoreError(QStringLiteral("月历没有第 %1 格。").arg(cell.index + 1));
+    for (const RichNoteChange &note : notes) {
+        if (note.index < 0 || note.index >= count)
+            throw StoreError(missing.arg(note.index + 1));
         SqliteStatement::Use use(statement);
-        statement.bindText(1, monthKey);
-        statement.bindInteger(2, cell.index + 1);
-        statement.bindBlob(3, cell.content);
+        bindKey(statement);
+        statement.bindInteger(2, note.index + 1);
+        statement.bindBlob(3, note.content);
         statement.run();
     }
+}
+
+} // namespace
+
+void TDM::writeMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells)
+{
+    writeRichNotes(statements().saveDeskNote, cells, CellCount, QStringLiteral("月历没有第 %1 格。"),
+                   [&](SqliteStatement &statement) { statement.bindText(1, monthKey); });
 }
 
 void TDM::saveMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells)
@@ -341,15 +354,8 @@ void TDM::saveYearNoteMonths(int year, const std::vector<RichNoteChange> &months
 {
     SqliteStatement &statement = statements().saveYearNote;
     SqliteTransaction transaction(*m_database);
-    for (const RichNoteChange &month : months) {
-        if (month.index < 0 || month.index >= MonthCount)
-            throw StoreError(QStringLiteral("年度记事没有第 %1 个月。").arg(month.index + 1));
-        SqliteStatement::Use use(statement);
-        statement.bindInteger(1, year);
-        statement.bindInteger(2, month.index + 1);
-        statement.bindBlob(3, month.content);
-        statement.run();
-    }
+    writeRichNotes(statement, months, MonthCount, QStringLiteral("年度记事没有第 %1 个月。"),
+                   [year](SqliteStatement &statement) { statement.bindInteger(1, year); });
     transaction.commit();
 }
 

@@ -343,10 +343,11 @@ TEST_F(StoreFaults, FullDiskOrWriteErrorAtAnyPointOfTheUpgrade)
             {
                 TDM store(file);
                 upgraded = store.isOpen();
-                if (!upgraded)
+                if (!upgraded) {
                     EXPECT_TRUE(store.openError().contains(QStringLiteral("备份")) ||
                                 store.openError().contains(QStringLiteral("升级")))
                         << store.openError().toStdString();
+                }
                 if (store.openError().contains(QStringLiteral("未能升级")))
                     ++upgradeFailures;
             }
