@@ -52,7 +52,7 @@ QTemporaryDir &benchFolder()
 }
 
 // The desk page over the filled database, showing a month of the filled range, with
-// the caret at the end of a short note of about 1 KB that still takes typing.
+// the caret at the end of a short note that still takes typing.
 class TypingSetUp
 {
   public:
@@ -66,7 +66,7 @@ class TypingSetUp
             return;
         const QString key = TDM::monthKey(m_shown.year(), m_shown.month());
         auto cells = m_database.loadMonthCells(key);
-        cells[TypedCell] = shortColourfulRtfCell();
+        cells[TypedCell] = shortRtfCell();
         m_database.saveMonthCells(key, cells);
         m_page.resize(790, 564);
         m_page.show();
@@ -103,6 +103,9 @@ class TypingSetUp
     int m_keystrokes = 0;
 };
 
+// Each iteration a keystroke and a bare one-row commit on the same disk, one right
+// after the other, so both meet the same state of the disk: its sync times wander by
+// a factor of two from one minute to the next.
 void BM_KeystrokeToCommittedSave(benchmark::State &state)
 {
     TypingSetUp typing;
@@ -110,16 +113,21 @@ void BM_KeystrokeToCommittedSave(benchmark::State &state)
         state.SkipWithError(typing.error().toStdString().c_str());
         return;
     }
-    std::vector<double> seconds;
-    seconds.reserve(std::size_t(state.max_iterations));
+    BareCommit bare(benchFolder().filePath(QStringLiteral("bare.db")));
+    std::vector<double> keystrokes;
+    std::vector<double> commits;
+    keystrokes.reserve(std::size_t(state.max_iterations));
+    commits.reserve(std::size_t(state.max_iterations));
     for (auto _ : state) {
+        commits.push_back(timed([&] { bare.commitOne(); }));
         const double elapsed = timed([&] { typing.keystroke(); });
         state.SetIterationTime(elapsed);
-        seconds.push_back(elapsed);
+        keystrokes.push_back(elapsed);
     }
     if (typing.page().hasUnsavedNotes())
         state.SkipWithError("a save failed");
-    report(state, seconds, "keystroke", 1e3);
+    report(state, keystrokes, "keystroke", 1e3);
+    summaries["bare"] = {percentile(commits, 0.5) * 1e3, percentile(commits, 0.99) * 1e3};
 }
 
 // Read from the log file itself between keystrokes: the frames each commit added.
@@ -172,19 +180,6 @@ void BM_MonthChange(benchmark::State &state)
     report(state, seconds, "month", 1e3);
 }
 
-void BM_BareCommit(benchmark::State &state)
-{
-    BareCommit bare(benchFolder().filePath(QStringLiteral("bare.db")));
-    std::vector<double> seconds;
-    seconds.reserve(std::size_t(state.max_iterations));
-    for (auto _ : state) {
-        const double elapsed = timed([&] { bare.commitOne(); });
-        state.SetIterationTime(elapsed);
-        seconds.push_back(elapsed);
-    }
-    report(state, seconds, "bare", 1e3);
-}
-
 // The whole program, from exec to its first shown window (it quits there when asked
 // to by QELVIO_QUIT_WHEN_SHOWN), with an existing data folder as on every start but
 // the first.
@@ -224,8 +219,7 @@ void BM_StartToFirstWindow(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_BareCommit)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeystrokeToCommittedSave)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeToCommittedSave)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogBytesPerKeystroke)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthChange)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstWindow)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -40,19 +40,19 @@ inline QByteArray rtfCell(int seed)
     return rtf;
 }
 
-// About 1 KB of what an editor writes for a short note: 40 characters, each in a
-// colour of its own, so a day editor still takes typing (its limit counts
-// characters) and a save keeps the runs apart.
-inline QByteArray shortColourfulRtfCell()
+// A day note as the editor writes it: 56 Chinese characters (a day editor takes
+// at most 64 by typing) in four coloured runs, about 700 bytes.
+inline QByteArray shortRtfCell()
 {
-    QByteArray rtf =
-        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
-        "{\\colortbl ;\\red200\\green0\\blue0;\\red0\\green120\\blue0;}\r\n\\pard\\f0\\fs20 ";
-    for (int index = 0; index < 40; ++index)
-        rtf += "{\\cf" + QByteArray::number(1 + index % 2) + "\\fs" +
-               QByteArray::number(20 + 2 * (index % 3)) + " \\'" +
-               QByteArray::number(0xb0 + index % 0x40, 16) + "\\'" +
-               QByteArray::number(0xa1 + (index * 7) % 0x5e, 16) + "}";
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+                     "{\\colortbl ;\\red200\\green0\\blue0;\\red0\\green120\\blue0;}\r\n\\pard\\f0\\fs20 ";
+    for (int run = 0; run < 4; ++run) {
+        rtf += "{\\cf" + QByteArray::number(1 + run % 2) + " ";
+        for (int index = 0; index < 14; ++index)
+            rtf += "\\'" + QByteArray::number(0xb0 + (run * 14 + index) % 0x40, 16) + "\\'" +
+                   QByteArray::number(0xa1 + (run * 14 + index) * 7 % 0x5e, 16);
+        rtf += "}";
+    }
     rtf += "\\par\r\n}\r\n";
     return rtf;
 }
