@@ -118,9 +118,16 @@ void BM_KeystrokeToCommittedSave(benchmark::State &state)
     std::vector<double> commits;
     keystrokes.reserve(std::size_t(state.max_iterations));
     commits.reserve(std::size_t(state.max_iterations));
+    bool bareFirst = true;
     for (auto _ : state) {
-        commits.push_back(timed([&] { bare.commitOne(); }));
+        // Which goes first alternates: a sync right after another waits for the disk
+        // more often than one after a pause.
+        if (bareFirst)
+            commits.push_back(timed([&] { bare.commitOne(); }));
         const double elapsed = timed([&] { typing.keystroke(); });
+        if (!bareFirst)
+            commits.push_back(timed([&] { bare.commitOne(); }));
+        bareFirst = !bareFirst;
         state.SetIterationTime(elapsed);
         keystrokes.push_back(elapsed);
     }
@@ -128,6 +135,27 @@ void BM_KeystrokeToCommittedSave(benchmark::State &state)
         state.SkipWithError("a save failed");
     report(state, keystrokes, "keystroke", 1e3);
     summaries["bare"] = {percentile(commits, 0.5) * 1e3, percentile(commits, 0.99) * 1e3};
+}
+
+// The same keystrokes with the page's save switch off: the editor's own handling of
+// the key (layout included) and the note taken into its document, but no write. The
+// difference to the keystroke above is what the save adds.
+void BM_KeystrokeWithoutSave(benchmark::State &state)
+{
+    TypingSetUp typing;
+    if (!typing.ready()) {
+        state.SkipWithError(typing.error().toStdString().c_str());
+        return;
+    }
+    typing.page().setFTaiLiReady(false);
+    std::vector<double> seconds;
+    seconds.reserve(std::size_t(state.max_iterations));
+    for (auto _ : state) {
+        const double elapsed = timed([&] { typing.keystroke(); });
+        state.SetIterationTime(elapsed);
+        seconds.push_back(elapsed);
+    }
+    report(state, seconds, "unsaved", 1e3);
 }
 
 // Read from the log file itself between keystrokes: the frames each commit added.
@@ -220,6 +248,7 @@ void BM_StartToFirstWindow(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_KeystrokeToCommittedSave)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeWithoutSave)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogBytesPerKeystroke)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthChange)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstWindow)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -240,6 +269,9 @@ int main(int argc, char **argv)
                     "(%.2fx the bare commit's 99th percentile %.3f ms; median %.3f ms; goal: at most 1.2x)\n",
                     keystroke->second.median, keystroke->second.p99, keystroke->second.p99 / bare->second.p99,
                     bare->second.p99, bare->second.median);
+    if (summaries.count("unsaved"))
+        std::printf("the same keystroke without its save: median %.3f ms, 99th percentile %.3f ms\n",
+                    summaries["unsaved"].median, summaries["unsaved"].p99);
     if (summaries.count("log_mean"))
         std::printf("write-ahead log per keystroke: mean %.0f bytes, median %.0f, 99th percentile %.0f, "
                     "most %.0f (goal: at most 12360, 3 pages)\n",
