@@ -58,7 +58,9 @@ MemoPanel::MemoPanel(TDM &database, QWidget *parent)
         entry->setFont(entryFont);
         entry->setPalette(white);
         entry->installEventFilter(this);
-        connect(entry, &QLineEdit::textChanged, this, [this, number] { edt1Change(number); });
+        // Only what the user edits: a load fills the entries with setText, which is
+        // no edit, while keys reach an entry even when the window is not active.
+        connect(entry, &QLineEdit::textEdited, this, [this, number] { edt1Change(number); });
         m_entries[size_t(number - 1)] = entry;
     }
     for (int number = 1; number < EntryCount; ++number)
@@ -129,8 +131,7 @@ void MemoPanel::edtEnter(int number)
 
 void MemoPanel::edt1Change(int number)
 {
-    // Only the entry the user types in: a load fills the entries without the focus.
-    if (m_ready && m_entries[size_t(number - 1)]->hasFocus())
+    if (m_ready)
         SaveMemoEntry(number);
 }
 

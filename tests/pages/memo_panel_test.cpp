@@ -125,3 +125,17 @@ TEST_F(MemoPanelTest, AFailedLoadLocksTheEntriesAndWritesNothing)
 }
 
 } // namespace
+
+// Keys reach an entry while the window is not active (just after a dialog closed,
+// say): what they type is stored all the same.
+TEST_F(MemoPanelTest, TypingWhileTheWindowIsNotActiveIsStored)
+{
+    ASSERT_TRUE(memo->LoadMemo());
+    QWidget other;
+    showActive(&other, QSize(100, 100));
+    ASSERT_FALSE(window.isActiveWindow());
+    ASSERT_FALSE(memo->edt(5)->hasFocus());
+    QTest::keyClicks(memo->edt(5), "late");
+    EXPECT_EQ(memo->edt(5)->text(), "late");
+    EXPECT_EQ(store.database->loadMemo()[4], "late");
+}
