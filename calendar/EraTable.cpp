@@ -409,7 +409,10 @@ constexpr EraRow kEraRows[] = {
     {1862, "清", "清穆宗", "载淳", "同治"},
     {1875, "清", "清德宗", "载湉", "光绪"},
     {1909, "清", "", "溥仪", "宣统"},
-    {1911, "近、现代", "中华民国", "", "民国"},
+    // The Republic counts its years from 1912 (民国元年); 宣统 runs to its third
+    // year, 1911, the last year of the Qing. Checked against 1937 = 民国26年 and
+    // 1948 = 民国37年.
+    {1912, "近、现代", "中华民国", "", "民国"},
     {1949, "当代", "中国", "", "公历"},
 };
 

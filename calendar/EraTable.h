@@ -23,7 +23,7 @@ struct EraRow
 std::span<const EraRow> EraTable();
 
 // "[" dynasty "]" title " " personal name " " era name + ("元" or the era year) +
-// "年", e.g. "[近、现代]中华民国  民国元年" for 1911. Empty outside 1..1948 and when no
+// "年", e.g. "[近、现代]中华民国  民国元年" for 1912. Empty outside 1..1948 and when no
 // row matches.
 std::string EraYearText(int year);
 

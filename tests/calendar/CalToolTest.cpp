@@ -67,8 +67,10 @@ TEST(CalTool, HelpAndDayDescriptionSucceed)
     const RunResult leap = RunTool("2023-03-22");
     EXPECT_NE(leap.out.find("闰二月初一"), std::string::npos);
 
-    const RunResult old = RunTool("1911-10-10");
+    const RunResult old = RunTool("1912-10-10");
     EXPECT_NE(old.out.find("民国元年"), std::string::npos);
+    EXPECT_NE(RunTool("1937-07-07").out.find("民国26年"), std::string::npos);
+    EXPECT_NE(RunTool("1911-10-10").out.find("宣统3年"), std::string::npos);
 
     EXPECT_EQ(RunTool("").exitCode, 0);
 }
@@ -88,7 +90,7 @@ TEST(CalTool, TsvHasFourteenColumnsPerDay)
     const RunResult leap = RunTool("--tsv 2023-03-22 2023-03-22");
     EXPECT_EQ(Split(leap.out, '\t')[3], "1");
     const RunResult era = RunTool("--tsv 1948-05-01 1948-05-01");
-    EXPECT_EQ(Split(Split(era.out, '\n')[0], '\t')[13], "[近、现代]中华民国  民国38年");
+    EXPECT_EQ(Split(Split(era.out, '\n')[0], '\t')[13], "[近、现代]中华民国  民国37年");
 }
 
 TEST(CalTool, TsvMarksDaysWithoutLunarDate)

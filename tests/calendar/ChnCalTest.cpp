@@ -31,7 +31,7 @@ TEST(ChnCal, DescribesEveryTextOfADate)
     EXPECT_TRUE(info.HasLunarDate());
 
     ASSERT_TRUE(info.ComputeDayInfo(1911, 10, 10));
-    EXPECT_EQ(info.Era, "[近、现代]中华民国  民国元年");
+    EXPECT_EQ(info.Era, "[清] 溥仪 宣统3年");
     EXPECT_EQ(info.YearGanZhi, "辛亥");
     ASSERT_TRUE(info.ComputeDayInfo(2024, 5, 1));
     EXPECT_EQ(info.Era, "");
@@ -55,7 +55,7 @@ TEST(ChnCal, ReusedTextsStillMatchTheDescribedDate)
     // A new civil year changes the era even within the same lunar year.
     ASSERT_TRUE(info.ComputeDayInfo(1911, 12, 31));
     ASSERT_TRUE(info.ComputeDayInfo(1912, 1, 1));
-    EXPECT_EQ(info.Era, "[近、现代]中华民国  民国2年");
+    EXPECT_EQ(info.Era, "[近、现代]中华民国  民国元年");
     // The animal follows the lunar year across the new year.
     ASSERT_TRUE(info.ComputeDayInfo(2024, 2, 9));
     EXPECT_EQ(info.Animal, "兔");

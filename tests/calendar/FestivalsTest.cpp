@@ -90,9 +90,11 @@ TEST(Festivals, SolarTermLabels)
 TEST(Festivals, EraTextsWalkTheTableInItsOwnOrder)
 {
     const std::pair<int, const char *> cases[] = {
-        {1911, "[近、现代]中华民国  民国元年"},
-        {1912, "[近、现代]中华民国  民国2年"},
-        {1948, "[近、现代]中华民国  民国38年"},
+        {1909, "[清] 溥仪 宣统元年"},
+        {1911, "[清] 溥仪 宣统3年"},
+        {1912, "[近、现代]中华民国  民国元年"},
+        {1937, "[近、现代]中华民国  民国26年"},
+        {1948, "[近、现代]中华民国  民国37年"},
         {1949, ""},
         {2024, ""},
         {0, ""},
@@ -124,7 +126,7 @@ TEST(Festivals, EraTableRowsFromYearOneCarryRulers)
             emptyNames.push_back(row.startYear);
     }
     EXPECT_EQ(emptyTitles, (std::vector<int>{9, 14, 20, 1909}));
-    EXPECT_EQ(emptyNames, (std::vector<int>{1911, 1949}));
+    EXPECT_EQ(emptyNames, (std::vector<int>{1912, 1949}));
 }
 
 } // namespace
