@@ -8,6 +8,10 @@
 
 HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent, Qt::Window)
 {
+    // The page is compiled into this static library; naming its initializer here
+    // keeps the linker from dropping it from the program, where nothing else
+    // refers to it.
+    Q_INIT_RESOURCE(app);
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Qelvio 帮助说明"));
     auto *layout = new QVBoxLayout(this);
@@ -26,6 +30,11 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent, Qt::Window)
     });
     layout->addWidget(browser);
     resize(720, 600);
+}
+
+QString HelpWindow::pageText() const
+{
+    return findChild<QTextBrowser *>(QStringLiteral("helpBrowser"))->toPlainText();
 }
 
 void HelpWindow::showHelp(QWidget *parent)

@@ -7,8 +7,10 @@
 class HelpWindow : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     explicit HelpWindow(QWidget *parent = nullptr);
+    // The text of the page as it is shown; empty when the page was not found.
+    QString pageText() const;
     // Shows the one help window of the run, creating it on first use.
     static void showHelp(QWidget *parent);
 };

@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "Backup.h"
 #include "DataFolder.h"
+#include "HelpWindow.h"
 #include "MessageBox.h"
 #include "SingleInstance.h"
 #include "StartUp.h"
@@ -26,7 +27,8 @@ int main(int argc, char *argv[])
 
     // The single-instance check comes before the application object exists and before
     // any file is read: a second start only signals the first one and ends.
-    const QString programFolder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+    const QString programFolder =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
     const qelvio::DataFolder dataFolder = qelvio::DataFolder::resolve(programFolder);
     SingleInstance instance(dataFolder.root());
     if (instance.signalRunningCopy())
@@ -77,11 +79,18 @@ int main(int argc, char *argv[])
         mainForm.show();
     // For the start-time benchmark and the start-up tests: end once the first window
     // has been shown, naming the windows a user would see.
+    // With QELVIO_QUIT_WHEN_SHOWN=help the help window opens first and its first
+    // line is printed, which shows that the page came with the program.
     if (qEnvironmentVariableIsSet("QELVIO_QUIT_WHEN_SHOWN")) {
+        if (qgetenv("QELVIO_QUIT_WHEN_SHOWN") == "help")
+            HelpWindow::showHelp(&mainForm);
         QTimer::singleShot(0, &application, [] {
             for (const QWidget *window : QApplication::topLevelWidgets()) {
-                if (window->isVisible())
-                    std::printf("shown: %s\n", qPrintable(window->objectName()));
+                if (!window->isVisible())
+                    continue;
+                std::printf("shown: %s\n", qPrintable(window->objectName()));
+                if (const auto *help = qobject_cast<const HelpWindow *>(window))
+                    std::printf("help: %s\n", qPrintable(help->pageText().section(QLatin1Char('\n'), 0, 0)));
             }
             std::fflush(stdout);
             QApplication::quit();

@@ -11,31 +11,31 @@ namespace {
 
 class LockedInstall
 {
-public:
+  public:
     LockedInstall()
     {
         QDir().mkpath(m_dir.filePath("run"));
         QFile::setPermissions(m_dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    QProcessEnvironment environment(bool quitWhenShown) const
+    QProcessEnvironment environment(bool quitWhenShown, const QString &what = QStringLiteral("1")) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_DATA_HOME", m_dir.filePath("data"));
         environment.insert("XDG_RUNTIME_DIR", m_dir.filePath("run"));
         if (quitWhenShown)
-            environment.insert("QELVIO_QUIT_WHEN_SHOWN", "1");
+            environment.insert("QELVIO_QUIT_WHEN_SHOWN", what);
         else
             environment.remove("QELVIO_QUIT_WHEN_SHOWN");
         return environment;
     }
 
     // Runs the program until its first windows show; gives what it printed.
-    QString runUntilShown() const
+    QString runUntilShown(const QString &what = QStringLiteral("1")) const
     {
         QProcess process;
-        process.setProcessEnvironment(environment(true));
+        process.setProcessEnvironment(environment(true, what));
         process.start(QStringLiteral(QELVIO_BINARY), {});
         EXPECT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
@@ -69,7 +69,7 @@ public:
         file.write("secret\r\nsecret\r\n-1\r\n");
     }
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 
@@ -94,4 +94,14 @@ TEST(LockedStart, ShowsOnlyTheLockScreenAndRefusesASecondStart)
     EXPECT_EQ(first->state(), QProcess::Running);
     first->kill();
     first->waitForFinished();
+}
+
+// The help page is part of the program itself: opened from the built executable, the
+// help window shows its text.
+TEST(HelpPage, TheProgramShowsItsHelpPage)
+{
+    LockedInstall install;
+    const QString shown = install.runUntilShown(QStringLiteral("help"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("shown: HelpWindow"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("help: Qelvio 桌面月历 使用说明"))) << shown.toStdString();
 }
