@@ -12,7 +12,10 @@ const TFrmSetFrm::Choice TFrmSetFrm::Choices[4] = {
 };
 
 TFrmSetFrm::TFrmSetFrm(std::function<int()> currentWidth, std::function<void(int, int)> apply, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
+    // Only a close box: without CustomizeWindowHint the window manager adds its own
+    // minimise and maximise buttons.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       m_currentWidth(std::move(currentWidth)), m_apply(std::move(apply))
 {
     setObjectName(QStringLiteral("FrmSetFrm"));

@@ -38,7 +38,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     if (!instance.claim())
         return 0;
-    QApplication::setApplicationDisplayName(qelvio::ApplicationTitle);
+    // No application display name: the window system would append it to every
+    // window and message box title ("提示 — Qelvio QELVIO"), and each shows its own.
     qelvio::installAppearance(application);
 
     // A data folder whose DB3 holds files but no database is damaged: the database is

@@ -113,6 +113,10 @@ TEST_F(MainFormTest, WiderThanTheScreenShowsRestoreAndTogglesToFullWidth)
     TFrmSetFrm *dialog = form->sizeDialog();
     ASSERT_TRUE(dialog->isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    // A close box only, as the other dialogs have.
+    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint);
     // On the round mark, where a user clicks (the button is wider than its text).
     QTest::mouseClick(dialog->choice(3), Qt::LeftButton, {}, QPoint(8, dialog->choice(3)->height() / 2));
     ASSERT_TRUE(dialog->choice(3)->isChecked());
