@@ -574,6 +574,13 @@ void TMainForm::UpdatePageTools()
     m_cbbFontSize->setVisible(desk || year);
 }
 
+namespace {
+bool isSameMonth(const QDate &a, const QDate &b)
+{
+    return a.year() == b.year() && a.month() == b.month();
+}
+} // namespace
+
 void TMainForm::setNavigatorToToday()
 {
     m_navigator->setDateTime(QDate::currentDate());
@@ -591,14 +598,24 @@ void TMainForm::ChnCalendar1Change()
 
 void TMainForm::btnMonthClick()
 {
+    const QDate today = QDate::currentDate();
     if (m_activePage != DeskPageIndex) {
         setNavigatorToToday();
         activatePage(DeskPageIndex);
         m_deskPage->LayoutTaiLiPage();
         m_deskPage->showMonth(m_navigator->dateTime());
         m_deskPage->clearLastSelection();
+    } else if (!isSameMonth(m_deskPage->grid()->grid().displayDate(), today)) {
+        // On the desk page itself the button is the way back to today: the
+        // navigator's own link to today is hidden there.
+        setNavigatorToToday();
+        if (!isSameMonth(m_deskPage->grid()->grid().displayDate(), today))
+            m_deskPage->showMonth(today);
     }
-    m_deskPage->selectTodayAndLoadPlan();
+    // Today is selected only in a month that holds it (a month whose notes could
+    // not be saved is not left).
+    if (isSameMonth(m_deskPage->grid()->grid().displayDate(), today))
+        m_deskPage->selectTodayAndLoadPlan();
 }
 
 void TMainForm::btnYearClick()

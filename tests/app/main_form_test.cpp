@@ -2,8 +2,10 @@
 // pretended 1366 x 768 screen, with its settings files checked on disk.
 #include "ChnCalendarPicker.h"
 #include "DataFolder.h"
+#include "DayPlanDocument.h"
 #include "DeskPage.h"
 #include "MessageBox.h"
+#include "MonthGridView.h"
 #include "ScreenSize.h"
 #include "TDM.h"
 #include "TFrmSetFrm.h"
@@ -173,4 +175,21 @@ TEST_F(MainFormTest, PageButtonsSwitchPagesAndTheirTools)
     EXPECT_EQ(form->activePage(), TMainForm::DeskPageIndex);
     EXPECT_TRUE(form->navigator()->isVisible());
     EXPECT_EQ(form->navigator()->dateTime(), QDate::currentDate());
+}
+
+// On the desk page itself, 桌面月历 is the way back to today from another month.
+TEST_F(MainFormTest, TheDeskButtonOnTheDeskPageGoesBackToToday)
+{
+    open();
+    const QDate today = QDate::currentDate();
+    const QDate elsewhere = today.addMonths(-5);
+    form->navigator()->setDateTime(elsewhere);
+    ASSERT_EQ(form->deskPage()->grid()->grid().displayDate().month(), elsewhere.month());
+    QTest::mouseClick(form->findChild<QAbstractButton *>(QStringLiteral("btnMonth")), Qt::LeftButton);
+    const MonthGrid &grid = form->deskPage()->grid()->grid();
+    EXPECT_EQ(grid.displayDate().year(), today.year());
+    EXPECT_EQ(grid.displayDate().month(), today.month());
+    EXPECT_EQ(grid.currentDay(), today);
+    EXPECT_EQ(form->navigator()->dateTime().month(), today.month());
+    EXPECT_EQ(form->deskPage()->dayPlanDocument().key(), TDM::dayKey(today.year(), today.month(), today.day()));
 }
