@@ -5,6 +5,7 @@
 #include "DataFolder.h"
 #include "DeskPage.h"
 #include "EditingCommands.h"
+#include "FocusReturn.h"
 #include "FormCalendarStyle.h"
 #include "FrameWidgets.h"
 #include "GeneralNotesPage.h"
@@ -450,8 +451,10 @@ void TMainForm::buildMenu()
     add("N_SetDeskTopBG", "设为桌面背景", [this] { setDesktopWallpaper(); });
     m_popSysset->addSeparator()->setObjectName(QStringLiteral("N10"));
     add("N_NoteToTxt", "内容导出", [this] {
+        const FocusReturn focus(this);
         CommitPendingEdits();
         qelvio::ExportNotesToText(this, m_pages[m_activePage], m_navigator->dateTime());
+        focus.restore();
     });
     add("N4", "密码设置", [this] {
         if (onPassword)
@@ -663,6 +666,7 @@ void TMainForm::CommitPendingEdits()
 
 void TMainForm::ToggleFullWidth()
 {
+    const FocusReturn focus(this);
     CommitPendingEdits();
     const QSize screen = screenSize();
     if (width() == screen.width())
@@ -671,6 +675,7 @@ void TMainForm::ToggleFullWidth()
         resize(screen.width(), screen.height() - screen::BottomReserve);
     centreOnScreen();
     ResetTitleButtons();
+    focus.restore();
 }
 
 void TMainForm::ApplyWindowSize(int width, int height)
@@ -815,13 +820,15 @@ void TMainForm::setDesktopWallpaper()
 {
     // The page is drawn from what is stored, so the field being edited is stored first,
     // and nothing is drawn while an earlier save still fails.
+    const FocusReturn focus(this);
     CommitPendingEdits();
-    if (!m_pages[m_activePage]->settlePendingSave())
-        return;
-    const auto page = m_activePage == DeskPageIndex      ? WallpaperCommands::VisiblePage::DeskMonthCalendar
-                      : m_activePage == GeneralPageIndex ? WallpaperCommands::VisiblePage::GeneralNotes
-                                                         : WallpaperCommands::VisiblePage::Other;
-    m_wallpaper->N_SetDeskTopBGClick(page, m_navigator->dateTime(), m_askSetBg);
+    if (m_pages[m_activePage]->settlePendingSave()) {
+        const auto page = m_activePage == DeskPageIndex ? WallpaperCommands::VisiblePage::DeskMonthCalendar
+                          : m_activePage == GeneralPageIndex ? WallpaperCommands::VisiblePage::GeneralNotes
+                                                             : WallpaperCommands::VisiblePage::Other;
+        m_wallpaper->N_SetDeskTopBGClick(page, m_navigator->dateTime(), m_askSetBg);
+    }
+    focus.restore();
 }
 
 void TMainForm::openHelp()

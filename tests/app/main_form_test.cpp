@@ -4,14 +4,21 @@
 #include "DataFolder.h"
 #include "DayPlanDocument.h"
 #include "DeskPage.h"
+#include "LineNoteEdit.h"
+#include "MemoPanel.h"
 #include "MessageBox.h"
 #include "MonthGridView.h"
+#include "NoteExport.h"
+#include "RichNoteEdit.h"
 #include "ScreenSize.h"
 #include "TDM.h"
 #include "TFrmSetFrm.h"
 #include "TMainForm.h"
 #include "TextFile.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,7 +30,7 @@ namespace {
 
 class MainFormTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         screen::setOverride(QSize(1366, 768));
@@ -44,7 +51,10 @@ protected:
         qelvio::setMessageHandler({});
     }
 
-    void writeForm(const QStringList &lines) { ASSERT_TRUE(qelvio::writeTextLines(folder.formFile(), lines)); }
+    void writeForm(const QStringList &lines)
+    {
+        ASSERT_TRUE(qelvio::writeTextLines(folder.formFile(), lines));
+    }
     QStringList formLines() const { return qelvio::readTextLines(folder.formFile()).value_or(QStringList{}); }
 
     void open()
@@ -191,5 +201,39 @@ TEST_F(MainFormTest, TheDeskButtonOnTheDeskPageGoesBackToToday)
     EXPECT_EQ(grid.displayDate().month(), today.month());
     EXPECT_EQ(grid.currentDay(), today);
     EXPECT_EQ(form->navigator()->dateTime().month(), today.month());
-    EXPECT_EQ(form->deskPage()->dayPlanDocument().key(), TDM::dayKey(today.year(), today.month(), today.day()));
+    EXPECT_EQ(form->deskPage()->dayPlanDocument().key(),
+              TDM::dayKey(today.year(), today.month(), today.day()));
+}
+
+// Commands that store the field being edited by moving the focus give it back, with
+// the caret where it was: the next key lands in the same note.
+TEST_F(MainFormTest, ExportAndTheFullWidthToggleGiveTheFocusBack)
+{
+    open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QString exported = directory.filePath(QStringLiteral("export.txt"));
+    qelvio::setExportFileChooserOverride([&](const QString &) { return exported; });
+
+    form->btnYibanClick();
+    auto *line6 = form->findChild<LineNoteEdit *>(QStringLiteral("Edit6"));
+    ASSERT_NE(line6, nullptr);
+    QTest::mouseClick(line6, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::keyClicks(line6, "abc");
+    line6->setCursorPosition(1);
+    form->findChild<QAction *>(QStringLiteral("N_NoteToTxt"))->trigger();
+    qelvio::setExportFileChooserOverride({});
+    EXPECT_TRUE(QFile::exists(exported));
+    QTest::keyClicks(QApplication::focusWidget(), "X");
+    EXPECT_EQ(line6->text(), QStringLiteral("aXbc"));
+    EXPECT_EQ(form->memoPanel()->edt(1)->text(), QString());
+
+    form->btnMonthClick();
+    RichNoteEdit *cell = form->deskPage()->dayEditor(10);
+    QTest::mouseClick(cell->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClicks(cell, "day");
+    form->ToggleFullWidth();
+    QTest::keyClicks(QApplication::focusWidget(), "!");
+    EXPECT_EQ(cell->toPlainText(), QStringLiteral("day!"));
+    EXPECT_TRUE(form->deskPage()->memday()->toPlainText().isEmpty());
 }
