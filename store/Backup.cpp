@@ -98,7 +98,7 @@ BackupResult dailyBackup(const std::function<void(const QString &)> &copy, const
         result.file = file;
     } else if (QFileInfo::exists(file)) {
         result.error = QStringLiteral("“%1”不是文件，无法备份到这里。").arg(native(file));
-    } else if (!QDir().mkpath(backupFolder)) {
+    } else if (!makeBackupFolder(backupFolder)) {
         result.error = QStringLiteral("无法创建备份文件夹“%1”。").arg(native(backupFolder));
     } else {
         removeUnfinishedCopies(folder);
@@ -119,6 +119,14 @@ BackupResult dailyBackup(const std::function<void(const QString &)> &copy, const
 }
 
 } // namespace
+
+bool makeBackupFolder(const QString &folder)
+{
+    // Beside the database, whose folder exists; readable by the user alone, like the
+    // notes it holds copies of. A folder that is there keeps its mode.
+    return QFileInfo(folder).isDir() ||
+           QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 BackupResult makeDailyBackup(TDM &store, const QString &backupFolder, QDate today, int keep)
 {

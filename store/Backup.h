@@ -27,6 +27,9 @@ struct BackupResult
     QString error;
 };
 
+// Creates the backup folder, mode 0700, when it is missing.
+bool makeBackupFolder(const QString &folder);
+
 // The name of the copy of a day: "CalendarD-2010-05-03.db".
 QString dailyBackupFileName(QDate day);
 

@@ -1,5 +1,6 @@
 #include "TDM.h"
 
+#include "Backup.h"
 #include "DatabaseFileCheck.h"
 #include "NoteSchema.h"
 #include "SqliteDatabase.h"
@@ -199,7 +200,7 @@ void TDM::upgrade(SqliteDatabase &database, qint64 version)
                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString copy = stem + QStringLiteral(".db");
     try {
-        if (!QDir().mkpath(folder))
+        if (!makeBackupFolder(folder))
             throw StoreError(
                 QStringLiteral("无法创建备份文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
         // An earlier attempt in the same second keeps its copy.

@@ -69,7 +69,10 @@ bool writeTextLines(const QString &path, const QStringList &lines, QString *erro
     QSaveFile file(path);
     // Unbuffered, so a short write (disk full, size limit) shows in write()'s count:
     // through the buffer, Qt 6.4's commit() still reports success for a cut-off file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+    // The data folder's files are the user's alone, also when an earlier version left
+    // one readable by others (a rewrite would otherwise keep its mode).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || file.write(bytes) != bytes.size() ||
         !file.commit()) {
         if (error)
             *error = QStringLiteral("无法写入文件“%1”。%2").arg(QDir::toNativeSeparators(path), file.errorString());

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace CBmp;
 
@@ -153,6 +154,12 @@ TEST_F(CBmpFiles, MixFilesAreWrittenAt32BitsThenAsJpegThenAt24Bits)
     for (int y = 0; y < mixed.height(); y += 7)
         for (int x = 0; x < mixed.width(); x += 7)
             EXPECT_NEAR(qGray(final->pixel(x, y)), qGray(mixed.pixel(x, y)), 8) << x << "," << y;
+    // Pictures of the data folder are the user's alone, rewritten ones too.
+    for (const char *name : {"Mix.bmp", "Mix.Jpg"}) {
+        struct stat status {};
+        ASSERT_EQ(stat(QFile::encodeName(path(name)).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
+    }
 }
 
 TEST_F(CBmpFiles, SavingIntoAMissingFolderGivesAnError)

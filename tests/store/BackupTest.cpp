@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,6 +112,15 @@ TEST_F(DailyBackup, CopyOpensWithEveryNoteIncludingThoseStillInTheLog)
         EXPECT_EQ(copy.loadMemo()[1], QStringLiteral("备忘"));
     }
     EXPECT_TRUE(WarningLog::lines().isEmpty()) << WarningLog::lines().join('\n').toStdString();
+    // The notes and their copies are readable by the user alone.
+    const auto mode = [](const QString &path) {
+        struct stat status {};
+        return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0777u;
+    };
+    EXPECT_EQ(mode(databaseFile()), 0600u);
+    EXPECT_EQ(mode(databaseFile() + QStringLiteral("-wal")), 0600u);
+    EXPECT_EQ(mode(copyOf(Day1)), 0600u);
+    EXPECT_EQ(mode(backupFolder()), 0700u);
 }
 
 TEST_F(DailyBackup, OneCopyPerDay)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace qelvio;
 
@@ -87,4 +88,21 @@ TEST(TextFile, FailedWriteLeavesTheOldFile)
     QString error;
     EXPECT_FALSE(writeTextLines(path, {"x"}, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The data folder's files are the user's alone: a new file, and one an earlier version
+// left readable by others once it is rewritten.
+TEST(TextFile, WrittenFilesAreReadableByTheOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("new.ini");
+    const QString older = dir.filePath("old.ini");
+    writeBytes(older, "1\r\n");
+    QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    for (const QString &path : {fresh, older}) {
+        ASSERT_TRUE(writeTextLines(path, {QStringLiteral("2")}));
+        struct stat status {};
+        ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << path.toStdString();
+    }
 }

@@ -54,6 +54,8 @@ bool WritePictureFile(const QString &path, const QByteArray &bytes, QString *err
         SetError(error, QStringLiteral("无法写入图片文件 %1：%2").arg(path, file.errorString()));
         return false;
     }
+    // Private like every file of the data folder; the desktop reads it as the same user.
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         SetError(error, QStringLiteral("无法写入图片文件 %1：%2").arg(path, file.errorString()));
         return false;
