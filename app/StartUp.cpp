@@ -3,11 +3,16 @@
 #include "DefaultPicture.h"
 #include "TextFile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace startup {
 
-bool isLockSwitchOn(const QString &line) { return line == QStringLiteral("-1"); }
+bool isLockSwitchOn(const QString &line)
+{
+    return line == QStringLiteral("-1");
+}
 
 std::optional<bool> readLockDecision(const QString &loginFile, QString *error)
 {
@@ -36,6 +41,14 @@ bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error)
         return false;
     }
     return true;
+}
+
+void keepQtSettingsInPortableFolder(const qelvio::DataFolder &folder, const QString &programFolder)
+{
+    if (QDir::cleanPath(folder.root()) != QDir::cleanPath(programFolder))
+        return;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, folder.db3());
 }
 
 } // namespace startup

@@ -20,4 +20,10 @@ std::optional<bool> readLockDecision(const QString &loginFile, QString *error);
 // background picture. An existing installation is left alone.
 bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error);
 
+// A portable run (the data folder is the program's own) keeps what Qt itself
+// remembers (the file dialogs' history, QtProject.conf) in its DB3 folder instead
+// of the user's ~/.config, so nothing is written outside the program's folder.
+// Must run before the first QSettings is made.
+void keepQtSettingsInPortableFolder(const qelvio::DataFolder &folder, const QString &programFolder);
+
 } // namespace startup

@@ -30,6 +30,7 @@ int main(int argc, char *argv[])
     const QString programFolder =
         QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
     const qelvio::DataFolder dataFolder = qelvio::DataFolder::resolve(programFolder);
+    startup::keepQtSettingsInPortableFolder(dataFolder, programFolder);
     SingleInstance instance(dataFolder.root());
     if (instance.signalRunningCopy())
         return 0;

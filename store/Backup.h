@@ -43,4 +43,5 @@ BackupResult makeDailyBackup(TDM &store, const QString &backupFolder, QDate toda
 // The same for a database that is not open yet: it is opened only for the
 // copy, with the same checks as the program's own open, so a damaged or
 // foreign file is never copied over a good backup.
-BackupResult makeDailyBackup(const QString &databaseFile, const QString &backupFolder, QDate today, int keep = 7);
+BackupResult makeDailyBackup(const QString &databaseFile, const QString &backupFolder, QDate today,
+                             int keep = 7);

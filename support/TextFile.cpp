@@ -42,7 +42,8 @@ std::optional<QStringList> readTextLines(const QString &path, QString *error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = cannotOpenFileMessage(path, file.exists() ? file.errorString() : QStringLiteral("文件不存在。"));
+            *error = cannotOpenFileMessage(path, file.exists() ? file.errorString()
+                                                               : QStringLiteral("文件不存在。"));
         return std::nullopt;
     }
     if (file.size() > MaximumTextFileSize) {
@@ -75,7 +76,8 @@ bool writeTextLines(const QString &path, const QStringList &lines, QString *erro
         !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || file.write(bytes) != bytes.size() ||
         !file.commit()) {
         if (error)
-            *error = QStringLiteral("无法写入文件“%1”。%2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("无法写入文件“%1”。%2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     return true;

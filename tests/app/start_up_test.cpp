@@ -1,7 +1,10 @@
 #include "StartUp.h"
 #include "TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,4 +52,24 @@ TEST(StartUp, NewInstallationGetsLockFileAndDefaultPictureButAnOldOneIsLeftAlone
     QFile(folder.db3() + "/form.ini").open(QIODevice::WriteOnly);
     ASSERT_TRUE(startup::prepareDataFolder(folder, nullptr));
     EXPECT_FALSE(QFile::exists(folder.loginFile()));
+}
+
+// What Qt remembers for itself goes into a portable DB3, and to the usual place in a
+// per-user install.
+TEST(StartUp, APortableRunKeepsQtsOwnSettingsInItsFolder)
+{
+    QTemporaryDir program;
+    const QString home = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    startup::keepQtSettingsInPortableFolder(qelvio::DataFolder(program.filePath("elsewhere")),
+                                            program.path());
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), home);
+
+    QDir(program.path()).mkdir(QStringLiteral("DB3"));
+    const qelvio::DataFolder portable = qelvio::DataFolder::resolve(program.path());
+    startup::keepQtSettingsInPortableFolder(portable, program.path());
+    const QString kept = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    EXPECT_TRUE(kept.startsWith(portable.db3() + QLatin1Char('/'))) << kept.toStdString();
+    // Back to the default for the tests that follow.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QFileInfo(home).path());
 }

@@ -156,7 +156,9 @@ TEST_F(CBmpFiles, MixFilesAreWrittenAt32BitsThenAsJpegThenAt24Bits)
             EXPECT_NEAR(qGray(final->pixel(x, y)), qGray(mixed.pixel(x, y)), 8) << x << "," << y;
     // Pictures of the data folder are the user's alone, rewritten ones too.
     for (const char *name : {"Mix.bmp", "Mix.Jpg"}) {
-        struct stat status {};
+        struct stat status
+        {
+        };
         ASSERT_EQ(stat(QFile::encodeName(path(name)).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
     }

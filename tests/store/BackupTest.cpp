@@ -70,13 +70,15 @@ class DailyBackup : public ::testing::Test
     QString copyOf(QDate day) const { return backupFolder() + QLatin1Char('/') + dailyBackupFileName(day); }
     QStringList backupEntries() const
     {
-        return QDir(backupFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        return QDir(backupFolder())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     }
     // Copies of these days, made as the program makes them.
     void makeCopies(const QList<QDate> &days)
     {
         for (const QDate &day : days)
-            ASSERT_EQ(makeDailyBackup(*m_store, backupFolder(), day, 1000).outcome, BackupResult::Outcome::Made);
+            ASSERT_EQ(makeDailyBackup(*m_store, backupFolder(), day, 1000).outcome,
+                      BackupResult::Outcome::Made);
     }
 
     QTemporaryDir m_folder;
@@ -93,7 +95,8 @@ TEST(DailyBackupName, IsTheDateWithLeadingZeros)
 TEST_F(DailyBackup, CopyOpensWithEveryNoteIncludingThoseStillInTheLog)
 {
     // The connection is open, so the last save lies in the write-ahead log only.
-    m_store->saveDeskPage(TDM::monthKey(2010, 5), cellsTagged("latest"), TDM::dayKey(2010, 5, 3), "latest plan");
+    m_store->saveDeskPage(TDM::monthKey(2010, 5), cellsTagged("latest"), TDM::dayKey(2010, 5, 3),
+                          "latest plan");
     m_store->saveMemoLine(2, QStringLiteral("备忘"));
     ASSERT_GT(QFileInfo(databaseFile() + QStringLiteral("-wal")).size(), 0);
 
@@ -114,7 +117,9 @@ TEST_F(DailyBackup, CopyOpensWithEveryNoteIncludingThoseStillInTheLog)
     EXPECT_TRUE(WarningLog::lines().isEmpty()) << WarningLog::lines().join('\n').toStdString();
     // The notes and their copies are readable by the user alone.
     const auto mode = [](const QString &path) {
-        struct stat status {};
+        struct stat status
+        {
+        };
         return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0777u;
     };
     EXPECT_EQ(mode(databaseFile()), 0600u);
@@ -134,12 +139,14 @@ TEST_F(DailyBackup, OneCopyPerDay)
     EXPECT_EQ(again.file, copyOf(Day1));
     EXPECT_EQ(readAll(copyOf(Day1)), morning);
 
-    EXPECT_EQ(makeDailyBackup(*m_store, backupFolder(), Day1.addDays(1)).outcome, BackupResult::Outcome::Made);
+    EXPECT_EQ(makeDailyBackup(*m_store, backupFolder(), Day1.addDays(1)).outcome,
+              BackupResult::Outcome::Made);
     {
         TDM copy(copyOf(Day1.addDays(1)));
         EXPECT_EQ(copy.loadMonthCells(TDM::monthKey(2010, 5)), cellsTagged("evening"));
     }
-    EXPECT_EQ(backupEntries(), (QStringList{dailyBackupFileName(Day1), dailyBackupFileName(Day1.addDays(1))}));
+    EXPECT_EQ(backupEntries(),
+              (QStringList{dailyBackupFileName(Day1), dailyBackupFileName(Day1.addDays(1))}));
 }
 
 TEST_F(DailyBackup, KeepsTheNewestSevenAndAlwaysToday)
@@ -218,7 +225,8 @@ TEST_F(DailyBackup, FilesThatAreNotCopiesAreNeverDeleted)
     expected.sort();
     EXPECT_EQ(backupEntries(), expected);
     for (const QString &name : others)
-        EXPECT_EQ(readAll(backupFolder() + QLatin1Char('/') + name), QByteArray("kept")) << name.toStdString();
+        EXPECT_EQ(readAll(backupFolder() + QLatin1Char('/') + name), QByteArray("kept"))
+            << name.toStdString();
 }
 
 // Every way the copy can fail: reported in the log, the database unchanged

@@ -26,7 +26,8 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 TEST(TextCodec, ChineseIsCodePage936AndNothingIsDropped)
 {
-    EXPECT_EQ(toGb18030(QStringLiteral("你好a")), QByteArray("\xC4\xE3\xBA\xC3" "a"));
+    EXPECT_EQ(toGb18030(QStringLiteral("你好a")), QByteArray("\xC4\xE3\xBA\xC3"
+                                                             "a"));
     const QString rare = QStringLiteral("笔记😀𠀀");
     EXPECT_EQ(fromGb18030(toGb18030(rare)), rare);
     EXPECT_EQ(toCodePage936(U'宋'), QByteArray("\xCB\xCE"));
@@ -36,7 +37,9 @@ TEST(TextCodec, ChineseIsCodePage936AndNothingIsDropped)
 TEST(TextCodec, InvalidBytesAreReportedAndReplaced)
 {
     bool ok = true;
-    const QString text = fromGb18030(QByteArray("a\xFF\xFF" "b"), &ok);
+    const QString text = fromGb18030(QByteArray("a\xFF\xFF"
+                                                "b"),
+                                     &ok);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(text.startsWith(u'a'));
     EXPECT_TRUE(text.endsWith(u'b'));
@@ -101,7 +104,9 @@ TEST(TextFile, WrittenFilesAreReadableByTheOwnerOnly)
     QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     for (const QString &path : {fresh, older}) {
         ASSERT_TRUE(writeTextLines(path, {QStringLiteral("2")}));
-        struct stat status {};
+        struct stat status
+        {
+        };
         ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u) << path.toStdString();
     }
