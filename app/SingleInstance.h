@@ -31,7 +31,7 @@ public:
     static constexpr const char *Notification = "1034";
 
 signals:
-    // A later start signalled this copy. The running copy shows no reaction.
+    // A later start signalled this copy (which then comes to the front).
     void notified();
 
 private:

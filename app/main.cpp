@@ -79,6 +79,23 @@ int main(int argc, char *argv[])
         lockScreen->guard(&mainForm);
     else
         mainForm.show();
+    // A later start brings this copy to the front before it ends: the lock screen while
+    // it waits for the password, else the main window. QELVIO_TELL_RAISED lets the
+    // start-up tests see it happen.
+    QObject::connect(&instance, &SingleInstance::notified, &mainForm, [&mainForm, &lockScreen] {
+        QWidget *front = lockScreen && lockScreen->isVisible() ? static_cast<QWidget *>(lockScreen.get())
+                                                               : static_cast<QWidget *>(&mainForm);
+        if (!front->isVisible())
+            return;
+        if (front->isMinimized())
+            front->showNormal();
+        front->raise();
+        front->activateWindow();
+        if (qEnvironmentVariableIsSet("QELVIO_TELL_RAISED")) {
+            std::printf("raised: %s\n", qPrintable(front->objectName()));
+            std::fflush(stdout);
+        }
+    });
     // For the start-time benchmark and the start-up tests: end once the first window
     // has been shown, naming the windows a user would see.
     // With QELVIO_QUIT_WHEN_SHOWN=help the help window opens first and its first

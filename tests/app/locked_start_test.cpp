@@ -9,6 +9,19 @@
 
 namespace {
 
+// Waits up to ten seconds for a line the process prints.
+bool waitForLine(QProcess &process, const QByteArray &line)
+{
+    QByteArray output;
+    for (int i = 0; i < 100; ++i) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardOutput();
+        if (output.contains(line))
+            return true;
+    }
+    return false;
+}
+
 class LockedInstall
 {
   public:
@@ -28,6 +41,7 @@ class LockedInstall
             environment.insert("QELVIO_QUIT_WHEN_SHOWN", what);
         else
             environment.remove("QELVIO_QUIT_WHEN_SHOWN");
+        environment.insert("QELVIO_TELL_RAISED", "1");
         return environment;
     }
 
@@ -92,6 +106,22 @@ TEST(LockedStart, ShowsOnlyTheLockScreenAndRefusesASecondStart)
     ASSERT_TRUE(second->waitForFinished(10000));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
+    // The second start brought the waiting lock screen to the front.
+    EXPECT_TRUE(waitForLine(*first, "raised: LockLogin"));
+    first->kill();
+    first->waitForFinished();
+}
+
+TEST(SecondStart, BringsTheRunningWindowToTheFront)
+{
+    LockedInstall install;
+    EXPECT_TRUE(install.runUntilShown().contains("shown: MainForm"));
+    auto first = install.start();
+    ASSERT_TRUE(install.waitUntilListening());
+    auto second = install.start();
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(waitForLine(*first, "raised: MainForm"));
     first->kill();
     first->waitForFinished();
 }
