@@ -51,6 +51,7 @@ constexpr int NavigatorHeight = 42;
 constexpr int SidePanelWidth = 202;
 constexpr int SidePanelSplit = 232;
 // The sizes and positions form.ini may hold.
+constexpr int TitleStripHeight = 21;
 constexpr int MinimumWindowSide = 200;
 constexpr int MaximumWindowSide = 16384;
 
@@ -160,6 +161,9 @@ void TMainForm::FormCreate()
         resize(screenSize().width(), screenSize().height() - screen::BottomReserve);
     else
         resize(m_FFormWidth, m_FFormHeight);
+    // Placed before it is shown: a window manager told a new place after mapping the
+    // window keeps the old one for its menus until the window is moved.
+    move(startPosition());
     m_navigator->setDateTime(QDate::currentDate());
     static const char *weekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
     const QDate today = QDate::currentDate();
@@ -470,7 +474,7 @@ void TMainForm::layoutFrame()
 {
     const int dx = width() - DesignWidth;
     const int dy = height() - DesignHeight;
-    m_img1->setGeometry(0, 0, width(), 21);
+    m_img1->setGeometry(0, 0, width(), TitleStripHeight);
     m_imgBackGround->setGeometry(1, 21, width() - 2, height() - 22);
     m_close->move(width() - 39 - 4, 0);
     m_max->move(m_close->x() - 28, 0);
@@ -531,15 +535,19 @@ void TMainForm::showEvent(QShowEvent *event)
     }
 }
 
+QPoint TMainForm::startPosition() const
+{
+    if (m_FFullWidth != 0 || screenSize().width() == m_FFormWidth)
+        return {0, 0};
+    // A position stored on a larger screen, or another monitor layout, must still
+    // leave the title strip where the mouse can reach it.
+    return screen::reachablePosition(QRect(QPoint(m_FFormLeft, m_FFormTop), size()), TitleStripHeight,
+                                     screen::screenRects());
+}
+
 void TMainForm::FormShow()
 {
-    const QSize screen = screenSize();
-    if (m_FFullWidth != 0)
-        move(0, 0);
-    else
-        move(m_FFormLeft, m_FFormTop);
-    if (screen.width() == m_FFormWidth)
-        move(0, 0);
+    move(startPosition());
     layoutFrame();
     m_deskPage->grid()->setDisplayDate(m_navigator->dateTime());
     activatePage(DeskPageIndex);

@@ -35,7 +35,7 @@ class ToolPicture;
 class TMainForm : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     enum Page { DeskPageIndex, YearPageIndex, GeneralPageIndex, CalendarPageIndex };
 
     TMainForm(TDM &database, const qelvio::DataFolder &dataFolder, QWidget *parent = nullptr);
@@ -75,7 +75,7 @@ public:
     WallpaperCommands &wallpaper() { return *m_wallpaper; }
     EditingCommands *editingCommands() const { return m_commands; }
 
-protected:
+  protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -83,9 +83,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     void FormCreate();
     void FormShow();
+    // Where the window opens: the stored place, moved back onto a screen if need be.
+    QPoint startPosition() const;
     void readFormSettings();
     void readWallpaperSettings();
     void buildHeader();

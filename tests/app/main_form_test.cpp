@@ -98,6 +98,11 @@ TEST_F(MainFormTest, FormSettingsDecideTheFirstShowing)
          QRect(10, 20, 1280, 770),
          0,
          {"1280", "770", "10", "20", "0", "big"}},
+        {"a position off the screen (another monitor once): moved back, size and file kept",
+         {"1024", "738", "600", "-200", "0", "0"},
+         QRect(342, 0, 1024, 738),
+         0,
+         {"1024", "738", "600", "-200", "0", "0"}},
         {"a bad line among the first five: defaults",
          {"1280", "wide", "10", "20", "0", "1"},
          QRect(171, 0, 1024, 738),
@@ -109,7 +114,10 @@ TEST_F(MainFormTest, FormSettingsDecideTheFirstShowing)
         QFile::remove(folder.formFile());
         if (!test.file.isEmpty())
             writeForm(test.file);
-        open();
+        form = std::make_unique<TMainForm>(*database, folder);
+        // Placed before it is shown, so a window manager maps it where it belongs.
+        EXPECT_EQ(form->pos(), test.expected.topLeft());
+        form->show();
         EXPECT_EQ(form->geometry(), test.expected);
         EXPECT_EQ(form->fontSizeIndex(), test.fontSizeIndex);
         EXPECT_EQ(formLines(), test.fileAfter);
@@ -236,4 +244,32 @@ TEST_F(MainFormTest, ExportAndTheFullWidthToggleGiveTheFocusBack)
     QTest::keyClicks(QApplication::focusWidget(), "!");
     EXPECT_EQ(cell->toPlainText(), QStringLiteral("day!"));
     EXPECT_TRUE(form->deskPage()->memday()->toPlainText().isEmpty());
+}
+
+// The title strip of a frameless window is the only way to drag it: it always ends up
+// on a screen, whatever layout the stored position came from.
+TEST(ReachablePosition, TheTitleStripEndsUpOnAScreen)
+{
+    const QList<QRect> laptop = {QRect(0, 0, 1366, 768)};
+    const QList<QRect> twoScreens = {QRect(0, 0, 1366, 768), QRect(1366, 0, 1920, 1080)};
+    struct Case
+    {
+        const char *name;
+        QRect window;
+        QList<QRect> screens;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"on the screen: stays", QRect(100, 50, 1024, 738), laptop, QPoint(100, 50)},
+        {"wider than the screen, strip across it: stays", QRect(-17, -0, 1400, 870), laptop, QPoint(-17, 0)},
+        {"above the top edge: down to it", QRect(100, -66, 1024, 738), laptop, QPoint(100, 0)},
+        {"partly off the right edge: back in", QRect(600, 20, 1024, 738), laptop, QPoint(342, 20)},
+        {"on the second screen: stays", QRect(2000, 100, 1024, 738), twoScreens, QPoint(2000, 100)},
+        {"mostly on the second screen, off its bottom: onto it", QRect(1500, 1070, 1024, 738), twoScreens,
+         QPoint(1500, 1059)},
+        {"on a screen that is gone: centred on the first", QRect(3000, 200, 1024, 738), laptop,
+         QPoint(171, 15)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(screen::reachablePosition(c.window, 21, c.screens), c.expected) << c.name;
 }
