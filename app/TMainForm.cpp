@@ -181,8 +181,13 @@ void TMainForm::FormCreate()
     QStringList families = {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
                             QStringLiteral("幼圆")};
     for (const QString &family : QFontDatabase::families()) {
-        if (!families.contains(family) && !QFontDatabase::isPrivateFamily(family))
-            families.append(family);
+        if (QFontDatabase::isPrivateFamily(family))
+            continue;
+        // A family several foundries make is listed once per foundry ("C059 [UKWN]");
+        // the user chooses the family, so each is offered once, by its plain name.
+        const QString plain = family.section(QStringLiteral(" ["), 0, 0);
+        if (!families.contains(plain))
+            families.append(plain);
     }
     m_ccbFont->addItems(families);
     m_ccbFont->setCurrentIndex(0);

@@ -17,9 +17,9 @@ constexpr std::array<int, MemoPanel::EntryCount> EntryTops = {34,  62,  88,  114
 constexpr int EntryWidth = 177;
 constexpr int EntryHeight = 17;
 constexpr int EntryRightMargin = 9;
-// The ruling: 14 rows of 25 pixels, its first line under the first entry.
+// The ruling: one row of 25 pixels under each entry, its first line under the first.
 constexpr int RulingTop = 28;
-constexpr int RulingRows = 14;
+constexpr int RulingRows = MemoPanel::EntryCount;
 constexpr int RulingRowHeight = 25;
 } // namespace
 

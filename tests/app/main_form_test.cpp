@@ -18,10 +18,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -272,4 +274,19 @@ TEST(ReachablePosition, TheTitleStripEndsUpOnAScreen)
     };
     for (const Case &c : cases)
         EXPECT_EQ(screen::reachablePosition(c.window, 21, c.screens), c.expected) << c.name;
+}
+
+// Each family is offered once, by its plain name, however many foundries make it.
+TEST_F(MainFormTest, TheFontListNamesEachFamilyOnce)
+{
+    open();
+    const auto *fonts = form->findChild<QComboBox *>(QStringLiteral("ccbFont"));
+    ASSERT_NE(fonts, nullptr);
+    QStringList names;
+    for (int index = 0; index < fonts->count(); ++index)
+        names << fonts->itemText(index);
+    EXPECT_EQ(names.first(), QStringLiteral("宋体"));
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    for (const QString &name : names)
+        EXPECT_FALSE(name.contains(QStringLiteral(" ["))) << name.toStdString();
 }

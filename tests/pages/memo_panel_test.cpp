@@ -3,6 +3,7 @@
 #include "LineNoteEdit.h"
 #include "MemoPanel.h"
 #include "PageTestSupport.h"
+#include "RuledSheet.h"
 
 namespace {
 
@@ -138,4 +139,18 @@ TEST_F(MemoPanelTest, TypingWhileTheWindowIsNotActiveIsStored)
     QTest::keyClicks(memo->edt(5), "late");
     EXPECT_EQ(memo->edt(5)->text(), "late");
     EXPECT_EQ(store.database->loadMemo()[4], "late");
+}
+
+// The ruling has a line under each entry and no more.
+TEST_F(MemoPanelTest, EachEntryHasItsLineAndThereAreNoSpareLines)
+{
+    const auto *ruling = memo->findChild<RuledSheet *>(QStringLiteral("drwgrd16"));
+    ASSERT_NE(ruling, nullptr);
+    EXPECT_EQ(ruling->rowCount(), MemoPanel::EntryCount);
+    for (int number = 1; number <= MemoPanel::EntryCount; ++number) {
+        const int line = ruling->y() + ruling->lineY(number - 1);
+        EXPECT_GE(line, memo->edt(number)->geometry().bottom()) << number;
+        if (number < MemoPanel::EntryCount)
+            EXPECT_LT(line, memo->edt(number + 1)->y()) << number;
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -101,6 +102,12 @@ TEST_F(PicSelDialog, FirstShowingWithoutAListWritesTheDefault)
     EXPECT_EQ(m_dialog.CurPicName, QStringLiteral("A1.bmp"));
     EXPECT_EQ(m_dialog.size(), QSize(524, 286));
     EXPECT_EQ(m_dialog.LVpic()->geometry(), QRect(9, 56, 319, 160));
+    // The note names every format the dialog takes, in words that are not torn apart.
+    const auto *note = m_dialog.findChild<QLabel *>(QStringLiteral("lblTishi"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("GIF")));
+    EXPECT_FALSE(note->text().contains(QStringLiteral("大 小")));
+    EXPECT_LE(note->heightForWidth(note->width()), note->height());
 }
 
 TEST_F(PicSelDialog, AddingAGifKeepsItBesideItsBmpAndListsTheBmp)
