@@ -9,7 +9,9 @@
 #include "TDM.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 
 namespace {
@@ -250,12 +252,27 @@ void DeskPage::rememberSelection(RichNoteEdit *editor, bool dayPlan)
         dayPlan ? 0 : int(std::find(m_editors.begin(), m_editors.end(), editor) - m_editors.begin()) + 1;
 }
 
+void DeskPage::settleLeftCell(RichNoteEdit *editor)
+{
+    QTextCursor cursor = editor->textCursor();
+    if (cursor.hasSelection()) {
+        cursor.clearSelection();
+        editor->setTextCursor(cursor);
+    }
+    editor->verticalScrollBar()->setValue(0);
+}
+
 bool DeskPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
         // Leaving an editor saves the page, as every change does.
-        if (watched == m_memday || std::find(m_editors.begin(), m_editors.end(), watched) != m_editors.end())
+        const auto cell = std::find(m_editors.begin(), m_editors.end(), watched);
+        if (watched == m_memday || cell != m_editors.end())
             RichEdit1Exit();
+        // A cell left for another shows its note from the start and no selection of
+        // the past (a context menu of its own takes the focus only for a moment).
+        if (cell != m_editors.end() && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            settleLeftCell(*cell);
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const bool selectionButton = mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton;

@@ -96,6 +96,7 @@ class DeskPage : public NotePage
 
   private:
     void RichEdit1Exit();
+    void settleLeftCell(RichNoteEdit *editor);
     void dayEditorChanged(int cell);
     void dayPlanChanged();
     void rememberSelection(RichNoteEdit *editor, bool dayPlan);

@@ -8,6 +8,7 @@
 #include "RichNoteEdit.h"
 #include "TDM.h"
 
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -290,4 +291,21 @@ TEST_F(DeskPageTest, AForeignNoteNobodyTouchedKeepsItsBytes)
     QTest::keyClicks(page->dayEditor(7), "!");
     EXPECT_NE(database->loadMonthCells(QStringLiteral("20105"))[7], foreign);
     EXPECT_EQ(storedCell("20105", 7), QStringLiteral("会议重要!"));
+}
+
+// A cell left for another shows its note from the start again, without the selection
+// it had.
+TEST_F(DeskPageTest, ALeftCellShowsItsNoteFromTheStartWithoutASelection)
+{
+    clickEditor(10);
+    for (int line = 0; line < 12; ++line) {
+        typeText(page->dayEditor(10), QStringLiteral("第%1行").arg(line));
+        QTest::keyClick(page->dayEditor(10), Qt::Key_Return);
+    }
+    QTest::keyClick(page->dayEditor(10), Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_GT(page->dayEditor(10)->verticalScrollBar()->value(), 0);
+    ASSERT_TRUE(page->dayEditor(10)->textCursor().hasSelection());
+    clickEditor(11);
+    EXPECT_EQ(page->dayEditor(10)->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(page->dayEditor(10)->textCursor().hasSelection());
 }
