@@ -25,6 +25,7 @@
 #include "YearNotesPage.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -849,6 +851,20 @@ void TMainForm::openHelp()
     HelpWindow::showHelp(this);
 }
 
+namespace {
+// Whether the desktop names a program for links of this scheme. xdg-open starts
+// without one all the same and then does nothing, so it is asked first.
+bool desktopHandles(const QString &scheme)
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("x-scheme-handler/") + scheme});
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return false;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+} // namespace
+
 void TMainForm::openFeedback()
 {
     QUrl address(DefaultFeedbackAddress);
@@ -857,5 +873,13 @@ void TMainForm::openFeedback()
         if (isAcceptedLink(configured))
             address = configured;
     }
-    QDesktopServices::openUrl(address);
+    const bool mail = address.scheme() == QLatin1String("mailto");
+    if ((!mail || desktopHandles(address.scheme())) && QDesktopServices::openUrl(address))
+        return;
+    // Nothing can open it here: the user gets the address to use elsewhere.
+    const QString shown = mail ? address.path() : address.toString();
+    if (qelvio::askYesNo(this, QStringLiteral("没有找到可以打开“%1”的程序。意见请发送到这个地址。\n"
+                                              "要把地址复制到剪贴板吗？")
+                                   .arg(shown)))
+        QGuiApplication::clipboard()->setText(shown);
 }

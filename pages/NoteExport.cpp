@@ -150,8 +150,11 @@ bool exportPage(const QString &fileName, const QStringList &lines, QString *erro
 QString ExportNotesToText(QWidget *parent, const NotePage *shownPage, const QDate &navigatorDate)
 {
     const std::optional<ExportText> text = exportTextOf(shownPage, navigatorDate);
-    if (!text)
+    if (!text) {
+        showInformation(parent,
+                        QStringLiteral("日历页的内容不导出。可以导出的是桌面月历、年度记事和一般记事。"));
         return {};
+    }
     const QString chosen = askFileName(parent, text->heading);
     if (chosen.isEmpty())
         return {};

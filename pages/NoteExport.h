@@ -47,8 +47,8 @@ bool exportPage(const QString &fileName, const QStringList &lines, QString *erro
 
 // The command: builds the shown page's text, asks for the file name with the heading
 // offered, asks before replacing an existing file, writes it and reports a failure.
-// The calendar page gives neither a dialog nor a file. Returns the file written, or
-// an empty string.
+// The calendar page gives no dialog and no file, only a message saying which pages
+// can be exported. Returns the file written, or an empty string.
 QString ExportNotesToText(QWidget *parent, const NotePage *shownPage, const QDate &navigatorDate);
 
 // Tests answer the save dialog with a function that gets the offered name and returns

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
@@ -289,4 +290,19 @@ TEST_F(MainFormTest, TheFontListNamesEachFamilyOnce)
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     for (const QString &name : names)
         EXPECT_FALSE(name.contains(QStringLiteral(" ["))) << name.toStdString();
+}
+
+// Feedback without a program for mail links: the user is told and given the address.
+TEST_F(MainFormTest, FeedbackWithoutAMailProgramOffersTheAddress)
+{
+    open();
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toUtf8()); // no xdg-mime, no xdg-open
+    QGuiApplication::clipboard()->clear();
+    form->findChild<QAction *>(QStringLiteral("N7"))->trigger();
+    qputenv("PATH", path);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("feedback@qelvio.org"))) << messages[0].toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("feedback@qelvio.org"));
 }

@@ -1,5 +1,6 @@
 // The export to text: notes typed into the real pages, the file chosen as a user
 // chooses it, and the written bytes compared with files made by hand.
+#include "CalendarNotesPage.h"
 #include "DeskPage.h"
 #include "GeneralNotesPage.h"
 #include "LineNoteEdit.h"
@@ -203,3 +204,16 @@ TEST(TrimControls, RemovesSpacesAndControlCharactersAtBothEndsOnly)
 }
 
 } // namespace
+
+// The calendar page has nothing to export: no dialog, no file, and a message that says
+// which pages can be exported.
+TEST_F(NoteExportTest, TheCalendarPageSaysWhyNothingIsExported)
+{
+    answerDialogWith(QStringLiteral("calendar.txt"));
+    CalendarNotesPage page(*store.database, [this] { return navigatorDate; });
+    EXPECT_TRUE(exportPage(&page).isEmpty());
+    EXPECT_TRUE(offeredNames.isEmpty());
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    ASSERT_EQ(store.messages.size(), 1);
+    EXPECT_TRUE(store.messages[0].contains(QStringLiteral("桌面月历"))) << store.messages[0].toStdString();
+}
