@@ -1,5 +1,7 @@
 #include "TFrmSetFrm.h"
 
+#include "ScreenSize.h"
+
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -11,7 +13,8 @@ const TFrmSetFrm::Choice TFrmSetFrm::Choices[4] = {
     {"1400*900", 1400, 870},
 };
 
-TFrmSetFrm::TFrmSetFrm(std::function<int()> currentWidth, std::function<void(int, int)> apply, QWidget *parent)
+TFrmSetFrm::TFrmSetFrm(std::function<int()> currentWidth, std::function<void(int, int)> apply,
+                       QWidget *parent)
     // Only a close box: without CustomizeWindowHint the window manager adds its own
     // minimise and maximise buttons.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -53,6 +56,11 @@ void TFrmSetFrm::FormShow()
             selected = i;
     }
     m_choices[selected]->setChecked(true);
+    // A size the screen cannot hold would push the title strip and its buttons off it.
+    const QSize screen = screen::sizeFor(parentWidget() ? parentWidget() : this);
+    for (int i = 0; i < 4; ++i)
+        m_choices[i]->setEnabled(Choices[i].width <= screen.width() &&
+                                 Choices[i].height <= screen.height() - screen::BottomReserve);
     if (parentWidget()) {
         const QRect frame = parentWidget()->frameGeometry();
         move(frame.center() - rect().center());

@@ -166,6 +166,8 @@ void TMainForm::FormCreate()
     // Placed before it is shown: a window manager told a new place after mapping the
     // window keeps the old one for its menus until the window is moved.
     move(startPosition());
+    // The maximise button shows "restore" for a window stored wider than the screen.
+    ResetTitleButtons();
     m_navigator->setDateTime(QDate::currentDate());
     static const char *weekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
     const QDate today = QDate::currentDate();

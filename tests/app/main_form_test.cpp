@@ -128,10 +128,9 @@ TEST_F(MainFormTest, FormSettingsDecideTheFirstShowing)
     }
 }
 
-TEST_F(MainFormTest, WiderThanTheScreenShowsRestoreAndTogglesToFullWidth)
+TEST_F(MainFormTest, TheSizeDialogOffersOnlySizesTheScreenHolds)
 {
     open();
-    // The size dialog as the user works it: the fourth choice, then "确  定".
     form->optionsMenu()->actions().first()->trigger();
     TFrmSetFrm *dialog = form->sizeDialog();
     ASSERT_TRUE(dialog->isVisible());
@@ -140,13 +139,25 @@ TEST_F(MainFormTest, WiderThanTheScreenShowsRestoreAndTogglesToFullWidth)
     EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::CustomizeWindowHint));
     EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint);
-    // On the round mark, where a user clicks (the button is wider than its text).
-    QTest::mouseClick(dialog->choice(3), Qt::LeftButton, {}, QPoint(8, dialog->choice(3)->height() / 2));
-    ASSERT_TRUE(dialog->choice(3)->isChecked());
+    // On 1366 x 768 less the task bar: 1024 x 738 and 1366 x 738 fit, 1280 x 770 and
+    // 1400 x 870 do not.
+    EXPECT_TRUE(dialog->choice(0)->isEnabled());
+    EXPECT_FALSE(dialog->choice(1)->isEnabled());
+    EXPECT_TRUE(dialog->choice(2)->isEnabled());
+    EXPECT_FALSE(dialog->choice(3)->isEnabled());
+    // The user works it: the third choice, then "确  定".
+    QTest::mouseClick(dialog->choice(2), Qt::LeftButton, {}, QPoint(8, dialog->choice(2)->height() / 2));
+    ASSERT_TRUE(dialog->choice(2)->isChecked());
     QTest::mouseClick(dialog->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
-    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(form->size(), QSize(1366, 738));
+}
 
-    EXPECT_EQ(form->geometry(), QRect(-17, -66, 1400, 870));
+TEST_F(MainFormTest, WiderThanTheScreenShowsRestoreAndTogglesToFullWidth)
+{
+    // A size from a larger screen, kept by the settings file.
+    writeForm({"1400", "870", "-17", "0", "0", "0"});
+    open();
+    EXPECT_EQ(form->geometry(), QRect(-17, 0, 1400, 870));
     EXPECT_TRUE(form->showsRestorePicture());
 
     form->ToggleFullWidth();
@@ -154,7 +165,8 @@ TEST_F(MainFormTest, WiderThanTheScreenShowsRestoreAndTogglesToFullWidth)
     EXPECT_FALSE(form->showsRestorePicture());
 
     form->ToggleFullWidth();
-    EXPECT_EQ(form->geometry(), QRect(-17, -66, 1400, 870));
+    EXPECT_EQ(form->size(), QSize(1400, 870));
+    EXPECT_TRUE(form->showsRestorePicture());
 }
 
 TEST_F(MainFormTest, OnlyTheCloseButtonWritesTheNewSize)
