@@ -8,11 +8,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -25,14 +28,21 @@ struct Item
 {
     EditingCommands::Command command;
     const char *caption;
+    // A standard key, not a QKeySequence: that needs the application object, which
+    // does not exist yet while this table is made.
+    QKeySequence::StandardKey keys;
 };
 
-// Both menus hold the same seven items in this order.
+// Both menus hold the same seven items in this order, then 全选. Undo names its
+// key in its caption already.
 const Item MenuItems[] = {
-    {EditingCommands::Command::Copy, "复制"},         {EditingCommands::Command::Paste, "粘贴"},
-    {EditingCommands::Command::Undo, "撤销(Ctrl+Z)"}, {EditingCommands::Command::Delete, "删除"},
-    {EditingCommands::Command::Cut, "剪切"},          {EditingCommands::Command::Tick, "打V"},
-    {EditingCommands::Command::Cross, "打X"},
+    {EditingCommands::Command::Copy, "复制", QKeySequence::Copy},
+    {EditingCommands::Command::Paste, "粘贴", QKeySequence::Paste},
+    {EditingCommands::Command::Undo, "撤销(Ctrl+Z)", QKeySequence::UnknownKey},
+    {EditingCommands::Command::Delete, "删除", QKeySequence::Delete},
+    {EditingCommands::Command::Cut, "剪切", QKeySequence::Cut},
+    {EditingCommands::Command::Tick, "打V", QKeySequence::UnknownKey},
+    {EditingCommands::Command::Cross, "打X", QKeySequence::UnknownKey},
 };
 
 // A mark goes in as typed text does, so the field's own input limit holds it back.
@@ -49,6 +59,10 @@ bool applyToRichText(EditingCommands::Command command, QTextEdit *field)
     using Command = EditingCommands::Command;
     if (command == Command::Copy) {
         field->copy();
+        return true;
+    }
+    if (command == Command::SelectAll) {
+        field->selectAll();
         return true;
     }
     if (field->isReadOnly())
@@ -73,6 +87,8 @@ bool applyToRichText(EditingCommands::Command command, QTextEdit *field)
     case Command::Cut:
         field->cut();
         break;
+    case Command::SelectAll:
+        break;
     case Command::Tick:
         typeText(field, EditingCommands::Tick);
         break;
@@ -88,6 +104,10 @@ bool applyToLine(EditingCommands::Command command, QLineEdit *field)
     using Command = EditingCommands::Command;
     if (command == Command::Copy) {
         field->copy();
+        return true;
+    }
+    if (command == Command::SelectAll) {
+        field->selectAll();
         return true;
     }
     if (field->isReadOnly())
@@ -110,6 +130,8 @@ bool applyToLine(EditingCommands::Command command, QLineEdit *field)
         break;
     case Command::Cut:
         field->cut();
+        break;
+    case Command::SelectAll:
         break;
     case Command::Tick:
         typeText(field, EditingCommands::Tick);
@@ -197,17 +219,65 @@ bool EditingCommands::apply(Command command, QWidget *field)
     return false;
 }
 
+// Whether a command can do anything in the field now: what the menu greys out.
+bool EditingCommands::isAvailable(Command command, const QWidget *field)
+{
+    const auto *rich = qobject_cast<const QTextEdit *>(field);
+    const auto *line = qobject_cast<const QLineEdit *>(field);
+    if (!rich && !line)
+        return false;
+    const bool readOnly = rich ? rich->isReadOnly() : line->isReadOnly();
+    const bool selection = rich ? rich->textCursor().hasSelection() : line->hasSelectedText();
+    switch (command) {
+    case Command::Copy:
+        return selection;
+    case Command::SelectAll:
+        return rich ? !rich->document()->isEmpty() : !line->text().isEmpty();
+    case Command::Cut:
+    case Command::Delete:
+        return selection && !readOnly;
+    case Command::Paste:
+        return !readOnly && !QGuiApplication::clipboard()->text().isEmpty();
+    case Command::Undo:
+        return !readOnly && (rich ? rich->document()->isUndoAvailable() : line->isUndoAvailable());
+    case Command::Tick:
+    case Command::Cross:
+        return !readOnly;
+    }
+    return false;
+}
+
 QMenu *EditingCommands::buildMenu(const QString &objectName, const QStringList &itemNames,
                                   std::function<QWidget *()> target)
 {
     auto *menu = new QMenu;
     menu->setObjectName(objectName);
-    for (size_t index = 0; index < std::size(MenuItems); ++index) {
-        QAction *action = menu->addAction(QString::fromUtf8(MenuItems[index].caption));
-        action->setObjectName(itemNames.at(qsizetype(index)));
-        const Command command = MenuItems[index].command;
+    const auto add = [&](Command command, const QString &caption, const QString &name,
+                         QKeySequence::StandardKey keys) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        // Shown as hints: the fields take these keys themselves.
+        if (keys != QKeySequence::UnknownKey)
+            action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        action->setData(int(command));
         connect(action, &QAction::triggered, this, [command, target] { apply(command, target()); });
-    }
+    };
+    for (size_t index = 0; index < std::size(MenuItems); ++index)
+        add(MenuItems[index].command, QString::fromUtf8(MenuItems[index].caption),
+            itemNames.at(qsizetype(index)), MenuItems[index].keys);
+    menu->addSeparator();
+    add(Command::SelectAll, QStringLiteral("全选"), itemNames.last(), QKeySequence::SelectAll);
+    // Items that can do nothing in the field now are greyed out, as in the line
+    // fields' menus.
+    connect(menu, &QMenu::aboutToShow, this, [menu, target] {
+        const QWidget *field = target();
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                action->setEnabled(isAvailable(Command(action->data().toInt()), field));
+        }
+    });
     return menu;
 }
 
@@ -223,11 +293,11 @@ QMenu *EditingCommands::attachDeskMenu(DeskPage *desk)
 {
     delete m_deskMenu;
     QPointer<DeskPage> page(desk);
-    m_deskMenu =
-        buildMenu(QStringLiteral("pmDeskTopMonCal"),
-                  {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("CtrlZ1"), QStringLiteral("N9"),
-                   QStringLiteral("N3"), QStringLiteral("V1"), QStringLiteral("X1")},
-                  [page] { return deskTarget(page); });
+    m_deskMenu = buildMenu(QStringLiteral("pmDeskTopMonCal"),
+                           {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("CtrlZ1"),
+                            QStringLiteral("N9"), QStringLiteral("N3"), QStringLiteral("V1"),
+                            QStringLiteral("X1"), QStringLiteral("SelectAll1")},
+                           [page] { return deskTarget(page); });
     for (int number = 1; number <= DeskPage::CellCount; ++number)
         giveMenu(desk->RichEdit(number), m_deskMenu);
     giveMenu(desk->memday(), m_deskMenu);
@@ -239,7 +309,7 @@ QMenu *EditingCommands::attachYearMenu(YearNotesPage *year)
     delete m_yearMenu;
     QPointer<YearNotesPage> page(year);
     QStringList names;
-    for (int item = 1; item <= 7; ++item)
+    for (int item = 1; item <= 8; ++item)
         names << QStringLiteral("MenuItem%1").arg(item);
     m_yearMenu = buildMenu(QStringLiteral("pmYearjishi"), names, [page] { return yearTarget(page); });
     for (int month = 1; month <= YearNotesPage::MonthCount; ++month)

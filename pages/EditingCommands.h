@@ -1,5 +1,5 @@
-// The editing commands the note fields share: copy, paste, undo, delete, cut and the
-// to-do marks "√" and "×". They are offered in the desk page's popup menu
+// The editing commands the note fields share: copy, paste, undo, delete, cut, select
+// all and the to-do marks "√" and "×". They are offered in the desk page's popup menu
 // (pmDeskTopMonCal, on the day editors and the day plan), the year page's popup menu
 // (pmYearjishi, on the year fields) and as the tick and cross buttons of the toolbar,
 // which act on whichever page is shown. A command always acts on the field of its
@@ -24,7 +24,7 @@ class EditingCommands : public QObject
 {
     Q_OBJECT
   public:
-    enum class Command { Copy, Paste, Undo, Delete, Cut, Tick, Cross };
+    enum class Command { Copy, Paste, Undo, Delete, Cut, SelectAll, Tick, Cross };
 
     // The marks as they are inserted.
     static const QString Tick;  // "√"
@@ -57,6 +57,8 @@ class EditingCommands : public QObject
     // Applies a command to a field (a rich-text note or a one-line note). Returns
     // whether the field was one the commands know; nullptr does nothing.
     static bool apply(Command command, QWidget *field);
+    // Whether the command can do anything in the field now (what the menus grey out).
+    static bool isAvailable(Command command, const QWidget *field);
 
     // The click handlers of the buttons.
     void btn3Click();

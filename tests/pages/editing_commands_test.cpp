@@ -191,11 +191,13 @@ TEST_F(EditingCommandsTest, TheDeskMenuActsOnTheDayPlanAloneWhileItHasTheFocus)
 
 TEST_F(EditingCommandsTest, TheMenusCarryTheirItemsInOrder)
 {
-    const QStringList captions = {"复制", "粘贴", "撤销(Ctrl+Z)", "删除", "剪切", "打V", "打X"};
+    // The seven items, then, past a separator, 全选.
+    const QStringList captions = {"复制", "粘贴", "撤销(Ctrl+Z)", "删除", "剪切", "打V", "打X", "", "全选"};
     const std::vector<std::pair<QMenu *, QStringList>> menus = {
-        {commands.deskMenu(), {"N1", "N2", "CtrlZ1", "N9", "N3", "V1", "X1"}},
+        {commands.deskMenu(), {"N1", "N2", "CtrlZ1", "N9", "N3", "V1", "X1", "", "SelectAll1"}},
         {commands.yearMenu(),
-         {"MenuItem1", "MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5", "MenuItem6", "MenuItem7"}}};
+         {"MenuItem1", "MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5", "MenuItem6", "MenuItem7", "",
+          "MenuItem8"}}};
     for (const auto &[menu, names] : menus) {
         QStringList shownCaptions, shownNames;
         for (QAction *action : menu->actions()) {
@@ -207,6 +209,37 @@ TEST_F(EditingCommandsTest, TheMenusCarryTheirItemsInOrder)
     }
     EXPECT_EQ(commands.deskMenu()->objectName(), "pmDeskTopMonCal");
     EXPECT_EQ(commands.yearMenu()->objectName(), "pmYearjishi");
+    EXPECT_EQ(item(commands.deskMenu(), "N1")->shortcut(), QKeySequence(QKeySequence::Copy));
+    EXPECT_EQ(item(commands.deskMenu(), "SelectAll1")->shortcut(), QKeySequence(QKeySequence::SelectAll));
+}
+
+// As in the line fields' menus, what can do nothing in the field is greyed out.
+TEST_F(EditingCommandsTest, TheDeskMenuGreysOutWhatCannotBeDone)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    clickInto(desk->dayEditor(10)->viewport());
+    QMenu *menu = commands.deskMenu();
+    const auto enabledAfterShowing = [&](const char *name) {
+        emit menu->aboutToShow();
+        return item(menu, name)->isEnabled();
+    };
+    EXPECT_FALSE(enabledAfterShowing("N1"));         // copy: nothing selected
+    EXPECT_FALSE(enabledAfterShowing("SelectAll1")); // an empty note
+    EXPECT_FALSE(enabledAfterShowing("CtrlZ1"));     // nothing to undo
+    EXPECT_TRUE(enabledAfterShowing("N2"));          // paste
+    QTest::keyClicks(desk->dayEditor(10), "note");
+    EXPECT_TRUE(enabledAfterShowing("SelectAll1"));
+    EXPECT_TRUE(enabledAfterShowing("CtrlZ1"));
+    item(menu, "SelectAll1")->trigger();
+    EXPECT_EQ(desk->dayEditor(10)->textCursor().selectedText(), QStringLiteral("note"));
+    EXPECT_TRUE(enabledAfterShowing("N1"));
+    EXPECT_TRUE(enabledAfterShowing("N3"));
+    desk->dayEditor(10)->setReadOnly(true);
+    EXPECT_TRUE(enabledAfterShowing("N1"));
+    EXPECT_FALSE(enabledAfterShowing("N3"));
+    EXPECT_FALSE(enabledAfterShowing("N2"));
+    EXPECT_FALSE(enabledAfterShowing("V1"));
+    desk->dayEditor(10)->setReadOnly(false);
 }
 
 TEST_F(EditingCommandsTest, ATickFromTheYearMenuIsStoredAtOnceInThatYearsRow)
