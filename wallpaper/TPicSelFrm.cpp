@@ -88,8 +88,8 @@ TPicSelFrm::TPicSelFrm(QString pictureFolder, QString listFile, QWidget *parent)
     note.setPixelSize(15);
     m_lblTishi->setFont(note);
     // Line breaks of its own rather than runs of spaces that wrap the label.
-    m_lblTishi->setText(QStringLiteral("注：可添加多个壁纸，大小在1024*768至1400*900之间。\n\n"
-                                       "图像格式：BMP、JPG、GIF"));
+    m_lblTishi->setText(QStringLiteral("注：可添加多个壁纸，\n大小在1024*768至\n1400*900之间。\n\n"
+                                       "图像格式：\nBMP、JPG、GIF"));
 
     m_btnRemove = MakeButton("btnRemove", QStringLiteral("移  除"), 12, this);
     m_btnAdd = MakeButton("btnAdd", QStringLiteral("添  加"), 108, this);
