@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
@@ -58,6 +59,9 @@ bool SingleInstance::claim()
         m_lock.reset();
         return false;
     }
+    // Private like every file of the data folder (it names this host and process).
+    QFile::setPermissions(m_dataFolder + QStringLiteral("/.qelvio.lock"),
+                          QFile::ReadOwner | QFile::WriteOwner);
     // We hold the lock, so any socket file left behind belongs to a dead copy.
     QLocalServer::removeServer(m_serverName);
     m_server = std::make_unique<QLocalServer>();

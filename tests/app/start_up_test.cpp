@@ -1,3 +1,4 @@
+#include "SingleInstance.h"
 #include "StartUp.h"
 #include "TextFile.h"
 
@@ -7,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(StartUp, OnlyTheExactMinusOneLocks)
 {
@@ -72,4 +74,17 @@ TEST(StartUp, APortableRunKeepsQtsOwnSettingsInItsFolder)
     // Back to the default for the tests that follow.
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QFileInfo(home).path());
+}
+
+// The single-instance lock lies in the data folder, private like the other files there.
+TEST(StartUp, TheInstanceLockIsReadableByTheUserOnly)
+{
+    QTemporaryDir data;
+    SingleInstance instance(data.path());
+    ASSERT_TRUE(instance.claim());
+    struct stat status
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(data.filePath(".qelvio.lock")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
