@@ -4,7 +4,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
@@ -31,33 +33,57 @@ SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::signalRunningCopy()
+SingleInstance::Outcome SingleInstance::signalRunningCopy()
 {
     QLocalSocket socket;
-    socket.connectToServer(m_serverName, QIODevice::WriteOnly);
+    socket.connectToServer(m_serverName, QIODevice::ReadWrite);
     if (!socket.waitForConnected(500))
-        return false;
+        return Outcome::NoOtherCopy;
     socket.write(Notification);
     socket.waitForBytesWritten(500);
-    socket.disconnectFromServer();
-    return true;
+    // A stopped copy's socket still accepts the connection; only a copy that runs answers.
+    QByteArray answer;
+    QElapsedTimer waited;
+    waited.start();
+    while (!answer.contains(Answer) && waited.elapsed() < AnswerMilliseconds &&
+           socket.state() == QLocalSocket::ConnectedState) {
+        if (socket.waitForReadyRead(int(AnswerMilliseconds - waited.elapsed())))
+            answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    socket.abort();
+    return answer.contains(Answer) ? Outcome::OtherCopy : Outcome::NotAnswering;
 }
 
-bool SingleInstance::claim()
+SingleInstance::Outcome SingleInstance::claim()
 {
     qelvio::makePrivateFolder(m_dataFolder);
-    m_lock = std::make_unique<QLockFile>(m_dataFolder + QStringLiteral("/.qelvio.lock"));
+    const QString lockFile = m_dataFolder + QStringLiteral("/.qelvio.lock");
+    m_lock = std::make_unique<QLockFile>(lockFile);
     // A lock whose process no longer runs is stale at once; a live holder never is.
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
+        const QLockFile::LockError reason = m_lock->error();
+        m_lock.reset();
+        if (reason != QLockFile::LockFailedError) {
+            // Not another copy: a folder that cannot be written, a full disk.
+            const QFileInfo folder(m_dataFolder);
+            const QString cause = !folder.isDir()        ? QStringLiteral("文件夹不存在或无法创建")
+                                  : !folder.isWritable() ? QStringLiteral("文件夹是只读的")
+                                  : reason == QLockFile::PermissionError ? QStringLiteral("没有写入权限")
+                                                                         : QStringLiteral("磁盘可能已满");
+            m_error = QStringLiteral("无法在数据文件夹“%1”中创建锁文件（%2），Qelvio 无法启动。")
+                          .arg(QDir::toNativeSeparators(m_dataFolder), cause);
+            return Outcome::Failed;
+        }
         // Another copy is starting right now: give it a moment to listen, then signal it.
         for (int attempt = 0; attempt < 20; ++attempt) {
-            if (signalRunningCopy())
-                break;
+            const Outcome outcome = signalRunningCopy();
+            if (outcome != Outcome::NoOtherCopy)
+                return outcome;
             QThread::msleep(100);
         }
-        m_lock.reset();
-        return false;
+        return Outcome::NotAnswering;
     }
     // Private like every file of the data folder (it names this host and process).
     QFile::setPermissions(m_dataFolder + QStringLiteral("/.qelvio.lock"),
@@ -70,11 +96,14 @@ bool SingleInstance::claim()
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains(Notification))
-                    emit notified();
+                if (!socket->readAll().contains(Notification))
+                    return;
+                socket->write(Answer);
+                socket->flush();
+                emit notified();
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
-    return true;
+    return Outcome::Claimed;
 }

@@ -13,6 +13,7 @@
 #include "TpwsetFrm.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
@@ -32,13 +33,38 @@ int main(int argc, char *argv[])
     const qelvio::DataFolder dataFolder = qelvio::DataFolder::resolve(programFolder);
     startup::keepQtSettingsInPortableFolder(dataFolder, programFolder);
     SingleInstance instance(dataFolder.root());
-    if (instance.signalRunningCopy())
+    SingleInstance::Outcome outcome = instance.signalRunningCopy();
+    if (outcome == SingleInstance::Outcome::OtherCopy)
         return 0;
 
     // The server needs the application's event dispatcher to accept later starts.
     QApplication application(argc, argv);
-    if (!instance.claim())
+    if (qEnvironmentVariableIsSet("QELVIO_MESSAGES_TO_STDOUT")) {
+        // For the tests that start the real program: each box is printed and answered
+        // with its first button instead of waiting for a user.
+        qelvio::setMessageHandler([](const qelvio::Message &message) {
+            std::printf("message: %s\n", qPrintable(message.text));
+            std::fflush(stdout);
+            return message.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+    }
+    if (outcome == SingleInstance::Outcome::NoOtherCopy)
+        outcome = instance.claim();
+    switch (outcome) {
+    case SingleInstance::Outcome::Claimed:
+        break;
+    case SingleInstance::Outcome::OtherCopy:
         return 0;
+    case SingleInstance::Outcome::NotAnswering:
+        qelvio::showError(nullptr, QStringLiteral("Qelvio 已经在运行（数据文件夹“%1”），但没有响应。\n"
+                                                  "请结束正在运行的 Qelvio 后再启动。")
+                                       .arg(QDir::toNativeSeparators(dataFolder.root())));
+        return 1;
+    case SingleInstance::Outcome::NoOtherCopy:
+    case SingleInstance::Outcome::Failed:
+        qelvio::showError(nullptr, instance.error());
+        return 1;
+    }
     // No application display name: the window system would append it to every
     // window and message box title ("提示 — Qelvio QELVIO"), and each shows its own.
     qelvio::installAppearance(application);

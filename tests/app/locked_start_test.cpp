@@ -1,11 +1,14 @@
 // A locked notebook started for real: only the lock screen shows, and a second start
 // is refused while the lock screen waits for the password.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -134,4 +137,66 @@ TEST(HelpPage, TheProgramShowsItsHelpPage)
     const QString shown = install.runUntilShown(QStringLiteral("help"));
     EXPECT_TRUE(shown.contains(QStringLiteral("shown: HelpWindow"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("help: Qelvio 桌面月历 使用说明"))) << shown.toStdString();
+}
+
+namespace {
+
+QProcessEnvironment programEnvironment(const QString &dataHome, const QString &runtime)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_DATA_HOME", dataHome);
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.insert("QELVIO_MESSAGES_TO_STDOUT", "1");
+    environment.remove("QELVIO_QUIT_WHEN_SHOWN");
+    return environment;
+}
+
+} // namespace
+
+// A data folder where no lock file can be made (here: its parent is a file; for a user,
+// a read-only or full disk) is said, with status 1, instead of a silent end.
+TEST(SecondStart, ALockFileThatCannotBeMadeIsSaid)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("afile"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QDir().mkpath(dir.filePath("run"));
+    QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(dir.filePath("afile/data"), dir.filePath("run")));
+    program.start(QStringLiteral(QELVIO_BINARY), {});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_TRUE(output.contains(QStringLiteral("message: 无法在数据文件夹"))) << output.toStdString();
+}
+
+// A running copy that does not answer (stopped here; hung for a user): a later start
+// waits two seconds at most, then says so and ends with status 1.
+TEST(SecondStart, ACopyThatDoesNotAnswerIsSaidWithinSeconds)
+{
+    LockedInstall install;
+    EXPECT_TRUE(install.runUntilShown().contains("shown: MainForm"));
+    auto first = install.start();
+    ASSERT_TRUE(install.waitUntilListening());
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
+    QProcess second;
+    QProcessEnvironment environment = install.environment(false);
+    environment.insert("QELVIO_MESSAGES_TO_STDOUT", "1");
+    second.setProcessEnvironment(environment);
+    QElapsedTimer took;
+    took.start();
+    second.start(QStringLiteral(QELVIO_BINARY), {});
+    const bool finished = second.waitForFinished(15000);
+    const qint64 elapsed = took.elapsed();
+    ::kill(pid_t(first->processId()), SIGCONT);
+    first->kill();
+    first->waitForFinished();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_LT(elapsed, 8000);
+    const QString output = QString::fromUtf8(second.readAllStandardOutput());
+    EXPECT_TRUE(output.contains(QStringLiteral("没有响应"))) << output.toStdString();
 }

@@ -81,7 +81,7 @@ TEST(StartUp, TheInstanceLockIsReadableByTheUserOnly)
 {
     QTemporaryDir data;
     SingleInstance instance(data.path());
-    ASSERT_TRUE(instance.claim());
+    ASSERT_EQ(instance.claim(), SingleInstance::Outcome::Claimed);
     struct stat status
     {
     };
