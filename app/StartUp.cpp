@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "CBmp.h"
 #include "DefaultPicture.h"
 #include "TextFile.h"
 
@@ -35,9 +36,11 @@ bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error)
     if (!folder.seedNewInstallation(error))
         return false;
     const QString picture = folder.pictureFolder() + QStringLiteral("/A1.bmp");
-    if (!QFileInfo::exists(picture) && !drawDefaultPicture().save(picture, "BMP")) {
+    // Written as every picture of the folder is: whole or not at all, private.
+    QString reason;
+    if (!QFileInfo::exists(picture) && !CBmp::SaveBmp(drawDefaultPicture(), picture, 24, &reason)) {
         if (error)
-            *error = QStringLiteral("无法写入默认背景图片“%1”。").arg(picture);
+            *error = QStringLiteral("无法写入默认背景图片“%1”。%2").arg(picture, reason);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // A locked notebook started for real: only the lock screen shows, and a second start
 // is refused while the lock screen waits for the password.
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -8,6 +9,7 @@
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
@@ -79,6 +81,9 @@ class LockedInstall
     }
 
     // The lock file with the switch on and an old clear-text password.
+    // The per-user data folder of the runs.
+    QString dataFolder() const { return m_dir.filePath("data/qelvio"); }
+
     void lock() const
     {
         QFile file(m_dir.filePath("data/qelvio/DB3/loginstr.db"));
@@ -199,4 +204,29 @@ TEST(SecondStart, ACopyThatDoesNotAnswerIsSaidWithinSeconds)
     EXPECT_LT(elapsed, 8000);
     const QString output = QString::fromUtf8(second.readAllStandardOutput());
     EXPECT_TRUE(output.contains(QStringLiteral("没有响应"))) << output.toStdString();
+}
+
+// Whatever the umask, what the first start creates in the data folder is the user's
+// alone: files 0600, folders 0700.
+TEST(FirstStart, CreatesPrivateFilesWhateverTheUmask)
+{
+    LockedInstall install;
+    const mode_t previous = ::umask(0);
+    const QString shown = install.runUntilShown();
+    ::umask(previous);
+    ASSERT_TRUE(shown.contains("shown: MainForm")) << shown.toStdString();
+    const QString root = install.dataFolder();
+    QStringList entries{root};
+    QDirIterator walk(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        entries << walk.next();
+    ASSERT_GT(entries.size(), 5);
+    for (const QString &entry : entries) {
+        struct stat status
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(entry).constData(), &status), 0) << entry.toStdString();
+        EXPECT_EQ(status.st_mode & 0777, S_ISDIR(status.st_mode) ? 0700u : 0600u) << entry.toStdString();
+    }
 }
