@@ -144,7 +144,8 @@ QString exportFileName(const QString &chosenName)
 
 bool exportPage(const QString &fileName, const QStringList &lines, QString *error)
 {
-    return writeTextLines(fileName, lines, error);
+    // The user's own document: the mode such a file usually has, not the data folder's.
+    return writeTextLines(fileName, lines, error, FileAccess::AsUsual);
 }
 
 QString ExportNotesToText(QWidget *parent, const NotePage *shownPage, const QDate &navigatorDate)
@@ -159,9 +160,13 @@ QString ExportNotesToText(QWidget *parent, const NotePage *shownPage, const QDat
     if (chosen.isEmpty())
         return {};
     const QString fileName = exportFileName(chosen);
-    // The dialog asked about the name it returned; the added extension may name
-    // another file that exists.
-    if (fileName != chosen && QFileInfo::exists(fileName) &&
+    // The dialog asked about an existing file of the name it returned; the added
+    // extension may name another one, and a link whose target is missing looks to the
+    // dialog like no file at all. Anything standing under the name is asked about.
+    const QFileInfo target(fileName);
+    const bool standing = target.exists() || target.isSymLink();
+    const bool dialogAsked = fileName == chosen && target.exists();
+    if (standing && !dialogAsked &&
         !askYesNo(parent,
                   QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(fileName))))
         return {};

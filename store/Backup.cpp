@@ -1,5 +1,7 @@
 #include "Backup.h"
 
+#include "DatabaseFileCheck.h"
+
 #include "TDM.h"
 
 #include <QDir>
@@ -93,10 +95,14 @@ BackupResult dailyBackup(const std::function<void(const QString &)> &copy, const
     BackupResult result;
     const QDir folder(backupFolder);
     const QString file = folder.filePath(dailyBackupFileName(today));
-    if (QFileInfo(file).isFile()) {
+    const QFileInfo entry(file);
+    // Only a sound database file of our own counts as today's copy; a link or a
+    // damaged file under its name is replaced (the copy is renamed over the name).
+    const bool todaysCopy = entry.isFile() && !entry.isSymLink() && findDatabaseFileDamage(file).isEmpty();
+    if (todaysCopy) {
         result.outcome = BackupResult::Outcome::AlreadyMadeToday;
         result.file = file;
-    } else if (QFileInfo::exists(file)) {
+    } else if (entry.exists() && !entry.isFile() && !entry.isSymLink()) {
         result.error = QStringLiteral("“%1”不是文件，无法备份到这里。").arg(native(file));
     } else if (!makeBackupFolder(backupFolder)) {
         result.error = QStringLiteral("无法创建备份文件夹“%1”。").arg(native(backupFolder));

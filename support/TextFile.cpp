@@ -1,10 +1,11 @@
 #include "TextFile.h"
 
+#include "FileWrite.h"
+
 #include "TextCodec.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace qelvio {
 namespace {
@@ -60,27 +61,14 @@ std::optional<QStringList> readTextLines(const QString &path, QString *error)
     return splitTextLines(fromGb18030(bytes));
 }
 
-bool writeTextLines(const QString &path, const QStringList &lines, QString *error)
+bool writeTextLines(const QString &path, const QStringList &lines, QString *error, FileAccess access)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += toGb18030(line);
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    // Unbuffered, so a short write (disk full, size limit) shows in write()'s count:
-    // through the buffer, Qt 6.4's commit() still reports success for a cut-off file.
-    // The data folder's files are the user's alone, also when an earlier version left
-    // one readable by others (a rewrite would otherwise keep its mode).
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
-        if (error)
-            *error = QStringLiteral("无法写入文件“%1”。%2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
+    return replaceFile(path, bytes, access, error);
 }
 
 } // namespace qelvio

@@ -2,6 +2,8 @@
 // with CR LF line ends, always rewritten whole. Reading accepts CR LF, LF and CR alike.
 #pragma once
 
+#include "FileWrite.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -16,9 +18,12 @@ std::optional<QStringList> readTextLines(const QString &path, QString *error = n
 QStringList splitTextLines(const QString &text);
 
 // Writes the lines, each followed by CR LF, through a temporary file that replaces the
-// target only once it is complete, so a crash never leaves half a file. Returns false
-// (and sets *error) when the file could not be written; the old file is then untouched.
-bool writeTextLines(const QString &path, const QStringList &lines, QString *error = nullptr);
+// name only once it is complete (replaceFile): a crash never leaves half a file and a
+// link at the name is replaced, not written through. Private (0600) unless told
+// otherwise. Returns false (and sets *error) when the file could not be written; the
+// old file is then untouched.
+bool writeTextLines(const QString &path, const QStringList &lines, QString *error = nullptr,
+                    FileAccess access = FileAccess::Private);
 
 // The message used when a file cannot be opened: it names the file and the reason.
 QString cannotOpenFileMessage(const QString &path, const QString &reason);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -162,6 +163,22 @@ TEST_F(CBmpFiles, MixFilesAreWrittenAt32BitsThenAsJpegThenAt24Bits)
         ASSERT_EQ(stat(QFile::encodeName(path(name)).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
     }
+}
+
+// A link standing where a picture is written is replaced, its target never touched.
+TEST_F(CBmpFiles, ALinkAtThePictureNameIsReplacedNotFollowed)
+{
+    const QString target = path("target.txt");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("precious");
+    file.close();
+    ASSERT_TRUE(QFile::link(target, path("Content.bmp")));
+    QString error;
+    ASSERT_TRUE(SaveBmp(CodecTest::MakeGradient(20, 10), path("Content.bmp"), 24, &error))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo(path("Content.bmp")).isSymLink());
+    EXPECT_EQ(read("target.txt"), QByteArray("precious"));
 }
 
 TEST_F(CBmpFiles, SavingIntoAMissingFolderGivesAnError)

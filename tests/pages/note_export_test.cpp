@@ -217,3 +217,23 @@ TEST_F(NoteExportTest, TheCalendarPageSaysWhyNothingIsExported)
     ASSERT_EQ(store.messages.size(), 1);
     EXPECT_TRUE(store.messages[0].contains(QStringLiteral("桌面月历"))) << store.messages[0].toStdString();
 }
+
+// A link at the export name whose target is missing looks like no file to the save
+// dialog: it is asked about all the same, and a "no" creates nothing.
+TEST_F(NoteExportTest, ALinkAtTheNameIsAskedAboutAndNeverWrittenThrough)
+{
+    const QString target = QDir(store.folder()).filePath(QStringLiteral("elsewhere.txt"));
+    ASSERT_TRUE(QFile::link(target, QDir(store.folder()).filePath(QStringLiteral("notes.txt"))));
+    answerDialogWith(QStringLiteral("notes.txt"));
+    GeneralNotesPage page(*store.database, [this] { return navigatorDate; });
+    page.LoadJishiNotes();
+    store.answer = QMessageBox::No;
+    EXPECT_TRUE(exportPage(&page).isEmpty());
+    ASSERT_EQ(store.messages.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    store.answer = QMessageBox::Yes;
+    EXPECT_FALSE(exportPage(&page).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target)) << "the link's target is never created";
+    EXPECT_FALSE(QFileInfo(QDir(store.folder()).filePath(QStringLiteral("notes.txt"))).isSymLink());
+}

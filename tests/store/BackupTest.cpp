@@ -308,3 +308,33 @@ TEST_F(DailyBackup, ReadOnlyBackupFolder)
 }
 
 } // namespace
+
+// Under today's name only a sound database file of our own counts as today's copy: a
+// link (whatever it points to) or a damaged file is replaced by a real copy, and a
+// link's target is never touched.
+TEST_F(DailyBackup, AnythingButASoundCopyUnderTodaysNameIsReplaced)
+{
+    m_store->saveMemoLine(1, QStringLiteral("today"));
+    QDir().mkpath(backupFolder());
+    const QString elsewhere = m_folder.filePath(QStringLiteral("elsewhere.db"));
+    ASSERT_EQ(makeDailyBackup(*m_store, m_folder.filePath(QStringLiteral("other")), Day1).outcome,
+              BackupResult::Outcome::Made);
+    ASSERT_TRUE(
+        QFile::rename(m_folder.filePath(QStringLiteral("other/")) + dailyBackupFileName(Day1), elsewhere));
+    const QByteArray elsewhereBytes = readAll(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, copyOf(Day1)));
+
+    const BackupResult linked = makeDailyBackup(*m_store, backupFolder(), Day1);
+    EXPECT_EQ(linked.outcome, BackupResult::Outcome::Made);
+    EXPECT_FALSE(QFileInfo(copyOf(Day1)).isSymLink());
+    EXPECT_EQ(readAll(elsewhere), elsewhereBytes);
+
+    QFile damaged(copyOf(Day1));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a database");
+    damaged.close();
+    EXPECT_EQ(makeDailyBackup(*m_store, backupFolder(), Day1).outcome, BackupResult::Outcome::Made);
+    TDM copy(copyOf(Day1), TDM::Creation::RequireExisting);
+    ASSERT_TRUE(copy.isOpen()) << copy.openError().toStdString();
+    EXPECT_EQ(copy.loadMemo()[0], QStringLiteral("today"));
+}

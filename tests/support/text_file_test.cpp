@@ -1,7 +1,9 @@
 #include "TextCodec.h"
 #include "TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -110,4 +112,33 @@ TEST(TextFile, WrittenFilesAreReadableByTheOwnerOnly)
         ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u) << path.toStdString();
     }
+}
+
+// A link at the name is replaced, never written through; a file saved for the user
+// elsewhere keeps the mode it had.
+TEST(TextFile, ALinkAtTheNameIsReplacedNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("target.txt");
+    writeBytes(target, "keep\r\n");
+    const QString link = dir.filePath("form.ini");
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(writeTextLines(link, {QStringLiteral("1")}));
+    EXPECT_EQ(readBytes(target), QByteArray("keep\r\n"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(link), QByteArray("1\r\n"));
+
+    const QString document = dir.filePath("export.txt");
+    writeBytes(document, "old\r\n");
+    QFile::setPermissions(document,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(writeTextLines(document, {QStringLiteral("new")}, nullptr, FileAccess::AsUsual));
+    struct stat status
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(document).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    EXPECT_TRUE(
+        QDir(dir.path()).entryList({QStringLiteral(".*.??????")}, QDir::Hidden | QDir::Files).isEmpty())
+        << "no temporary file is left behind";
 }

@@ -1,8 +1,9 @@
 #include "PictureFiles.h"
 
+#include "FileWrite.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace CBmp {
 
@@ -46,21 +47,13 @@ std::optional<QByteArray> ReadPictureFile(const QString &path, qint64 maxBytes, 
 
 bool WritePictureFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    // A picture the desktop reads must never be seen half-written, but some folders (network mounts,
-    // folders without write permission for new files) only allow rewriting in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, QStringLiteral("无法写入图片文件 %1：%2").arg(path, file.errorString()));
-        return false;
-    }
-    // Private like every file of the data folder; the desktop reads it as the same user.
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        SetError(error, QStringLiteral("无法写入图片文件 %1：%2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    // Whole or not at all, private like every file of the data folder (the desktop
+    // reads it as the same user), and never through a link standing at the name.
+    QString reason;
+    if (qelvio::replaceFile(path, bytes, qelvio::FileAccess::Private, &reason))
+        return true;
+    SetError(error, QStringLiteral("无法写入图片文件 %1：%2").arg(path, reason));
+    return false;
 }
 
 } // namespace CBmp
