@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +117,10 @@ void TLockLogin::buildControls()
         return button;
     };
     QPushButton *ok = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("确定"), 40);
+    m_ok = ok;
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setInterval(1000);
+    connect(m_waitTimer, &QTimer::timeout, this, &TLockLogin::waitTick);
     QPushButton *cancel = addButton(QStringLiteral("SpeedButton2"), QStringLiteral("取消"), 94);
     connect(ok, &QPushButton::clicked, this, &TLockLogin::SpeedButton1Click);
     connect(cancel, &QPushButton::clicked, this, &TLockLogin::SpeedButton2Click);
@@ -149,12 +155,49 @@ void TLockLogin::SpeedButton1Click()
         close();
         return;
     }
+    if (m_secondsLeft > 0)
+        return;
     if (!state->hasPassword() || loginfile::checkPassword(state->passwordLine, m_Edit1->text())) {
+        // A clear-text password of an old version is stored as its hash from now on.
+        if (state->hasPassword() && !loginfile::isPasswordHash(state->passwordLine) &&
+            !loginfile::writePassword(m_lockFile, m_Edit1->text()))
+            qWarning("The old password could not be stored as a hash; it stays as it was.");
         unlock();
         return;
     }
+    ++m_failures;
     qelvio::showInformation(this, WrongPassword, WrongPasswordCaption);
     m_Edit1->clear();
+    m_Edit1->setFocus();
+    startWaiting(waitSecondsAfter(m_failures));
+}
+
+int TLockLogin::waitSecondsAfter(int failures)
+{
+    return failures < 5 ? 0 : std::min(30, 2 * (failures - 4));
+}
+
+void TLockLogin::startWaiting(int seconds)
+{
+    if (seconds <= 0)
+        return;
+    m_secondsLeft = seconds;
+    m_Edit1->setEnabled(false);
+    m_ok->setEnabled(false);
+    m_ok->setText(QStringLiteral("%1秒").arg(m_secondsLeft));
+    m_waitTimer->start();
+}
+
+void TLockLogin::waitTick()
+{
+    if (--m_secondsLeft > 0) {
+        m_ok->setText(QStringLiteral("%1秒").arg(m_secondsLeft));
+        return;
+    }
+    m_waitTimer->stop();
+    m_ok->setText(QStringLiteral("确定"));
+    m_ok->setEnabled(true);
+    m_Edit1->setEnabled(true);
     m_Edit1->setFocus();
 }
 

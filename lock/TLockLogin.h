@@ -4,12 +4,15 @@
 // cancelled() -> the application ends. cancelled() comes when the user presses "取消"
 // or Esc, closes the window through the window manager, or when the lock file cannot
 // be read at "确定" (which ends the program without a message).
-// guard() wires both outcomes for start-up.
+// guard() wires both outcomes for start-up. A password still stored as clear text by an
+// old version is replaced by its hash at the first unlock with it.
 #pragma once
 
 #include <QWidget>
 
 class QLineEdit;
+class QPushButton;
+class QTimer;
 
 class TLockLogin : public QWidget
 {
@@ -23,6 +26,11 @@ class TLockLogin : public QWidget
     // event loop. Call before QApplication::exec().
     void guard(QWidget *mainWindow);
 
+    // After five wrong passwords in a row each further try waits longer: 2 s after the
+    // fifth, 4 s after the sixth and so on, 30 s at most. The seconds to wait after
+    // `failures` wrong tries in a row.
+    static int waitSecondsAfter(int failures);
+
   signals:
     void unlocked();
     void cancelled();
@@ -35,12 +43,18 @@ class TLockLogin : public QWidget
   private:
     void buildControls();
     void unlock();
+    void startWaiting(int seconds);
+    void waitTick();
 
     void SpeedButton1Click();
     void SpeedButton2Click();
 
     QString m_lockFile;
     QLineEdit *m_Edit1 = nullptr;
+    QPushButton *m_ok = nullptr;
+    QTimer *m_waitTimer = nullptr;
+    int m_failures = 0;
+    int m_secondsLeft = 0;
     bool m_unlocked = false;
     bool m_cancelled = false;
 };

@@ -245,3 +245,53 @@ TEST_F(LockScreen, PressingOnTheTopStripDragsTheWindow)
     QTest::mouseRelease(m_lock->windowHandle(), Qt::LeftButton, {}, QPoint(140, 90));
     EXPECT_EQ(m_lock->pos(), moved);
 }
+
+TEST(LockScreenWait, GrowsByTwoSecondsAfterTheFifthWrongTryUpToThirty)
+{
+    const std::pair<int, int> cases[] = {{0, 0},   {4, 0},   {5, 2},   {6, 4},
+                                         {10, 12}, {18, 28}, {19, 30}, {100, 30}};
+    for (const auto &[failures, seconds] : cases)
+        EXPECT_EQ(TLockLogin::waitSecondsAfter(failures), seconds) << failures;
+}
+
+// After five wrong passwords in a row the next try waits, and the dialog shows for how
+// long; the right password then still opens.
+TEST_F(LockScreen, FiveWrongTriesInARowMakeTheNextOneWait)
+{
+    passwordHashed(QStringLiteral("right"));
+    open();
+    for (int i = 0; i < 5; ++i) {
+        type(QStringLiteral("wrong"));
+        QTest::keyClick(m_edit, Qt::Key_Return);
+    }
+    EXPECT_EQ(m_capture.messages.size(), 5u);
+    EXPECT_FALSE(m_ok->isEnabled());
+    EXPECT_FALSE(m_edit->isEnabled());
+    EXPECT_TRUE(m_ok->text().contains(QLatin1Char('2'))) << m_ok->text().toStdString();
+    QTest::keyClick(m_edit, Qt::Key_Return);
+    EXPECT_EQ(m_capture.messages.size(), 5u) << "no try while waiting";
+    QTRY_VERIFY_WITH_TIMEOUT(m_ok->isEnabled(), 4000);
+    EXPECT_EQ(m_ok->text(), QStringLiteral("确定"));
+    type(QStringLiteral("right"));
+    QTest::keyClick(m_edit, Qt::Key_Return);
+    EXPECT_EQ(m_unlocked->count(), 1);
+}
+
+// A password an old version stored as clear text opens as before and is stored as its
+// hash from then on.
+TEST_F(LockScreen, AnOldClearTextPasswordIsHashedAtTheFirstUnlock)
+{
+    passwordLines(QStringLiteral("Old pw"), QStringLiteral("Old pw"));
+    open();
+    type(QStringLiteral("Old pw"));
+    QTest::keyClick(m_edit, Qt::Key_Return);
+    ASSERT_EQ(m_unlocked->count(), 1);
+    const auto state = loginfile::readLockState(m_file.path());
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(loginfile::isPasswordHash(state->passwordLine));
+    EXPECT_TRUE(loginfile::checkPassword(state->passwordLine, QStringLiteral("Old pw")));
+    EXPECT_TRUE(state->switchOn());
+    QFile file(m_file.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("Old pw"));
+}
