@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 
 namespace {
@@ -62,29 +63,58 @@ SingleInstance::Outcome SingleInstance::claim()
     m_lock = std::make_unique<QLockFile>(lockFile);
     // A lock whose process no longer runs is stale at once; a live holder never is.
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        const QLockFile::LockError reason = m_lock->error();
+    if (m_lock->tryLock(0))
+        return listen();
+    const QLockFile::LockError reason = m_lock->error();
+    if (reason != QLockFile::LockFailedError) {
         m_lock.reset();
-        if (reason != QLockFile::LockFailedError) {
-            // Not another copy: a folder that cannot be written, a full disk.
-            const QFileInfo folder(m_dataFolder);
-            const QString cause = !folder.isDir()        ? QStringLiteral("文件夹不存在或无法创建")
-                                  : !folder.isWritable() ? QStringLiteral("文件夹是只读的")
-                                  : reason == QLockFile::PermissionError ? QStringLiteral("没有写入权限")
-                                                                         : QStringLiteral("磁盘可能已满");
-            m_error = QStringLiteral("无法在数据文件夹“%1”中创建锁文件（%2），Qelvio 无法启动。")
-                          .arg(QDir::toNativeSeparators(m_dataFolder), cause);
-            return Outcome::Failed;
-        }
-        // Another copy is starting right now: give it a moment to listen, then signal it.
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            const Outcome outcome = signalRunningCopy();
-            if (outcome != Outcome::NoOtherCopy)
-                return outcome;
-            QThread::msleep(100);
-        }
-        return Outcome::NotAnswering;
+        // Not another copy: a folder that cannot be written, a full disk.
+        const QFileInfo folder(m_dataFolder);
+        const QString cause = !folder.isDir()        ? QStringLiteral("文件夹不存在或无法创建")
+                              : !folder.isWritable() ? QStringLiteral("文件夹是只读的")
+                              : reason == QLockFile::PermissionError ? QStringLiteral("没有写入权限")
+                                                                     : QStringLiteral("磁盘可能已满");
+        m_error = QStringLiteral("无法在数据文件夹“%1”中创建锁文件（%2），Qelvio 无法启动。")
+                      .arg(QDir::toNativeSeparators(m_dataFolder), cause);
+        return Outcome::Failed;
     }
+    // Another copy is starting right now: give it a moment to listen, then signal it.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const Outcome outcome = signalRunningCopy();
+        if (outcome != Outcome::NoOtherCopy) {
+            m_lock.reset();
+            return outcome;
+        }
+        QThread::msleep(100);
+    }
+    // Nobody here answers. A lock taken on another computer (a folder on a USB stick, a
+    // shared home) cannot be checked from here and never goes stale by itself.
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (m_lock->getLockInfo(&pid, &host, &application) && !host.isEmpty() &&
+        host != QSysInfo::machineHostName()) {
+        m_otherHost = host;
+        m_lockedSince = QFileInfo(lockFile).lastModified();
+        return Outcome::OtherComputer;
+    }
+    m_lock.reset();
+    return Outcome::NotAnswering;
+}
+
+SingleInstance::Outcome SingleInstance::takeOver()
+{
+    if (!m_lock || !m_lock->removeStaleLockFile() || !m_lock->tryLock(0)) {
+        m_lock.reset();
+        m_error = QStringLiteral("无法接管数据文件夹“%1”的锁文件，Qelvio 无法启动。")
+                      .arg(QDir::toNativeSeparators(m_dataFolder));
+        return Outcome::Failed;
+    }
+    return listen();
+}
+
+SingleInstance::Outcome SingleInstance::listen()
+{
     // Private like every file of the data folder (it names this host and process).
     QFile::setPermissions(m_dataFolder + QStringLiteral("/.qelvio.lock"),
                           QFile::ReadOwner | QFile::WriteOwner);

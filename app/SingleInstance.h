@@ -8,6 +8,7 @@
 // both are recognised as stale and taken over.
 #pragma once
 
+#include <QDateTime>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -23,11 +24,12 @@ class SingleInstance : public QObject
     ~SingleInstance() override;
 
     enum class Outcome {
-        Claimed,      // this copy runs (claim() only)
-        NoOtherCopy,  // nobody listens (signalRunningCopy() only)
-        OtherCopy,    // another copy runs and answered the notification
-        NotAnswering, // another copy listens but did not answer in time
-        Failed,       // the lock file could not be made; error() says why
+        Claimed,       // this copy runs (claim() only)
+        NoOtherCopy,   // nobody listens (signalRunningCopy() only)
+        OtherCopy,     // another copy runs and answered the notification
+        NotAnswering,  // another copy listens but did not answer in time
+        OtherComputer, // the lock was taken on another computer and nobody here answers
+        Failed,        // the lock file could not be made; error() says why
     };
 
     // Sends the notification to a running copy and waits for its answer.
@@ -39,6 +41,12 @@ class SingleInstance : public QObject
     Outcome claim();
     // Why claim() failed, naming the folder.
     QString error() const { return m_error; }
+    // After OtherComputer: that computer's name and when it took the lock.
+    QString otherHost() const { return m_otherHost; }
+    QDateTime lockedSince() const { return m_lockedSince; }
+    // After OtherComputer, when the user says the folder is not in use there: removes
+    // that lock and takes it (Claimed), or Failed.
+    Outcome takeOver();
 
     QString serverName() const { return m_serverName; }
 
@@ -52,9 +60,13 @@ class SingleInstance : public QObject
     void notified();
 
   private:
+    Outcome listen();
+
     QString m_dataFolder;
     QString m_serverName;
     QString m_error;
+    QString m_otherHost;
+    QDateTime m_lockedSince;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };

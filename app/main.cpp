@@ -55,6 +55,18 @@ int main(int argc, char *argv[])
         break;
     case SingleInstance::Outcome::OtherCopy:
         return 0;
+    case SingleInstance::Outcome::OtherComputer:
+        if (!qelvio::askYesNo(nullptr,
+                              QStringLiteral("文件夹可能正被另一台电脑上的 Qelvio 使用（主机 %1，自 %2 起）。"
+                                             "仍要打开吗？")
+                                  .arg(instance.otherHost(),
+                                       instance.lockedSince().toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
+            return 0;
+        if (instance.takeOver() != SingleInstance::Outcome::Claimed) {
+            qelvio::showError(nullptr, instance.error());
+            return 1;
+        }
+        break;
     case SingleInstance::Outcome::NotAnswering:
         qelvio::showError(nullptr, QStringLiteral("Qelvio 已经在运行（数据文件夹“%1”），但没有响应。\n"
                                                   "请结束正在运行的 Qelvio 后再启动。")

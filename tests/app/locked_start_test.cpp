@@ -230,3 +230,26 @@ TEST(FirstStart, CreatesPrivateFilesWhateverTheUmask)
         EXPECT_EQ(status.st_mode & 0777, S_ISDIR(status.st_mode) ? 0700u : 0600u) << entry.toStdString();
     }
 }
+
+// A lock left by a copy on another computer (a folder on a USB stick): nobody here
+// answers, so the user is asked, and on yes this start takes the folder over.
+TEST(SecondStart, ALockFromAnotherComputerIsAskedAboutAndTakenOver)
+{
+    LockedInstall install;
+    ASSERT_TRUE(install.runUntilShown().contains("shown: MainForm"));
+    QFile lock(install.dataFolder() + QStringLiteral("/.qelvio.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("4242\nqelvio\nfaraway-host\n");
+    lock.close();
+    QProcess program;
+    QProcessEnvironment environment = install.environment(true);
+    environment.insert("QELVIO_MESSAGES_TO_STDOUT", "1");
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QELVIO_BINARY), {});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_TRUE(output.contains(QStringLiteral("另一台电脑上的 Qelvio 使用（主机 faraway-host")))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("shown: MainForm"))) << output.toStdString();
+}
