@@ -1,12 +1,16 @@
 #include "StartUp.h"
 
 #include "CBmp.h"
+#include "DatabaseFileCheck.h"
 #include "DefaultPicture.h"
+#include "MessageBox.h"
+#include "TDM.h"
 #include "TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <cstdio>
 
 namespace startup {
 
@@ -33,6 +37,21 @@ bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error)
 {
     if (!folder.isNewInstallation())
         return true;
+    // The database comes first: a start cut short (a full disk) must not leave the
+    // lock file and picture that mark a seeded folder beside no database.
+    if (!qelvio::makePrivateFolder(folder.db3())) {
+        if (error)
+            *error = QStringLiteral("无法创建数据文件夹“%1”。").arg(QDir::toNativeSeparators(folder.root()));
+        return false;
+    }
+    if (!QFileInfo::exists(folder.databaseFile())) {
+        const TDM database(folder.databaseFile());
+        if (!database.isOpen()) {
+            if (error)
+                *error = database.openError();
+            return false;
+        }
+    }
     if (!folder.seedNewInstallation(error))
         return false;
     const QString picture = folder.pictureFolder() + QStringLiteral("/A1.bmp");
@@ -41,6 +60,58 @@ bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error)
     if (!QFileInfo::exists(picture) && !CBmp::SaveBmp(drawDefaultPicture(), picture, 24, &reason)) {
         if (error)
             *error = QStringLiteral("无法写入默认背景图片“%1”。%2").arg(picture, reason);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The newest sound copy in the backup folder, by the time it was written.
+QString newestBackup(const QString &backupFolder)
+{
+    QFileInfoList copies =
+        QDir(backupFolder).entryInfoList({QStringLiteral("CalendarD-*.db")}, QDir::Files, QDir::Time);
+    for (const QFileInfo &copy : copies) {
+        if (!copy.isSymLink() && findDatabaseFileDamage(copy.absoluteFilePath()).isEmpty())
+            return copy.absoluteFilePath();
+    }
+    return {};
+}
+
+} // namespace
+
+bool ensureDatabase(const qelvio::DataFolder &folder, QString *error)
+{
+    const QString file = folder.databaseFile();
+    const QFileInfo info(file);
+    if (info.exists() || info.isSymLink())
+        return true; // never made anew over anything that stands there
+    const QString copy = newestBackup(folder.db3() + QStringLiteral("/backup"));
+    if (!copy.isEmpty() &&
+        qelvio::askYesNo(nullptr,
+                         QStringLiteral("记事数据库“%1”不见了。要用 %2 的备份“%3”恢复吗？\n"
+                                        "选“否”将建立一个空的记事数据库，备份仍保留。")
+                             .arg(QDir::toNativeSeparators(file),
+                                  QFileInfo(copy).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                  QFileInfo(copy).fileName()))) {
+        // Copied beside the database and renamed into place, so a cut-off copy is never
+        // taken for the notebook.
+        const QString partial = file + QStringLiteral(".restoring");
+        QFile::remove(partial);
+        if (QFile::copy(copy, partial) &&
+            QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner) &&
+            std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) == 0)
+            return true;
+        QFile::remove(partial);
+        if (error)
+            *error = QStringLiteral("无法从备份“%1”恢复记事数据库。").arg(QDir::toNativeSeparators(copy));
+        return false;
+    }
+    const TDM database(file);
+    if (!database.isOpen()) {
+        if (error)
+            *error = database.openError();
         return false;
     }
     return true;

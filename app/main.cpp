@@ -89,6 +89,8 @@ int main(int argc, char *argv[])
         qelvio::showError(nullptr, error);
         return 1;
     }
+    if (!newInstallation && !startup::ensureDatabase(dataFolder, &error))
+        qelvio::showError(nullptr, error); // the notebook then opens read-only and says why
     const std::optional<bool> locked = startup::readLockDecision(dataFolder.loginFile(), &error);
     if (!locked) {
         qelvio::showError(nullptr, error);

@@ -1,5 +1,8 @@
+#include "Backup.h"
+#include "MessageBox.h"
 #include "SingleInstance.h"
 #include "StartUp.h"
+#include "TDM.h"
 #include "TextFile.h"
 
 #include <QDir>
@@ -87,4 +90,53 @@ TEST(StartUp, TheInstanceLockIsReadableByTheUserOnly)
     };
     ASSERT_EQ(stat(QFile::encodeName(data.filePath(".qelvio.lock")).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// A seeded folder whose database has gone gets it back: from the newest sound copy when
+// the user wants it, else empty; nothing standing under the name is replaced.
+TEST(StartUp, AMissingDatabaseIsRestoredFromTheNewestCopyOrMadeAnew)
+{
+    QTemporaryDir dir;
+    const qelvio::DataFolder folder(dir.path());
+    QString error;
+    ASSERT_TRUE(startup::prepareDataFolder(folder, &error)) << error.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(folder.databaseFile())) << "made with the first start's seeds";
+    {
+        TDM store(folder.databaseFile());
+        store.saveMemoLine(1, QStringLiteral("备份里的"));
+        ASSERT_EQ(
+            makeDailyBackup(store, folder.db3() + QStringLiteral("/backup"), QDate(2026, 12, 1)).outcome,
+            BackupResult::Outcome::Made);
+    }
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    qelvio::setMessageHandler([&](const qelvio::Message &message) {
+        asked << message.text;
+        return answer;
+    });
+
+    QFile::remove(folder.databaseFile());
+    ASSERT_TRUE(startup::ensureDatabase(folder, &error)) << error.toStdString();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("CalendarD-2026-12-01.db"))) << asked[0].toStdString();
+    EXPECT_EQ(TDM(folder.databaseFile()).loadMemo()[0], QStringLiteral("备份里的"));
+
+    answer = QMessageBox::No;
+    QFile::remove(folder.databaseFile());
+    ASSERT_TRUE(startup::ensureDatabase(folder, &error));
+    EXPECT_TRUE(TDM(folder.databaseFile()).loadMemo()[0].isEmpty()) << "declined: an empty notebook";
+    EXPECT_TRUE(QFileInfo::exists(folder.db3() + QStringLiteral("/backup/CalendarD-2026-12-01.db")));
+
+    QDir(folder.db3() + QStringLiteral("/backup")).removeRecursively();
+    QFile::remove(folder.databaseFile());
+    asked.clear();
+    ASSERT_TRUE(startup::ensureDatabase(folder, &error));
+    EXPECT_TRUE(asked.isEmpty()) << "no copy: made anew without asking";
+    EXPECT_TRUE(TDM(folder.databaseFile()).isOpen());
+
+    QFile::remove(folder.databaseFile());
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere.db"), folder.databaseFile()));
+    ASSERT_TRUE(startup::ensureDatabase(folder, &error));
+    EXPECT_TRUE(QFileInfo(folder.databaseFile()).isSymLink()) << "what stands there is left alone";
+    qelvio::setMessageHandler({});
 }
