@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -88,9 +90,12 @@ void checkDatabaseIsOurs(SqliteDatabase &database)
     if (version < 1)
         throw StoreError(QStringLiteral("文件不是本程序的记事数据库。"));
     QString check = database.queryText("PRAGMA quick_check(1)");
-    if (check != QLatin1String("ok"))
-        throw StoreError(QStringLiteral("数据库已损坏（%1）。")
-                             .arg(check.remove(QStringLiteral("*** in database main ***")).simplified()));
+    if (check != QLatin1String("ok")) {
+        // The engine's finding speaks of pages and trees: the log keeps it.
+        qWarning("Note database failed its check: %s",
+                 qPrintable(check.remove(QStringLiteral("*** in database main ***")).simplified()));
+        throw StoreError(QStringLiteral("数据库文件已损坏（完整性检查没有通过）。"));
+    }
 }
 
 // A consistent copy of the whole database into targetFile: written beside it
@@ -122,6 +127,44 @@ void copyDatabase(SqliteDatabase &source, const QString &targetFile)
     if (std::rename(QFile::encodeName(partial.fileName()).constData(),
                     QFile::encodeName(targetFile).constData()) != 0)
         throw StoreError(QStringLiteral("无法写入备份文件“%1”。").arg(QDir::toNativeSeparators(targetFile)));
+}
+
+// What a refusal means, in the user's words: SQLite's own texts are English and speak of
+// pages and tables. The text of the engine is kept for the log only.
+QString explainInChinese(const QString &reason)
+{
+    static const std::pair<const char *, const char *> meanings[] = {
+        {"file is not a database", "这个文件不是记事数据库，或者文件头已损坏。"},
+        {"malformed", "数据库文件已损坏。"},
+        {"corrupt", "数据库文件已损坏。"},
+        {"no such table", "文件里缺少记事表：它不是本程序的记事数据库，或者已损坏。"},
+        {"no such column", "文件里的记事表不完整：它不是本程序的记事数据库，或者已损坏。"},
+        {"database is locked", "数据库正被另一个程序占用。"},
+        {"readonly", "文件是只读的，记事无法保存。"},
+        {"disk I/O error", "读写磁盘时出错。"},
+        {"database or disk is full", "磁盘已满。"},
+        {"unable to open database file", "无法打开这个文件。"},
+    };
+    for (const auto &[english, chinese] : meanings) {
+        const qsizetype at = reason.indexOf(QLatin1String(english), 0, Qt::CaseInsensitive);
+        if (at < 0)
+            continue;
+        qWarning("Note database refused: %s", qPrintable(reason));
+        const QString meaning = QString::fromUtf8(chinese);
+        // Inside a sentence of ours ("……未能备份（…）") only the engine's words are
+        // replaced; an engine's message alone is replaced whole.
+        const bool ours =
+            std::any_of(reason.cbegin(), reason.cend(), [](QChar c) { return c.unicode() >= 0x3000; });
+        if (!ours)
+            return meaning;
+        qsizetype end = reason.indexOf(QRegularExpression(QStringLiteral("[）)]")), at);
+        if (end < 0)
+            end = reason.size();
+        QString shortMeaning = meaning;
+        shortMeaning.chop(1); // its full stop
+        return reason.left(at) + shortMeaning + reason.mid(end);
+    }
+    return reason;
 }
 
 void switchToWriteAheadLog(SqliteDatabase &database)
@@ -173,7 +216,7 @@ TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
         m_database = std::move(database);
         m_statements = std::move(statements);
     } catch (const std::exception &error) {
-        QString reason = QString::fromUtf8(error.what());
+        QString reason = explainInChinese(QString::fromUtf8(error.what()));
         // SQLite needs to create its log beside the database; in a read-only
         // folder it only says "attempt to write a readonly database".
         const QFileInfo folder(QFileInfo(m_file).absolutePath());

@@ -117,6 +117,10 @@ TEST(DamagedDatabase, IsReportedAndLeftByteForByteUnchanged)
             EXPECT_FALSE(store.isOpen());
             EXPECT_TRUE(store.openError().contains(QDir::toNativeSeparators(file)))
                 << store.openError().toStdString();
+            // Said in the user's words, not in the engine's English.
+            for (const char *english : {"database", "malformed", "table", "disk image", "error"})
+                EXPECT_FALSE(store.openError().contains(QLatin1String(english), Qt::CaseInsensitive))
+                    << store.openError().toStdString();
             expectEveryOperationFails(store);
         }
         EXPECT_EQ(readAll(file), bytes);
