@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "Backup.h"
 #include "CBmp.h"
 #include "DatabaseFileCheck.h"
 #include "DefaultPicture.h"
@@ -65,29 +66,13 @@ bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error)
     return true;
 }
 
-namespace {
-
-// The newest sound copy in the backup folder, by the time it was written.
-QString newestBackup(const QString &backupFolder)
-{
-    QFileInfoList copies =
-        QDir(backupFolder).entryInfoList({QStringLiteral("CalendarD-*.db")}, QDir::Files, QDir::Time);
-    for (const QFileInfo &copy : copies) {
-        if (!copy.isSymLink() && findDatabaseFileDamage(copy.absoluteFilePath()).isEmpty())
-            return copy.absoluteFilePath();
-    }
-    return {};
-}
-
-} // namespace
-
 bool ensureDatabase(const qelvio::DataFolder &folder, QString *error)
 {
     const QString file = folder.databaseFile();
     const QFileInfo info(file);
     if (info.exists() || info.isSymLink())
         return true; // never made anew over anything that stands there
-    const QString copy = newestBackup(folder.db3() + QStringLiteral("/backup"));
+    const QString copy = newestSoundBackup(folder.db3() + QStringLiteral("/backup"));
     if (!copy.isEmpty() &&
         qelvio::askYesNo(nullptr,
                          QStringLiteral("记事数据库“%1”不见了。要用 %2 的备份“%3”恢复吗？\n"
@@ -95,18 +80,7 @@ bool ensureDatabase(const qelvio::DataFolder &folder, QString *error)
                              .arg(QDir::toNativeSeparators(file),
                                   QFileInfo(copy).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                                   QFileInfo(copy).fileName()))) {
-        // Copied beside the database and renamed into place, so a cut-off copy is never
-        // taken for the notebook.
-        const QString partial = file + QStringLiteral(".restoring");
-        QFile::remove(partial);
-        if (QFile::copy(copy, partial) &&
-            QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner) &&
-            std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) == 0)
-            return true;
-        QFile::remove(partial);
-        if (error)
-            *error = QStringLiteral("无法从备份“%1”恢复记事数据库。").arg(QDir::toNativeSeparators(copy));
-        return false;
+        return restoreBackup(file, copy, error);
     }
     const TDM database(file);
     if (!database.isOpen()) {

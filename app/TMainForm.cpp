@@ -1,5 +1,6 @@
 #include "TMainForm.h"
 
+#include "Backup.h"
 #include "CalendarNotesPage.h"
 #include "ChnCalendarPicker.h"
 #include "DataFolder.h"
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -151,6 +153,19 @@ void TMainForm::FormCreate()
         m_databaseBanner->setWordWrap(true);
         m_databaseBanner->setStyleSheet(QStringLiteral("QLabel{background:#fdecea;color:#8a1f11;border:1px "
                                                        "solid #e6a39a;border-radius:4px;padding:6px;}"));
+        // The newest sound copy is offered: the way back without a terminal.
+        m_backupToRestore = newestSoundBackup(m_dataFolder.db3() + QStringLiteral("/backup"));
+        if (!m_backupToRestore.isEmpty()) {
+            m_databaseBanner->setText(m_databaseBanner->text() +
+                                      QStringLiteral("\n最近的备份：%1（%2）")
+                                          .arg(QFileInfo(m_backupToRestore).fileName(),
+                                               QFileInfo(m_backupToRestore)
+                                                   .lastModified()
+                                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+            m_restoreButton = new QPushButton(QStringLiteral("从备份恢复…"), m_panelCanlender);
+            m_restoreButton->setObjectName(QStringLiteral("btnRestoreBackup"));
+            connect(m_restoreButton, &QPushButton::clicked, this, &TMainForm::restoreFromBackup);
+        }
     }
     m_sizeDialog = new TFrmSetFrm([this] { return m_FFormWidth; },
                                   [this](int width, int height) { ApplyWindowSize(width, height); }, this);
@@ -494,8 +509,14 @@ void TMainForm::layoutFrame()
     m_panelCanlender->setGeometry(6, 112, 790 + dx, 564 + dy);
     m_pgcMain->setGeometry(m_panelCanlender->rect());
     if (m_databaseBanner) {
-        m_databaseBanner->setGeometry(40, 24, m_panelCanlender->width() - 80, 56);
+        const int buttonWidth = m_restoreButton ? 110 : 0;
+        m_databaseBanner->setGeometry(40, 24, m_panelCanlender->width() - 80 - buttonWidth, 72);
         m_databaseBanner->raise();
+        if (m_restoreButton) {
+            m_restoreButton->setGeometry(m_panelCanlender->width() - 40 - buttonWidth + 8, 24 + 22,
+                                         buttonWidth - 8, 28);
+            m_restoreButton->raise();
+        }
     }
     m_panelAttach->setGeometry(801 + dx, 110, SidePanelWidth, 568 + dy);
     m_panel4->setGeometry(0, 0, SidePanelWidth, 24);
@@ -846,6 +867,24 @@ void TMainForm::setDesktopWallpaper()
         m_wallpaper->N_SetDeskTopBGClick(page, m_navigator->dateTime(), m_askSetBg);
     }
     focus.restore();
+}
+
+void TMainForm::restoreFromBackup()
+{
+    const QString file = m_database.fileName();
+    if (!qelvio::askYesNo(this,
+                          QStringLiteral("将把无法打开的“%1”移到数据文件夹的 damaged- 文件夹里（不会删除），"
+                                         "再用备份“%2”代替它。之后请重新启动 Qelvio。继续吗？")
+                              .arg(QDir::toNativeSeparators(file), QFileInfo(m_backupToRestore).fileName())))
+        return;
+    QString error;
+    if (!restoreBackup(file, m_backupToRestore, &error)) {
+        qelvio::showError(this, error);
+        return;
+    }
+    qelvio::showInformation(this, QStringLiteral("记事数据库已从备份恢复。请重新启动 Qelvio。"));
+    m_closing = true;
+    QApplication::quit();
 }
 
 void TMainForm::openHelp()

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QMenu;
 class QStackedWidget;
 class QTextBrowser;
@@ -107,6 +108,8 @@ class TMainForm : public QWidget
     bool confirmExit();
     void openHelp();
     void openFeedback();
+    // 从备份恢复…: the refused database goes aside, the newest copy takes its place.
+    void restoreFromBackup();
     void setDesktopWallpaper();
     QSize screenSize() const;
 
@@ -157,6 +160,8 @@ class TMainForm : public QWidget
     MemoPanel *m_memoPanel = nullptr;
     QWidget *m_pnlRijishi = nullptr;
     QLabel *m_databaseBanner = nullptr;
+    QPushButton *m_restoreButton = nullptr;
+    QString m_backupToRestore;
     QMenu *m_popSysset = nullptr;
     QMenu *m_pmEmpty = nullptr;
     TFrmSetFrm *m_sizeDialog = nullptr;

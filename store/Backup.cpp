@@ -4,12 +4,14 @@
 
 #include "TDM.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtDebug>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -125,6 +127,70 @@ BackupResult dailyBackup(const std::function<void(const QString &)> &copy, const
 }
 
 } // namespace
+
+QString newestSoundBackup(const QString &backupFolder)
+{
+    const QFileInfoList copies =
+        QDir(backupFolder).entryInfoList({QStringLiteral("CalendarD-*.db")}, QDir::Files, QDir::Time);
+    for (const QFileInfo &copy : copies) {
+        if (!copy.isSymLink() && findDatabaseFileDamage(copy.absoluteFilePath()).isEmpty())
+            return copy.absoluteFilePath();
+    }
+    return {};
+}
+
+bool restoreBackup(const QString &databaseFile, const QString &copy, QString *error)
+{
+    const auto failed = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("无法用备份“%1”恢复记事数据库：%2").arg(native(copy), why);
+        return false;
+    };
+    const QString partial = databaseFile + QStringLiteral(".restoring");
+    QFile::remove(partial);
+    if (!QFile::copy(copy, partial) ||
+        !QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner)) {
+        QFile::remove(partial);
+        return failed(QStringLiteral("无法写入副本（磁盘可能已满）。"));
+    }
+    QStringList standing;
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const QFileInfo entry(databaseFile + QLatin1String(suffix));
+        if (entry.exists() || entry.isSymLink())
+            standing << entry.absoluteFilePath();
+    }
+    QStringList moved;
+    QString aside;
+    if (!standing.isEmpty()) {
+        const QDir folder = QFileInfo(databaseFile).dir();
+        aside = folder.filePath(QStringLiteral("damaged-") +
+                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        for (int attempt = 2; QFileInfo::exists(aside); ++attempt)
+            aside = aside.section(QLatin1Char('~'), 0, 0) + QStringLiteral("~%1").arg(attempt);
+        if (!QDir().mkdir(aside, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            QFile::remove(partial);
+            return failed(QStringLiteral("无法建立文件夹“%1”。").arg(native(aside)));
+        }
+        for (const QString &file : standing) {
+            const QString target = aside + QLatin1Char('/') + QFileInfo(file).fileName();
+            if (!QFile::rename(file, target)) {
+                for (const QString &back : moved)
+                    QFile::rename(aside + QLatin1Char('/') + QFileInfo(back).fileName(), back);
+                QFile::remove(partial);
+                return failed(QStringLiteral("无法移开“%1”。").arg(native(file)));
+            }
+            moved << file;
+        }
+    }
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(databaseFile).constData()) !=
+        0) {
+        for (const QString &back : moved)
+            QFile::rename(aside + QLatin1Char('/') + QFileInfo(back).fileName(), back);
+        QFile::remove(partial);
+        return failed(QStringLiteral("无法把副本放到原处。"));
+    }
+    return true;
+}
 
 bool makeBackupFolder(const QString &folder)
 {

@@ -27,6 +27,16 @@ struct BackupResult
     QString error;
 };
 
+// The newest sound copy in the backup folder (daily and upgrade copies alike), by the
+// time it was written; empty when there is none.
+QString newestSoundBackup(const QString &backupFolder);
+
+// Puts a copy in place of the database file. Whatever stands under the database's name,
+// with its -wal and -shm files, is moved aside into a new folder "damaged-YYYYMMDD-HHMMSS"
+// beside it, never deleted; the copy is written beside the database first and renamed
+// into place. False, with *error, when it could not be done; nothing was moved then.
+bool restoreBackup(const QString &databaseFile, const QString &copy, QString *error = nullptr);
+
 // Creates the backup folder, mode 0700, when it is missing.
 bool makeBackupFolder(const QString &folder);
 

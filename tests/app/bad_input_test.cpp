@@ -1,6 +1,7 @@
 // Every file a user (or a broken disk) can damage, in every bad shape we could think
 // of: the program must give a clear error or the specified default, keep running, and
 // never write over a file it could not read.
+#include "Backup.h"
 #include "ChnCalendarPicker.h"
 #include "DataFolder.h"
 #include "DeskPage.h"
@@ -15,9 +16,13 @@
 #include "WallpaperCommands.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -215,4 +220,46 @@ TEST_F(BadInputTest, DamagedStoredNotesLoadAsWhatCanBeReadAndStayStored)
     const auto cells = database->loadMonthCells(QString::fromUtf8(key));
     for (int cell = 0; cell < TDM::CellCount; ++cell)
         EXPECT_EQ(cells[size_t(cell)], stored[size_t(cell)]) << "cell " << cell;
+}
+
+// A database that cannot be opened is explained in Chinese, with the newest copy and a
+// button that puts it back: the refused files go aside, never away.
+TEST_F(BadInputTest, ARefusedDatabaseOffersTheNewestCopyAndRestoresIt)
+{
+    database->saveMemoLine(1, QStringLiteral("昨天的备忘"));
+    ASSERT_EQ(
+        makeDailyBackup(*database, folder.db3() + QStringLiteral("/backup"), QDate(2026, 12, 12)).outcome,
+        BackupResult::Outcome::Made);
+    database.reset();
+    QFile::remove(folder.databaseFile() + QStringLiteral("-wal"));
+    QFile::remove(folder.databaseFile() + QStringLiteral("-shm"));
+    {
+        QFile damaged(folder.databaseFile());
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        damaged.seek(100);
+        damaged.write(QByteArray(8000, '\x5a'));
+    }
+    const QByteArray damagedBytes = contentOf(folder.databaseFile());
+    database = std::make_unique<TDM>(folder.databaseFile());
+    ASSERT_FALSE(database->isOpen());
+    auto form = openWindow();
+    const auto *banner = form->findChild<QLabel *>(QStringLiteral("databaseBanner"));
+    auto *restore = form->findChild<QPushButton *>(QStringLiteral("btnRestoreBackup"));
+    ASSERT_TRUE(banner && restore);
+    EXPECT_TRUE(banner->text().contains(QStringLiteral("CalendarD-2026-12-12.db")))
+        << banner->text().toStdString();
+    EXPECT_FALSE(banner->text().contains(QStringLiteral("malformed"))) << banner->text().toStdString();
+
+    qelvio::setMessageHandler([this](const qelvio::Message &message) {
+        messages.append(message.text);
+        return QMessageBox::Yes;
+    });
+    QTest::mouseClick(restore, Qt::LeftButton);
+    const QStringList aside = QDir(folder.db3()).entryList({QStringLiteral("damaged-*")}, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contentOf(folder.db3() + QLatin1Char('/') + aside[0] + QStringLiteral("/CalendarD.db")),
+              damagedBytes);
+    TDM restored(folder.databaseFile());
+    ASSERT_TRUE(restored.isOpen()) << restored.openError().toStdString();
+    EXPECT_EQ(restored.loadMemo()[0], QStringLiteral("昨天的备忘"));
 }
