@@ -89,13 +89,14 @@ void LineNoteEdit::pasteLimited()
 
 void LineNoteEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (isReadOnly() || m_byteLimit <= 0) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    if (event->matches(QKeySequence::Paste)) {
+    // Every one-line note takes only the first line of a pasted text, limited or not.
+    if (!isReadOnly() && event->matches(QKeySequence::Paste)) {
         pasteLimited();
         event->accept();
+        return;
+    }
+    if (isReadOnly() || m_byteLimit <= 0) {
+        QLineEdit::keyPressEvent(event);
         return;
     }
     const QString text = event->text();

@@ -5,6 +5,9 @@
 #include "PageTestSupport.h"
 #include "RuledSheet.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace {
 
 class MemoPanelTest : public ::testing::Test
@@ -153,4 +156,15 @@ TEST_F(MemoPanelTest, EachEntryHasItsLineAndThereAreNoSpareLines)
         if (number < MemoPanel::EntryCount)
             EXPECT_LT(line, memo->edt(number + 1)->y()) << number;
     }
+}
+
+// A memo entry, like every one-line note, takes only the first line of a pasted text.
+TEST_F(MemoPanelTest, APasteOfSeveralLinesKeepsTheFirst)
+{
+    ASSERT_TRUE(memo->LoadMemo());
+    QGuiApplication::clipboard()->setText(QStringLiteral("第一行\n第二行"));
+    clickInto(memo->edt(2));
+    QTest::keySequence(memo->edt(2), QKeySequence::Paste);
+    EXPECT_EQ(memo->edt(2)->text(), QStringLiteral("第一行"));
+    EXPECT_EQ(store.database->loadMemo()[1], QStringLiteral("第一行"));
 }
