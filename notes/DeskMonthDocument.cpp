@@ -8,9 +8,7 @@ DeskMonthDocument::DeskMonthDocument(TDM &store, QObject *parent) : NoteSetDocum
 
 void DeskMonthDocument::readNotes(const QString &key)
 {
-    const auto cells = store().loadMonthCells(key);
-    for (int cell = 0; cell < CellCount; ++cell)
-        read(cell, cells[size_t(cell)]);
+    readAll(store().loadMonthCells(key));
 }
 
 void DeskMonthDocument::writeNotes(const QString &key, const std::vector<int> &notes)

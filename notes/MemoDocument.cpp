@@ -11,9 +11,7 @@ bool MemoDocument::loadMemo()
 
 void MemoDocument::readNotes(const QString &)
 {
-    const auto lines = store().loadMemo();
-    for (int index = 0; index < LineCount; ++index)
-        read(index, lines[size_t(index)]);
+    readAll(store().loadMemo());
 }
 
 void MemoDocument::writeNotes(const QString &, const std::vector<int> &notes)

@@ -114,6 +114,12 @@ template <typename Value> class NoteSetDocument : public NoteDocument
     }
     // A value as the store gave it.
     void read(int index, const Value &value) { m_stored[size_t(index)] = m_current[size_t(index)] = value; }
+    // Every value as the store gave them, in note order.
+    template <typename Values> void readAll(const Values &values)
+    {
+        for (int index = 0; index < noteCount(); ++index)
+            read(index, values[size_t(index)]);
+    }
 
     void acceptWritten(const std::vector<int> &notes) override
     {

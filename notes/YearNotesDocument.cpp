@@ -20,9 +20,7 @@ int yearOf(const QString &key)
 
 void YearNotesDocument::readNotes(const QString &key)
 {
-    const auto months = store().loadYearNotes(yearOf(key));
-    for (int month = 0; month < MonthCount; ++month)
-        read(month, months[size_t(month)]);
+    readAll(store().loadYearNotes(yearOf(key)));
 }
 
 void YearNotesDocument::writeNotes(const QString &key, const std::vector<int> &notes)

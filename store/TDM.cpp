@@ -324,6 +324,19 @@ void TDM::saveMonthNotes(const QString &monthKey, const std::vector<RichNoteChan
 
 namespace {
 
+// The rows of a statement giving (number from 1, content), placed by their number;
+// a number out of range is not ours and is skipped.
+template <std::size_t N> std::array<QByteArray, N> readNumberedNotes(SqliteStatement &statement)
+{
+    std::array<QByteArray, N> notes;
+    while (statement.step()) {
+        const qint64 number = statement.integerAt(0);
+        if (number >= 1 && number <= qint64(N))
+            notes[size_t(number - 1)] = statement.blobAt(1);
+    }
+    return notes;
+}
+
 template <std::size_t N> std::vector<RichNoteChange> allOf(const std::array<QByteArray, N> &values)
 {
     std::vector<RichNoteChange> changes;
@@ -372,13 +385,7 @@ std::array<QByteArray, TDM::CellCount> TDM::loadMonthCells(const QString &monthK
     SqliteStatement &statement = statements().loadDeskNotes;
     SqliteStatement::Use use(statement);
     statement.bindText(1, monthKey);
-    std::array<QByteArray, CellCount> cells;
-    while (statement.step()) {
-        const qint64 number = statement.integerAt(0);
-        if (number >= 1 && number <= CellCount)
-            cells[size_t(number - 1)] = statement.blobAt(1);
-    }
-    return cells;
+    return readNumberedNotes<CellCount>(statement);
 }
 
 void TDM::saveDayPlan(const QString &dayKey, const QByteArray &plan)
@@ -413,13 +420,7 @@ std::array<QByteArray, TDM::MonthCount> TDM::loadYearNotes(int year)
     SqliteStatement &statement = statements().loadYearNotes;
     SqliteStatement::Use use(statement);
     statement.bindInteger(1, year);
-    std::array<QByteArray, MonthCount> months;
-    while (statement.step()) {
-        const qint64 month = statement.integerAt(0);
-        if (month >= 1 && month <= MonthCount)
-            months[size_t(month - 1)] = statement.blobAt(1);
-    }
-    return months;
+    return readNumberedNotes<MonthCount>(statement);
 }
 
 void TDM::writeLines(const char *sheet, const QString &key, const std::vector<LineNoteChange> &lines)

@@ -80,8 +80,13 @@ class TypingSetUp
         editor->moveCursor(QTextCursor::End);
     }
 
-    bool ready() const { return m_database.isOpen(); }
-    QString error() const { return m_database.openError(); }
+    // False, with the benchmark skipped and told why, when the database did not open.
+    bool readyFor(benchmark::State &state) const
+    {
+        if (!m_database.isOpen())
+            state.SkipWithError(m_database.openError().toStdString().c_str());
+        return m_database.isOpen();
+    }
     DeskPage &page() { return m_page; }
     QString logFile() const { return m_database.fileName() + QStringLiteral("-wal"); }
 
@@ -109,10 +114,8 @@ class TypingSetUp
 void BM_KeystrokeToCommittedSave(benchmark::State &state)
 {
     TypingSetUp typing;
-    if (!typing.ready()) {
-        state.SkipWithError(typing.error().toStdString().c_str());
+    if (!typing.readyFor(state))
         return;
-    }
     BareCommit bare(benchFolder().filePath(QStringLiteral("bare.db")));
     std::vector<double> keystrokes;
     std::vector<double> commits;
@@ -143,10 +146,8 @@ void BM_KeystrokeToCommittedSave(benchmark::State &state)
 void BM_KeystrokeWithoutSave(benchmark::State &state)
 {
     TypingSetUp typing;
-    if (!typing.ready()) {
-        state.SkipWithError(typing.error().toStdString().c_str());
+    if (!typing.readyFor(state))
         return;
-    }
     typing.page().setFTaiLiReady(false);
     std::vector<double> seconds;
     seconds.reserve(std::size_t(state.max_iterations));
@@ -162,10 +163,8 @@ void BM_KeystrokeWithoutSave(benchmark::State &state)
 void BM_LogBytesPerKeystroke(benchmark::State &state)
 {
     TypingSetUp typing;
-    if (!typing.ready()) {
-        state.SkipWithError(typing.error().toStdString().c_str());
+    if (!typing.readyFor(state))
         return;
-    }
     std::vector<double> bytes;
     bytes.reserve(std::size_t(state.max_iterations));
     for (auto _ : state) {
@@ -189,10 +188,8 @@ void BM_LogBytesPerKeystroke(benchmark::State &state)
 void BM_MonthChange(benchmark::State &state)
 {
     TypingSetUp typing;
-    if (!typing.ready()) {
-        state.SkipWithError(typing.error().toStdString().c_str());
+    if (!typing.readyFor(state))
         return;
-    }
     std::vector<double> seconds;
     seconds.reserve(std::size_t(state.max_iterations));
     QDate month(1990, 1, 1);
