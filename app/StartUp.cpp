@@ -2,7 +2,6 @@
 
 #include "Backup.h"
 #include "CBmp.h"
-#include "DatabaseFileCheck.h"
 #include "DefaultPicture.h"
 #include "MessageBox.h"
 #include "TDM.h"
@@ -11,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <cstdio>
 
 namespace startup {
 
