@@ -871,20 +871,47 @@ void TMainForm::setDesktopWallpaper()
 
 void TMainForm::restoreFromBackup()
 {
-    const QString file = m_database.fileName();
     if (!qelvio::askYesNo(this,
                           QStringLiteral("将把无法打开的“%1”移到数据文件夹的 damaged- 文件夹里（不会删除），"
                                          "再用备份“%2”代替它。之后请重新启动 Qelvio。继续吗？")
-                              .arg(QDir::toNativeSeparators(file), QFileInfo(m_backupToRestore).fileName())))
+                              .arg(QDir::toNativeSeparators(m_database.fileName()),
+                                   QFileInfo(m_backupToRestore).fileName())))
         return;
+    restoreAndQuit();
+}
+
+void TMainForm::restoreAndQuit()
+{
     QString error;
-    if (!restoreBackup(file, m_backupToRestore, &error)) {
+    if (!restoreBackup(m_database.fileName(), m_backupToRestore, &error)) {
         qelvio::showError(this, error);
         return;
     }
     qelvio::showInformation(this, QStringLiteral("记事数据库已从备份恢复。请重新启动 Qelvio。"));
     m_closing = true;
     QApplication::quit();
+}
+
+void TMainForm::reportDamagedDatabase(const QString &reason)
+{
+    const QString file = QDir::toNativeSeparators(m_database.fileName());
+    const QString found = QStringLiteral("每日检查发现记事数据库“%1”已损坏：%2\n"
+                                         "今天没有备份它，以免损坏的副本挤掉完好的旧备份。")
+                              .arg(file, reason);
+    m_backupToRestore = newestSoundBackup(m_dataFolder.db3() + QStringLiteral("/backup"));
+    if (m_backupToRestore.isEmpty()) {
+        qelvio::showError(this, found + QStringLiteral("\n备份文件夹里没有完好的副本。请先把记事导出保存。"));
+        return;
+    }
+    CommitPendingEdits();
+    if (qelvio::askYesNo(
+            this, found + QStringLiteral("\n最近的备份：%1（%2）。\n现在用它恢复吗？损坏的文件会移到数据文件夹的 "
+                                         "damaged- 文件夹里（不会删除），之后请重新启动 Qelvio。")
+                              .arg(QFileInfo(m_backupToRestore).fileName(),
+                                   QFileInfo(m_backupToRestore)
+                                       .lastModified()
+                                       .toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
+        restoreAndQuit();
 }
 
 void TMainForm::openHelp()

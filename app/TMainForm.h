@@ -54,6 +54,9 @@ class TMainForm : public QWidget
     void ResetTitleButtons();
     void closeByButton();
     void N_ExitPrjClick();
+    // The daily check found the open notebook damaged (reason says how): tells the user,
+    // names the newest sound copy and offers to restore it.
+    void reportDamagedDatabase(const QString &reason);
 
     // Accessors for the other windows and for tests.
     TChnCalendar *navigator() const { return m_navigator; }
@@ -110,6 +113,7 @@ class TMainForm : public QWidget
     void openFeedback();
     // 从备份恢复…: the refused database goes aside, the newest copy takes its place.
     void restoreFromBackup();
+    void restoreAndQuit();
     void setDesktopWallpaper();
     QSize screenSize() const;
 

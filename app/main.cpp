@@ -106,13 +106,18 @@ int main(int argc, char *argv[])
                  newInstallation ? TDM::Creation::CreateWhenMissing : TDM::Creation::RequireExisting);
     if (!database.isOpen())
         qelvio::showError(nullptr, database.openError());
-    else
-        // Once the window is up, so a large notebook never slows the start.
-        QTimer::singleShot(2000, &application, [&database, &dataFolder] {
-            makeDailyBackup(database, dataFolder.db3() + QStringLiteral("/backup"), QDate::currentDate());
-        });
+    // Declared after the database, so it is stopped before the database closes.
+    DailyCare dailyCare(dataFolder.databaseFile(), dataFolder.db3() + QStringLiteral("/backup"));
 
     TMainForm mainForm(database, dataFolder);
+    QObject::connect(&dailyCare, &DailyCare::finished, &mainForm, [&mainForm](const BackupResult &result) {
+        if (result.damaged)
+            mainForm.reportDamagedDatabase(result.error);
+    });
+    // Checked and copied on a worker once the window is up: on a notebook of many years
+    // both read the whole file.
+    if (database.isOpen())
+        QTimer::singleShot(2000, &dailyCare, [&dailyCare] { dailyCare.start(QDate::currentDate()); });
     auto *passwordDialog = new TpwsetFrm(dataFolder.loginFile(), &mainForm);
     mainForm.onPassword = [passwordDialog] { passwordDialog->exec(); };
     if (lockScreen)

@@ -71,6 +71,7 @@ DeskPage::DeskPage(TDM &database, std::function<QDate()> navigatorDate, QWidget 
     m_memday->setObjectName(QStringLiteral("memday"));
     m_memday->document()->setDefaultFont(noteFont());
     m_memday->setFrameStyle(QFrame::NoFrame);
+    limitLongNote(m_memday);
     m_memday->installEventFilter(this);
     m_memday->viewport()->installEventFilter(this);
     connect(m_memday, &QTextEdit::textChanged, this, &DeskPage::dayPlanChanged);

@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "NoteDocument.h"
+#include "RichNoteEdit.h"
 #include "TDM.h"
 
 #include <QWidget>
@@ -18,5 +19,16 @@ void reportDocumentProblems(NoteDocument &document, QWidget *owner, const QStrin
     QObject::connect(&document, &NoteDocument::unsavedNotes, owner, [owner, pageName](const QString &error) {
         qelvio::showError(owner, QStringLiteral("“%1”的笔记未能保存，请检查磁盘空间或数据文件夹的权限。\n%2")
                                      .arg(pageName, error));
+    });
+}
+
+void limitLongNote(qelvio::RichNoteEdit *editor)
+{
+    editor->setMaxLength(qelvio::RichNoteEdit::LongNoteMaxLength);
+    QObject::connect(editor, &qelvio::RichNoteEdit::insertionCut, editor, [editor](int kept) {
+        qelvio::showInformation(editor->window(),
+                                QStringLiteral("粘贴的内容太长：一篇记事最多 %1 字，只粘贴了前 %2 字。")
+                                    .arg(qelvio::RichNoteEdit::LongNoteMaxLength)
+                                    .arg(kept));
     });
 }

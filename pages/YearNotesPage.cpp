@@ -92,6 +92,7 @@ YearNotesPage::YearNotesPage(TDM &database, std::function<QDate()> navigatorDate
         field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         field->setPalette(white);
         field->setTabChangesFocus(true);
+        limitLongNote(field);
         field->installEventFilter(this);
         field->viewport()->installEventFilter(this);
         // The document's own notification, which comes after the note has taken the

@@ -1,7 +1,9 @@
 #include "Backup.h"
 
+#include "DatabaseCopy.h"
 #include "DatabaseFileCheck.h"
-
+#include "SqliteDatabase.h"
+#include "StoreError.h"
 #include "TDM.h"
 
 #include <QDateTime>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtDebug>
 #include <algorithm>
 #include <cstdio>
@@ -205,13 +208,98 @@ BackupResult makeDailyBackup(TDM &store, const QString &backupFolder, QDate toda
     return dailyBackup([&](const QString &file) { store.backupTo(file); }, backupFolder, today, keep);
 }
 
-BackupResult makeDailyBackup(const QString &databaseFile, const QString &backupFolder, QDate today, int keep)
+namespace {
+
+// The database's own damage, as opposed to a failure to write the copy.
+struct DamageFound : StoreError
 {
-    // Opened only when a copy is due.
-    return dailyBackup(
+    using StoreError::StoreError;
+};
+
+void checkAndCopy(const QString &databaseFile, const QString &target, int pagesPerStep,
+                  const std::atomic_bool *stop)
+{
+    if (!QFileInfo(databaseFile).isFile())
+        throw StoreError(QStringLiteral("记事数据库“%1”不存在。").arg(native(databaseFile)));
+    if (const QString damage = findDatabaseFileDamage(databaseFile); !damage.isEmpty())
+        throw DamageFound(damage);
+    SqliteDatabase source(databaseFile, SqliteDatabase::OpenMode::ExistingFile);
+    // This connection only reads; closing it must not write the log into the file.
+    source.setCheckpointOnClose(false);
+    // One read transaction over the check and every step of the copy: the program's
+    // saves meanwhile go to the log, and the copy is of the snapshot that was checked.
+    source.execute("BEGIN");
+    try {
+        checkIsNoteDatabase(source);
+        QString check = source.queryText("PRAGMA quick_check(1)");
+        if (check != QLatin1String("ok")) {
+            // The engine's finding speaks of pages and trees: the log keeps it.
+            qWarning("Note database failed its check: %s",
+                     qPrintable(check.remove(QStringLiteral("*** in database main ***")).simplified()));
+            throw DamageFound(QStringLiteral("数据库文件已损坏（完整性检查没有通过）。"));
+        }
+    } catch (const DamageFound &) {
+        throw;
+    } catch (const std::exception &error) {
+        // Pages too damaged to be read at all.
+        throw DamageFound(QString::fromUtf8(error.what()));
+    }
+    copyDatabase(source, target, pagesPerStep, stop);
+    source.rollback();
+}
+
+} // namespace
+
+BackupResult makeDailyBackup(const QString &databaseFile, const QString &backupFolder, QDate today, int keep,
+                             int pagesPerStep, const std::atomic_bool *stop)
+{
+    QString damage;
+    BackupResult result = dailyBackup(
         [&](const QString &file) {
-            TDM store(databaseFile, TDM::Creation::RequireExisting);
-            store.backupTo(file);
+            try {
+                checkAndCopy(databaseFile, file, pagesPerStep, stop);
+            } catch (const DamageFound &error) {
+                damage = explainInChinese(error.text());
+                throw;
+            }
         },
         backupFolder, today, keep);
+    if (!damage.isEmpty()) {
+        result.damaged = true;
+        result.error = damage; // for the user: the file's own state, not the copy's
+    }
+    return result;
+}
+
+DailyCare::DailyCare(const QString &databaseFile, const QString &backupFolder, QObject *parent)
+    : QObject(parent), m_databaseFile(databaseFile), m_backupFolder(backupFolder)
+{
+}
+
+DailyCare::~DailyCare()
+{
+    if (m_thread) {
+        m_stop = true;
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+bool DailyCare::isRunning() const
+{
+    return m_thread && m_thread->isRunning();
+}
+
+void DailyCare::start(QDate today, int keep)
+{
+    if (isRunning())
+        return;
+    delete m_thread;
+    // 256 pages (1 MB) a step: a stop at quitting waits for one step at most.
+    m_thread = QThread::create([this, today, keep] {
+        const BackupResult result = makeDailyBackup(m_databaseFile, m_backupFolder, today, keep, 256, &m_stop);
+        QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
+    });
+    m_thread->setObjectName(QStringLiteral("daily backup"));
+    m_thread->start(QThread::LowPriority);
 }

@@ -5,9 +5,13 @@
 // database; when it fails, the program starts all the same and says so on
 // its error output, never in a box.
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
+class QThread;
 class TDM;
 
 struct BackupResult
@@ -25,7 +29,11 @@ struct BackupResult
     // Why the copy failed, or which old copy could not be deleted (the
     // outcome is then still Made or AlreadyMadeToday).
     QString error;
+    // The check before the copy found the database itself damaged (error says how);
+    // no copy was made, so the older, sound copies are all kept.
+    bool damaged = false;
 };
+Q_DECLARE_METATYPE(BackupResult)
 
 // The newest sound copy in the backup folder (daily and upgrade copies alike), by the
 // time it was written; empty when there is none.
@@ -50,8 +58,36 @@ QString dailyBackupFileName(QDate day);
 // the log (qWarning) and returned.
 BackupResult makeDailyBackup(TDM &store, const QString &backupFolder, QDate today, int keep = 7);
 
-// The same for a database that is not open yet: it is opened only for the
-// copy, with the same checks as the program's own open, so a damaged or
-// foreign file is never copied over a good backup.
+// The same from the database file, through a connection of its own that only reads
+// (so it may run on another thread while the program saves): every page of the file
+// is checked first (the check the start leaves out), then copied from the same
+// snapshot, pagesPerStep pages at a time, stopping early once *stop is set. A file
+// that is damaged or not ours is never copied over a good backup.
 BackupResult makeDailyBackup(const QString &databaseFile, const QString &backupFolder, QDate today,
-                             int keep = 7);
+                             int keep = 7, int pagesPerStep = -1, const std::atomic_bool *stop = nullptr);
+
+// The daily check and backup of the open notebook, on a worker thread: on a notebook
+// of many years it reads hundreds of megabytes, which must not hold up the window.
+class DailyCare : public QObject
+{
+    Q_OBJECT
+
+  public:
+    DailyCare(const QString &databaseFile, const QString &backupFolder, QObject *parent = nullptr);
+    // Stops a copy under way (its partial file is removed) and waits for the worker.
+    ~DailyCare() override;
+
+    // Starts the check and copy unless they are under way already.
+    void start(QDate today, int keep = 7);
+    bool isRunning() const;
+
+  signals:
+    // On the thread of this object, once the worker is done.
+    void finished(const BackupResult &result);
+
+  private:
+    const QString m_databaseFile;
+    const QString m_backupFolder;
+    std::atomic_bool m_stop{false};
+    QThread *m_thread = nullptr;
+};

@@ -1,5 +1,9 @@
 #include "DatabaseFileCheck.h"
 
+#include "NoteSchema.h"
+#include "SqliteDatabase.h"
+#include "StoreError.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -108,4 +112,14 @@ QString findDatabaseFileDamage(const QString &file)
             .arg(qint64(pageCount) * pageSize)
             .arg(size);
     return {};
+}
+
+void checkIsNoteDatabase(SqliteDatabase &database)
+{
+    const qint64 version = database.queryInteger("PRAGMA user_version");
+    if (version > NoteSchema::Version)
+        throw StoreError(
+            QStringLiteral("数据库由更新版本的程序创建（格式版本 %1），本程序无法使用。").arg(version));
+    if (version < 1)
+        throw StoreError(QStringLiteral("文件不是本程序的记事数据库。"));
 }

@@ -5,6 +5,15 @@
 // as soon as it opens a file for writing).
 #include <QString>
 
+class SqliteDatabase;
+
 // Empty when the file looks like a sound SQLite database; otherwise the
 // reason, as a sentence for the user.
 QString findDatabaseFileDamage(const QString &file);
+
+// Throws StoreError, in the user's words, unless the open file carries a format
+// version of ours that this program can use. It reads only the header: the tables
+// are checked by compiling the statements, and every page by the check that runs
+// with the daily backup, off the start path (on a notebook of many years it reads
+// hundreds of megabytes).
+void checkIsNoteDatabase(SqliteDatabase &database);

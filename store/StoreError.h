@@ -13,3 +13,8 @@ struct StoreError : std::runtime_error
     // The message as the user sees it; what() holds the same text in UTF-8.
     QString text() const;
 };
+
+// What a refusal means, in the user's words: SQLite's own texts are English and speak
+// of pages and tables. The engine's text goes to the log only. A sentence of ours
+// keeps its words around the replaced part; text without the engine's words is kept.
+QString explainInChinese(const QString &reason);

@@ -1,6 +1,7 @@
 #include "TDM.h"
 
 #include "Backup.h"
+#include "DatabaseCopy.h"
 #include "DatabaseFileCheck.h"
 #include "NoteSchema.h"
 #include "SqliteDatabase.h"
@@ -80,91 +81,19 @@ void createDatabaseFile(const QString &file)
         throw StoreError(QStringLiteral("无法创建数据库文件“%1”。").arg(QDir::toNativeSeparators(file)));
 }
 
-// Reads only: nothing may be written to a file before it is known to be ours.
-void checkDatabaseIsOurs(SqliteDatabase &database)
+// The first row of every table: the few pages from each root to its first leaf,
+// a millisecond on a cold disk whatever the notebook's size. It catches a file
+// whose pages are garbage all through (the whole-file check runs with the daily
+// backup), so nothing is ever written into one.
+void probeTables(SqliteDatabase &database)
 {
-    const qint64 version = database.queryInteger("PRAGMA user_version");
-    if (version > NoteSchema::Version)
-        throw StoreError(
-            QStringLiteral("数据库由更新版本的程序创建（格式版本 %1），本程序无法使用。").arg(version));
-    if (version < 1)
-        throw StoreError(QStringLiteral("文件不是本程序的记事数据库。"));
-    QString check = database.queryText("PRAGMA quick_check(1)");
-    if (check != QLatin1String("ok")) {
-        // The engine's finding speaks of pages and trees: the log keeps it.
-        qWarning("Note database failed its check: %s",
-                 qPrintable(check.remove(QStringLiteral("*** in database main ***")).simplified()));
-        throw StoreError(QStringLiteral("数据库文件已损坏（完整性检查没有通过）。"));
+    try {
+        for (const QString &table : NoteSchema::tableNames())
+            database.queryText(QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(table).toUtf8().constData());
+    } catch (const StoreError &error) {
+        qWarning("Note database failed its first read: %s", error.what());
+        throw StoreError(QStringLiteral("数据库文件已损坏（记事表无法读取）。"));
     }
-}
-
-// A consistent copy of the whole database into targetFile: written beside it
-// under a temporary name first and then renamed over it, so a failed copy
-// leaves an earlier one intact.
-void copyDatabase(SqliteDatabase &source, const QString &targetFile)
-{
-    const QFileInfo info(targetFile);
-    QTemporaryFile partial(info.absolutePath() + QLatin1Char('/') + info.fileName() +
-                           QStringLiteral(".XXXXXX.part"));
-    if (!partial.open())
-        throw StoreError(QStringLiteral("无法创建备份文件：%1").arg(partial.errorString()));
-    partial.close();
-    {
-        SqliteDatabase copy(partial.fileName(), SqliteDatabase::OpenMode::ExistingFile);
-        sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
-        if (!backup)
-            copy.fail(sqlite3_errcode(copy.handle()), nullptr);
-        // One step copies every page under a single read snapshot, so the
-        // copy is consistent even if it were interleaved with a save.
-        const int stepResult = sqlite3_backup_step(backup, -1);
-        const int finishResult = sqlite3_backup_finish(backup);
-        if (stepResult != SQLITE_DONE)
-            copy.fail(stepResult, nullptr);
-        if (finishResult != SQLITE_OK)
-            copy.fail(finishResult, nullptr);
-    }
-    // rename() replaces an earlier copy in one step.
-    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
-                    QFile::encodeName(targetFile).constData()) != 0)
-        throw StoreError(QStringLiteral("无法写入备份文件“%1”。").arg(QDir::toNativeSeparators(targetFile)));
-}
-
-// What a refusal means, in the user's words: SQLite's own texts are English and speak of
-// pages and tables. The text of the engine is kept for the log only.
-QString explainInChinese(const QString &reason)
-{
-    static const std::pair<const char *, const char *> meanings[] = {
-        {"file is not a database", "这个文件不是记事数据库，或者文件头已损坏。"},
-        {"malformed", "数据库文件已损坏。"},
-        {"corrupt", "数据库文件已损坏。"},
-        {"no such table", "文件里缺少记事表：它不是本程序的记事数据库，或者已损坏。"},
-        {"no such column", "文件里的记事表不完整：它不是本程序的记事数据库，或者已损坏。"},
-        {"database is locked", "数据库正被另一个程序占用。"},
-        {"readonly", "文件是只读的，记事无法保存。"},
-        {"disk I/O error", "读写磁盘时出错。"},
-        {"database or disk is full", "磁盘已满。"},
-        {"unable to open database file", "无法打开这个文件。"},
-    };
-    for (const auto &[english, chinese] : meanings) {
-        const qsizetype at = reason.indexOf(QLatin1String(english), 0, Qt::CaseInsensitive);
-        if (at < 0)
-            continue;
-        qWarning("Note database refused: %s", qPrintable(reason));
-        const QString meaning = QString::fromUtf8(chinese);
-        // Inside a sentence of ours ("……未能备份（…）") only the engine's words are
-        // replaced; an engine's message alone is replaced whole.
-        const bool ours =
-            std::any_of(reason.cbegin(), reason.cend(), [](QChar c) { return c.unicode() >= 0x3000; });
-        if (!ours)
-            return meaning;
-        qsizetype end = reason.indexOf(QRegularExpression(QStringLiteral("[）)]")), at);
-        if (end < 0)
-            end = reason.size();
-        QString shortMeaning = meaning;
-        shortMeaning.chop(1); // its full stop
-        return reason.left(at) + shortMeaning + reason.mid(end);
-    }
-    return reason;
 }
 
 void switchToWriteAheadLog(SqliteDatabase &database)
@@ -202,7 +131,7 @@ TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
         auto database = std::make_unique<SqliteDatabase>(m_file, SqliteDatabase::OpenMode::ExistingFile);
         if (logHoldsSaves)
             database->setCheckpointOnClose(false);
-        checkDatabaseIsOurs(*database);
+        checkIsNoteDatabase(*database);
         if (database->isReadOnly())
             throw StoreError(QStringLiteral("文件是只读的，记事无法保存。"));
         if (const qint64 version = database->queryInteger("PRAGMA user_version");
@@ -211,6 +140,7 @@ TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
         // Compiling the statements checks every table and column, still
         // without writing; only then may the journal mode change the header.
         auto statements = std::make_unique<NoteStatements>(*database);
+        probeTables(*database);
         switchToWriteAheadLog(*database);
         database->setCheckpointOnClose(true);
         m_database = std::move(database);
@@ -232,7 +162,7 @@ TDM::~TDM() = default;
 
 void TDM::upgrade(SqliteDatabase &database, qint64 version)
 {
-    // Only version 1 came before; checkDatabaseIsOurs refused anything older.
+    // Only version 1 came before; checkIsNoteDatabase refused anything older.
     Q_ASSERT(version == 1);
     const QString folder = QFileInfo(m_file).absolutePath() + QStringLiteral("/backup");
     // Named apart from the daily copies (CalendarD-YYYY-MM-DD.db), whose

@@ -12,6 +12,7 @@
 #include "TDM.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QProcess>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -183,6 +184,63 @@ void BM_LogBytesPerKeystroke(benchmark::State &state)
     summaries["log_median"] = {percentile(bytes, 0.5), percentile(bytes, 0.99)};
 }
 
+// Typing at the end of a day plan of the most a long note holds (LongNoteMaxLength
+// characters of Chinese in lines of 50), key press to committed save; and the same
+// key without its save, the editor's own share.
+void keystrokesIntoLongPlan(benchmark::State &state, bool saved, const char *name)
+{
+    TypingSetUp typing;
+    if (!typing.readyFor(state))
+        return;
+    DeskPage &page = typing.page();
+    RichNoteEdit *plan = page.memday();
+    plan->show();
+    static const QString text = [] {
+        QString text;
+        for (int line = 0; text.size() < RichNoteEdit::LongNoteMaxLength - 60; ++line) {
+            for (int index = 0; index < 49; ++index)
+                text += QChar(0x4e00 + (line * 49 + index) * 37 % 0x5000);
+            text += u'\n';
+        }
+        return text;
+    }();
+    QTest::mouseClick(plan->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    plan->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    plan->paste();
+    plan->moveCursor(QTextCursor::End);
+    if (plan->textLength() < RichNoteEdit::LongNoteMaxLength - 100) {
+        state.SkipWithError("the long plan did not go in");
+        return;
+    }
+    page.setFTaiLiReady(saved);
+    std::vector<double> seconds;
+    int keystrokes = 0;
+    for (auto _ : state) {
+        const double elapsed = timed([&] {
+            if (keystrokes++ % 2 == 0)
+                QTest::keyClick(plan, char('a' + keystrokes % 26));
+            else
+                QTest::keyClick(plan, Qt::Key_Backspace);
+        });
+        state.SetIterationTime(elapsed);
+        seconds.push_back(elapsed);
+    }
+    if (page.hasUnsavedNotes())
+        state.SkipWithError("a save failed");
+    report(state, seconds, name, 1e3);
+}
+
+void BM_KeystrokeIntoLongPlan(benchmark::State &state)
+{
+    keystrokesIntoLongPlan(state, true, "long");
+}
+
+void BM_KeystrokeIntoLongPlanWithoutSave(benchmark::State &state)
+{
+    keystrokesIntoLongPlan(state, false, "long_unsaved");
+}
+
 // The month changes on the desk page: its 42 notes and the day's plan read and
 // shown, and the page painted.
 void BM_MonthChange(benchmark::State &state)
@@ -247,6 +305,8 @@ void BM_StartToFirstWindow(benchmark::State &state)
 BENCHMARK(BM_KeystrokeToCommittedSave)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeWithoutSave)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogBytesPerKeystroke)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeIntoLongPlan)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeIntoLongPlanWithoutSave)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthChange)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstWindow)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -274,6 +334,15 @@ int main(int argc, char **argv)
                     "most %.0f (goal: at most 12360, 3 pages)\n",
                     summaries["log_mean"].median, summaries["log_median"].median, summaries["log_median"].p99,
                     summaries["log_max"].median);
+    if (summaries.count("long"))
+        std::printf("keystroke into a day plan of %d characters: median %.3f ms, 99th percentile %.3f ms "
+                    "(goal: under 5 ms)",
+                    RichNoteEdit::LongNoteMaxLength, summaries["long"].median, summaries["long"].p99);
+    if (summaries.count("long_unsaved"))
+        std::printf("; without its save: median %.3f ms, 99th percentile %.3f ms", summaries["long_unsaved"].median,
+                    summaries["long_unsaved"].p99);
+    if (summaries.count("long") || summaries.count("long_unsaved"))
+        std::printf("\n");
     if (summaries.count("month"))
         std::printf(
             "month change on the desk page: median %.3f ms, 99th percentile %.3f ms (goal: under 16 ms)\n",

@@ -112,9 +112,11 @@ inline QString benchParent()
                                                            : qEnvironmentVariable("QELVIO_BENCH_DIR");
 }
 
-// Fills a new note database with FilledMonths desk months (1950 on) and FilledDays day
-// plans (2000 on), directly and without syncs: only the size of the file matters.
-inline void fillNoteDatabase(const QString &file)
+// Fills a new note database with `months` desk months from January of firstYear and
+// `days` day plans from the first of January of firstDayYear, directly and without
+// syncs: only the size of the file matters.
+inline void fillNoteDatabase(const QString &file, int months = FilledMonths, int days = FilledDays,
+                             int firstYear = 1950, int firstDayYear = 2000)
 {
     {
         TDM create(file);
@@ -128,8 +130,8 @@ inline void fillNoteDatabase(const QString &file)
     check(sqlite3_prepare_v2(db, "INSERT INTO DeskNote(monthKey, number, content) VALUES(?1, ?2, ?3)", -1,
                              &month, nullptr),
           db);
-    for (int index = 0; index < FilledMonths; ++index) {
-        const QByteArray key = TDM::monthKey(1950 + index / 12, 1 + index % 12).toUtf8();
+    for (int index = 0; index < months; ++index) {
+        const QByteArray key = TDM::monthKey(firstYear + index / 12, 1 + index % 12).toUtf8();
         for (int cell = 0; cell < TDM::CellCount; ++cell) {
             const QByteArray value = rtfCell(index * 42 + cell);
             sqlite3_bind_text(month, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
@@ -142,8 +144,8 @@ inline void fillNoteDatabase(const QString &file)
     sqlite3_finalize(month);
     sqlite3_stmt *day = nullptr;
     check(sqlite3_prepare_v2(db, "INSERT INTO TailiNew_day VALUES(?1, ?2)", -1, &day, nullptr), db);
-    const QDate first(2000, 1, 1);
-    for (int index = 0; index < FilledDays; ++index) {
+    const QDate first(firstDayYear, 1, 1);
+    for (int index = 0; index < days; ++index) {
         const QDate date = first.addDays(index);
         const QByteArray key = TDM::dayKey(date.year(), date.month(), date.day()).toUtf8();
         const QByteArray value = rtfCell(-index);

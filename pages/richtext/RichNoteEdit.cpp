@@ -298,6 +298,10 @@ void RichNoteEdit::insertFromMimeData(const QMimeData *source)
     }
 
     int available = room();
+    const int roomBefore = available;
+    qsizetype offered = 0;
+    for (const PastedRun &run : runs)
+        offered += run.paragraph ? 1 : run.text.size();
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
@@ -322,6 +326,8 @@ void RichNoteEdit::insertFromMimeData(const QMimeData *source)
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
+    if (roomBefore >= 0 && offered > roomBefore)
+        emit insertionCut(roomBefore - available);
 }
 
 } // namespace qelvio

@@ -18,6 +18,10 @@ class RichNoteEdit : public QTextEdit
     Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
 
   public:
+    // The most characters a day plan or a year note takes. Every keystroke saves the
+    // whole note, so a note of megabytes would make each key cost a large write.
+    static constexpr int LongNoteMaxLength = 100'000;
+
     explicit RichNoteEdit(QWidget *parent = nullptr);
 
     // Replaces the content with a stored value (RTF, plain text, or empty). The load
@@ -48,6 +52,10 @@ class RichNoteEdit : public QTextEdit
     void applyFontFamily(int start, int length, const QString &family);
     void applyPointSize(int start, int length, qreal points);
     void applyColor(int start, int length, const QColor &color);
+
+  signals:
+    // A paste or drop was cut at maxLength: only its first `kept` characters went in.
+    void insertionCut(int kept);
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -9,7 +9,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 
-#include <optional>
+#include <memory>
 
 namespace qelvio {
 
@@ -33,35 +33,72 @@ struct Run
     bool paragraphEnd = false;
 };
 
-// Code page 936 bytes of a character, but only when reading them back gives the same
-// character: GBK and GB18030 differ in a handful of codes (the euro sign's single
-// byte, some private-use characters), and those are written as \uN instead.
-std::optional<QByteArray> storableBytes(char32_t codePoint)
+// How one character is written: its code page 936 bytes as \'hh escapes, but only
+// when reading them back gives the same character (GBK and GB18030 differ in a handful
+// of codes: the euro sign's single byte, some private-use characters); otherwise empty,
+// and the character is written as \uN instead.
+struct Escape
 {
-    thread_local QHash<char32_t, std::optional<QByteArray>> cache;
-    const auto found = cache.constFind(codePoint);
-    if (found != cache.constEnd())
-        return *found;
-    std::optional<QByteArray> result;
+    char text[16];
+    quint8 size = 0;
+};
+
+Escape escapeOf(char32_t codePoint)
+{
+    static const char digits[] = "0123456789abcdef";
+    Escape escape;
     const QByteArray bytes = toCodePage936(codePoint);
-    if (!bytes.isEmpty()) {
-        bool ok = false;
-        const QString back = fromGb18030(bytes, &ok);
-        if (ok && back == QString::fromUcs4(&codePoint, 1))
-            result = bytes;
+    if (bytes.isEmpty() || bytes.size() > 4)
+        return escape;
+    bool ok = false;
+    const QString back = fromGb18030(bytes, &ok);
+    if (!ok || back != QString::fromUcs4(&codePoint, 1))
+        return escape;
+    for (const char byte : bytes) {
+        escape.text[escape.size++] = '\\';
+        escape.text[escape.size++] = '\'';
+        escape.text[escape.size++] = digits[uchar(byte) >> 4];
+        escape.text[escape.size++] = digits[uchar(byte) & 0xF];
     }
-    if (cache.size() > 65536)
-        cache.clear();
-    cache.insert(codePoint, result);
-    return result;
+    return escape;
+}
+
+// A note is written at every keystroke, whole: a day plan of 100,000 Chinese
+// characters must not ask the codec 100,000 times. Characters of the Basic
+// Multilingual Plane are looked up in a table filled as they are first met.
+const Escape &storableEscape(char32_t codePoint)
+{
+    struct Entry
+    {
+        Escape escape;
+        bool known = false;
+    };
+    thread_local std::unique_ptr<Entry[]> plane;
+    thread_local QHash<char32_t, Escape> beyond;
+    if (codePoint < 0x10000) {
+        if (!plane)
+            plane = std::make_unique<Entry[]>(0x10000);
+        Entry &entry = plane[codePoint];
+        if (!entry.known) {
+            entry.escape = escapeOf(codePoint);
+            entry.known = true;
+        }
+        return entry.escape;
+    }
+    auto found = beyond.find(codePoint);
+    if (found == beyond.end()) {
+        if (beyond.size() > 4096)
+            beyond.clear();
+        found = beyond.insert(codePoint, escapeOf(codePoint));
+    }
+    return *found;
 }
 
 void appendHexByte(QByteArray &out, uchar byte)
 {
     static const char digits[] = "0123456789abcdef";
-    out += "\\'";
-    out += digits[byte >> 4];
-    out += digits[byte & 0xF];
+    const char escape[] = {'\\', '\'', digits[byte >> 4], digits[byte & 0xF]};
+    out.append(escape, 4);
 }
 
 void appendUnicodeUnit(QByteArray &out, char16_t unit)
@@ -75,6 +112,8 @@ void appendUnicodeUnit(QByteArray &out, char16_t unit)
 // \'hh: GBK trail bytes can be '\', '{' or '}', which must never appear bare.
 void appendText(QByteArray &out, const QString &text, bool inFontTable)
 {
+    // Most characters take one byte or two escapes of four.
+    out.reserve(out.size() + text.size() * 8 + 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         char32_t codePoint = ch.unicode();
@@ -94,9 +133,8 @@ void appendText(QByteArray &out, const QString &text, bool inFontTable)
             out += "\\line ";
         } else if (codePoint >= 0x20 && codePoint < 0x7F) {
             out += char(codePoint);
-        } else if (const auto bytes = codePoint >= 0x80 ? storableBytes(codePoint) : std::nullopt) {
-            for (const char byte : *bytes)
-                appendHexByte(out, uchar(byte));
+        } else if (const Escape &escape = storableEscape(codePoint); codePoint >= 0x80 && escape.size > 0) {
+            out.append(escape.text, escape.size);
         } else {
             appendUnicodeUnit(out, ch.unicode());
             if (pair)

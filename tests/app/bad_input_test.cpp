@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -259,6 +260,57 @@ TEST_F(BadInputTest, ARefusedDatabaseOffersTheNewestCopyAndRestoresIt)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(contentOf(folder.db3() + QLatin1Char('/') + aside[0] + QStringLiteral("/CalendarD.db")),
               damagedBytes);
+    TDM restored(folder.databaseFile());
+    ASSERT_TRUE(restored.isOpen()) << restored.openError().toStdString();
+    EXPECT_EQ(restored.loadMemo()[0], QStringLiteral("昨天的备忘"));
+}
+
+// A page gone bad inside the file does not stop the start (only the header and tables
+// are checked then); the daily check finds it, makes no copy, and offers the newest
+// sound one, which then replaces the damaged file (kept aside).
+TEST_F(BadInputTest, DamageFoundByTheDailyCheckOffersTheNewestCopy)
+{
+    database->saveMemoLine(1, QStringLiteral("昨天的备忘"));
+    std::array<QByteArray, TDM::CellCount> cells;
+    for (int month = 1; month <= 12; ++month) {
+        cells.fill(QByteArray(400, char('a' + month)));
+        database->saveMonthCells(TDM::monthKey(2001, month), cells);
+    }
+    const QString backups = folder.db3() + QStringLiteral("/backup");
+    ASSERT_EQ(makeDailyBackup(*database, backups, QDate(2026, 12, 12)).outcome, BackupResult::Outcome::Made);
+    database.reset();
+    {
+        QFile file(folder.databaseFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 40 * 4096);
+        file.seek(30 * 4096);
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    database = std::make_unique<TDM>(folder.databaseFile());
+    ASSERT_TRUE(database->isOpen()) << database->openError().toStdString();
+    auto form = openWindow();
+
+    qelvio::setMessageHandler([this](const qelvio::Message &message) {
+        messages.append(message.text);
+        return QMessageBox::Yes;
+    });
+    {
+        DailyCare care(folder.databaseFile(), backups);
+        QObject::connect(&care, &DailyCare::finished, form.get(), [&form](const BackupResult &result) {
+            if (result.damaged)
+                form->reportDamagedDatabase(result.error);
+        });
+        QSignalSpy finished(&care, &DailyCare::finished);
+        care.start(QDate(2026, 12, 13));
+        ASSERT_TRUE(finished.wait(10000));
+    }
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("已损坏"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("CalendarD-2026-12-12.db"))) << messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(backups + QStringLiteral("/CalendarD-2026-12-13.db")));
+    form.reset();
+    database.reset();
+    EXPECT_EQ(QDir(folder.db3()).entryList({QStringLiteral("damaged-*")}, QDir::Dirs).size(), 1);
     TDM restored(folder.databaseFile());
     ASSERT_TRUE(restored.isOpen()) << restored.openError().toStdString();
     EXPECT_EQ(restored.loadMemo()[0], QStringLiteral("昨天的备忘"));

@@ -8,6 +8,8 @@
 #include "RichNoteEdit.h"
 #include "TDM.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -308,4 +310,26 @@ TEST_F(DeskPageTest, ALeftCellShowsItsNoteFromTheStartWithoutASelection)
     clickEditor(11);
     EXPECT_EQ(page->dayEditor(10)->verticalScrollBar()->value(), 0);
     EXPECT_FALSE(page->dayEditor(10)->textCursor().hasSelection());
+}
+
+// A day plan holds at most LongNoteMaxLength characters: a longer paste is cut there
+// with a short message, typing at the limit adds nothing, and a stored longer plan
+// still loads whole.
+TEST_F(DeskPageTest, ADayPlanTakesAPasteUpToItsLimitAndSaysWhereItWasCut)
+{
+    const int limit = RichNoteEdit::LongNoteMaxLength;
+    QString text;
+    for (int line = 0; text.size() < limit + 50'000; ++line)
+        text += QStringLiteral("第%1行：今天的计划写在这里。\n").arg(line);
+    QGuiApplication::clipboard()->setText(text);
+    clickEditor(12); // 7 May
+    RichNoteEdit *plan = page->memday();
+    QTest::mouseClick(plan->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(plan, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(plan->textLength(), limit);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QString::number(limit))) << messages[0].toStdString();
+    QTest::keyClick(plan, Qt::Key_A);
+    EXPECT_EQ(plan->textLength(), limit);
+    EXPECT_EQ(storedPlan(QDate(2010, 5, 7)), text.left(limit));
 }

@@ -5,6 +5,8 @@
 #include "RichNoteEdit.h"
 #include "YearNotesPage.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -210,3 +212,19 @@ TEST_F(YearNotesPageTest, MonthsLieInFourColumnsUnderTheirLabels)
 }
 
 } // namespace
+
+TEST_F(YearNotesPageTest, AYearNoteTakesAPasteUpToItsLimit)
+{
+    QStringList messages;
+    qelvio::setMessageHandler([&messages](const qelvio::Message &message) {
+        messages.append(message.text);
+        return QMessageBox::Ok;
+    });
+    const int limit = RichNoteEdit::LongNoteMaxLength;
+    QGuiApplication::clipboard()->setText(QString(limit + 10, u'年'));
+    clickInto(page->redt(5)->viewport());
+    QTest::keyClick(page->redt(5), Qt::Key_V, Qt::ControlModifier);
+    qelvio::setMessageHandler({});
+    EXPECT_EQ(storedMonth(2012, 5), QString(limit, u'年'));
+    EXPECT_EQ(messages.size(), 1);
+}

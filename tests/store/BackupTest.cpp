@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -85,6 +86,75 @@ class DailyBackup : public ::testing::Test
     WarningLog m_log;
     std::unique_ptr<TDM> m_store;
 };
+
+// The start checks only the header and the tables; a page that went bad inside is
+// found by the check before the daily copy, which is then not made: the older,
+// sound copies are what the user restores from. The file is only read.
+TEST_F(DailyBackup, ADamagedPageOpensButIsFoundBeforeTheCopy)
+{
+    for (int month = 1; month <= 12; ++month)
+        m_store->saveMonthCells(TDM::monthKey(2011, month), cellsTagged(QByteArray(300, char('a' + month))));
+    makeCopies({Day1.addDays(-1)});
+    m_store.reset();
+    QByteArray bytes = readAll(databaseFile());
+    ASSERT_GT(bytes.size(), 20 * 4096);
+    // A page deep inside, away from the first rows the open reads.
+    bytes.replace(bytes.size() / 4096 * 3 / 4 * 4096, 4096, QByteArray(4096, '\x5a'));
+    {
+        QFile file(databaseFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    const QStringList before = backupEntries();
+
+    const BackupResult result = makeDailyBackup(databaseFile(), backupFolder(), Day1, 7, 4);
+    EXPECT_EQ(result.outcome, BackupResult::Outcome::Failed);
+    EXPECT_TRUE(result.damaged);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("损坏"))) << result.error.toStdString();
+    EXPECT_FALSE(result.error.contains(QLatin1String("malformed"))) << result.error.toStdString();
+    EXPECT_EQ(backupEntries(), before);
+    EXPECT_EQ(readAll(databaseFile()), bytes);
+
+    TDM store(databaseFile());
+    EXPECT_TRUE(store.isOpen()) << store.openError().toStdString();
+}
+
+// On its worker the check and copy read one snapshot while the program goes on saving:
+// the copy is sound and holds the notes as they were when it began. A copy told to
+// stop leaves nothing behind.
+TEST_F(DailyBackup, WorkerCopiesASnapshotWhileTheStoreSaves)
+{
+    for (int month = 1; month <= 12; ++month)
+        m_store->saveMonthCells(TDM::monthKey(2011, month), cellsTagged("before"));
+    {
+        DailyCare care(databaseFile(), backupFolder());
+        QSignalSpy finished(&care, &DailyCare::finished);
+        care.start(Day1);
+        int saves = 0;
+        while (finished.isEmpty()) {
+            m_store->saveMonthCells(TDM::monthKey(2011, 1 + saves % 12), cellsTagged("during"));
+            ++saves;
+            QCoreApplication::processEvents();
+        }
+        const auto result = finished.at(0).at(0).value<BackupResult>();
+        EXPECT_EQ(result.outcome, BackupResult::Outcome::Made) << result.error.toStdString();
+        EXPECT_FALSE(result.damaged);
+        EXPECT_GT(saves, 0);
+    }
+    EXPECT_EQ(RawDatabase(copyOf(Day1)).value(QStringLiteral("PRAGMA integrity_check")).toString(),
+              QStringLiteral("ok"));
+    {
+        TDM copy(copyOf(Day1));
+        ASSERT_TRUE(copy.isOpen()) << copy.openError().toStdString();
+        EXPECT_EQ(copy.loadMonthCells(TDM::monthKey(2010, 5)), cellsTagged("first"));
+    }
+
+    const std::atomic_bool stop{true};
+    const BackupResult stopped = makeDailyBackup(databaseFile(), backupFolder(), Day1.addDays(1), 7, 4, &stop);
+    EXPECT_EQ(stopped.outcome, BackupResult::Outcome::Failed);
+    EXPECT_FALSE(stopped.damaged);
+    EXPECT_EQ(backupEntries(), QStringList{dailyBackupFileName(Day1)});
+}
 
 TEST(DailyBackupName, IsTheDateWithLeadingZeros)
 {

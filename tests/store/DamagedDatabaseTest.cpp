@@ -76,8 +76,6 @@ TEST(DamagedDatabase, IsReportedAndLeftByteForByteUnchanged)
     QRandomGenerator generator(1234);
     for (char &byte : randomBytes)
         byte = char(generator.bounded(256));
-    QByteArray damagedPage = sound;
-    damagedPage.replace(3 * 4096, 4096, randomBytes.left(4096));
     QByteArray badHeader = sound;
     badHeader[16] = 3; // page size 0x0310
 
@@ -102,7 +100,6 @@ TEST(DamagedDatabase, IsReportedAndLeftByteForByteUnchanged)
         {"truncated inside the header", sound.left(60)},
         {"truncated to whole pages", sound.left(3 * 4096)},
         {"truncated mid-page", sound.left(sound.size() - 1000)},
-        {"a page overwritten with garbage", damagedPage},
         {"impossible page size", badHeader},
         {"another program's database", otherProgram},
         {"made by a newer version", newerVersion},
