@@ -905,12 +905,13 @@ void TMainForm::reportDamagedDatabase(const QString &reason)
     }
     CommitPendingEdits();
     if (qelvio::askYesNo(
-            this, found + QStringLiteral("\n最近的备份：%1（%2）。\n现在用它恢复吗？损坏的文件会移到数据文件夹的 "
-                                         "damaged- 文件夹里（不会删除），之后请重新启动 Qelvio。")
-                              .arg(QFileInfo(m_backupToRestore).fileName(),
-                                   QFileInfo(m_backupToRestore)
-                                       .lastModified()
-                                       .toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
+            this,
+            found + QStringLiteral("\n最近的备份：%1（%2）。\n现在用它恢复吗？损坏的文件会移到数据文件夹的 "
+                                   "damaged- 文件夹里（不会删除），之后请重新启动 Qelvio。")
+                        .arg(QFileInfo(m_backupToRestore).fileName(),
+                             QFileInfo(m_backupToRestore)
+                                 .lastModified()
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
         restoreAndQuit();
 }
 

@@ -297,8 +297,10 @@ void DailyCare::start(QDate today, int keep)
     delete m_thread;
     // 256 pages (1 MB) a step: a stop at quitting waits for one step at most.
     m_thread = QThread::create([this, today, keep] {
-        const BackupResult result = makeDailyBackup(m_databaseFile, m_backupFolder, today, keep, 256, &m_stop);
-        QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
+        const BackupResult result =
+            makeDailyBackup(m_databaseFile, m_backupFolder, today, keep, 256, &m_stop);
+        QMetaObject::invokeMethod(
+            this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
     });
     m_thread->setObjectName(QStringLiteral("daily backup"));
     m_thread->start(QThread::LowPriority);

@@ -46,7 +46,8 @@ HeaderRead readHeader(const QString &file)
     auto *handle = reinterpret_cast<sqlite3_file *>(storage.data());
     const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
     int outFlags = 0;
-    int result = vfs->xOpen(vfs, path.constData(), handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &outFlags);
+    int result =
+        vfs->xOpen(vfs, path.constData(), handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &outFlags);
     if (result != SQLITE_OK) {
         read.error = QString::fromUtf8(sqlite3_errstr(result));
         if (handle->pMethods)

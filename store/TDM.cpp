@@ -89,7 +89,8 @@ void probeTables(SqliteDatabase &database)
 {
     try {
         for (const QString &table : NoteSchema::tableNames())
-            database.queryText(QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(table).toUtf8().constData());
+            database.queryText(
+                QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(table).toUtf8().constData());
     } catch (const StoreError &error) {
         qWarning("Note database failed its first read: %s", error.what());
         throw StoreError(QStringLiteral("数据库文件已损坏（记事表无法读取）。"));

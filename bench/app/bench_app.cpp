@@ -306,7 +306,10 @@ BENCHMARK(BM_KeystrokeToCommittedSave)->Iterations(10000)->UseManualTime()->Unit
 BENCHMARK(BM_KeystrokeWithoutSave)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogBytesPerKeystroke)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeIntoLongPlan)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeystrokeIntoLongPlanWithoutSave)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeIntoLongPlanWithoutSave)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthChange)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstWindow)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -339,8 +342,8 @@ int main(int argc, char **argv)
                     "(goal: under 5 ms)",
                     RichNoteEdit::LongNoteMaxLength, summaries["long"].median, summaries["long"].p99);
     if (summaries.count("long_unsaved"))
-        std::printf("; without its save: median %.3f ms, 99th percentile %.3f ms", summaries["long_unsaved"].median,
-                    summaries["long_unsaved"].p99);
+        std::printf("; without its save: median %.3f ms, 99th percentile %.3f ms",
+                    summaries["long_unsaved"].median, summaries["long_unsaved"].p99);
     if (summaries.count("long") || summaries.count("long_unsaved"))
         std::printf("\n");
     if (summaries.count("month"))

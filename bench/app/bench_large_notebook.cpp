@@ -153,7 +153,8 @@ void BM_DailyBackupStallOnWorker(benchmark::State &state)
         QSignalSpy finished(&care, &DailyCare::finished);
         makeCold(file);
         const QDate today = QDate(2030, 1, 1).addDays(day++);
-        const double stall = longestStall(store, [&] { care.start(today); }, [&] { return !finished.isEmpty(); });
+        const double stall = longestStall(
+            store, [&] { care.start(today); }, [&] { return !finished.isEmpty(); });
         state.SetIterationTime(stall / 1e3);
         stalls.push_back(stall);
     }
@@ -187,7 +188,10 @@ void BM_DailyBackupStallOnWindowThread(benchmark::State &state)
 
 BENCHMARK_CAPTURE(BM_ColdStart, empty, 0)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ColdStart, this_year, 1)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ColdStart, years200, 200)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ColdStart, years200, 200)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DailyBackupStallOnWorker)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DailyBackupStallOnWindowThread)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

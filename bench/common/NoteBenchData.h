@@ -44,8 +44,9 @@ inline QByteArray rtfCell(int seed)
 // at most 64 by typing) in four coloured runs, about 700 bytes.
 inline QByteArray shortRtfCell()
 {
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
-                     "{\\colortbl ;\\red200\\green0\\blue0;\\red0\\green120\\blue0;}\r\n\\pard\\f0\\fs20 ";
+    QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+        "{\\colortbl ;\\red200\\green0\\blue0;\\red0\\green120\\blue0;}\r\n\\pard\\f0\\fs20 ";
     for (int run = 0; run < 4; ++run) {
         rtf += "{\\cf" + QByteArray::number(1 + run % 2) + " ";
         for (int index = 0; index < 14; ++index)

@@ -150,7 +150,8 @@ TEST_F(DailyBackup, WorkerCopiesASnapshotWhileTheStoreSaves)
     }
 
     const std::atomic_bool stop{true};
-    const BackupResult stopped = makeDailyBackup(databaseFile(), backupFolder(), Day1.addDays(1), 7, 4, &stop);
+    const BackupResult stopped =
+        makeDailyBackup(databaseFile(), backupFolder(), Day1.addDays(1), 7, 4, &stop);
     EXPECT_EQ(stopped.outcome, BackupResult::Outcome::Failed);
     EXPECT_FALSE(stopped.damaged);
     EXPECT_EQ(backupEntries(), QStringList{dailyBackupFileName(Day1)});
