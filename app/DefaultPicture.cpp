@@ -16,8 +16,9 @@ QPainterPath ridge(int width, int height, double base, double amplitude, double 
     path.moveTo(0, height);
     for (int x = 0; x <= width; x += 4) {
         const double t = double(x) / width;
-        const double y = base - amplitude * (0.55 * std::sin(t * 5.1 + phase) + 0.3 * std::sin(t * 11.7 + phase * 2.3) +
-                                             roughness * std::sin(t * 29.0 + phase * 3.1));
+        const double y =
+            base - amplitude * (0.55 * std::sin(t * 5.1 + phase) + 0.3 * std::sin(t * 11.7 + phase * 2.3) +
+                                roughness * std::sin(t * 29.0 + phase * 3.1));
         path.lineTo(x, y);
     }
     path.lineTo(width, height);
@@ -66,7 +67,8 @@ QImage drawDefaultPicture(int width, int height)
         painter.setBrush(layer.colour);
         painter.save();
         painter.setClipRect(QRectF(0, 0, width, horizon));
-        painter.drawPath(ridge(width, int(horizon) + 1, layer.base, layer.amplitude, layer.phase, layer.roughness));
+        painter.drawPath(
+            ridge(width, int(horizon) + 1, layer.base, layer.amplitude, layer.phase, layer.roughness));
         painter.restore();
     }
 

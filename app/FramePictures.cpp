@@ -94,8 +94,9 @@ void paintBackground(QPainter &painter, const QRect &rect, int activePage)
     painter.fillRect(header, band);
     QPainterPath wave;
     wave.moveTo(header.left(), header.bottom() - 18);
-    wave.cubicTo(header.left() + header.width() * 0.3, header.bottom() - 40, header.left() + header.width() * 0.6,
-                 header.bottom() + 6, header.right(), header.bottom() - 26);
+    wave.cubicTo(header.left() + header.width() * 0.3, header.bottom() - 40,
+                 header.left() + header.width() * 0.6, header.bottom() + 6, header.right(),
+                 header.bottom() - 26);
     wave.lineTo(header.right(), header.bottom());
     wave.lineTo(header.left(), header.bottom());
     wave.closeSubpath();
@@ -177,7 +178,8 @@ void paintColourTool(QPainter &painter, const QRect &rect, bool hovered)
     painter.drawText(QRectF(rect.left(), rect.top(), rect.width(), rect.height() - 4), Qt::AlignCenter,
                      QStringLiteral("A"));
     const qreal w = rect.width() - 6;
-    const QColor colours[] = {QColor(214, 48, 49), QColor(253, 160, 40), QColor(46, 160, 67), QColor(40, 110, 210)};
+    const QColor colours[] = {QColor(214, 48, 49), QColor(253, 160, 40), QColor(46, 160, 67),
+                              QColor(40, 110, 210)};
     for (int i = 0; i < 4; ++i)
         painter.fillRect(QRectF(rect.left() + 3 + i * w / 4, rect.bottom() - 3, w / 4, 3), colours[i]);
     painter.restore();
@@ -207,7 +209,8 @@ void paintWallpaperTool(QPainter &painter, const QRect &rect, bool hovered)
     hill.lineTo(screen.right() - 1, screen.bottom() - 1);
     hill.closeSubpath();
     painter.fillPath(hill, QColor(60, 130, 90));
-    painter.drawLine(QPointF(screen.center().x(), screen.bottom()), QPointF(screen.center().x(), screen.bottom() + 4));
+    painter.drawLine(QPointF(screen.center().x(), screen.bottom()),
+                     QPointF(screen.center().x(), screen.bottom() + 4));
     painter.drawLine(QPointF(screen.center().x() - 5, screen.bottom() + 4),
                      QPointF(screen.center().x() + 5, screen.bottom() + 4));
     painter.setPen(Qt::white);
@@ -244,10 +247,10 @@ QImage frame::navigatorBackground(const QSize &size)
     painter.fillRect(QRect(QPoint(1, 1), size - QSize(1, 1)), wash);
     // Two soft arcs, like the edge of a turned page.
     painter.setPen(QPen(QColor(190, 212, 240), 1.5));
-    painter.drawArc(QRectF(size.width() * 0.35, -size.height() * 0.6, size.width(), size.height() * 1.4), 200 * 16,
-                    70 * 16);
+    painter.drawArc(QRectF(size.width() * 0.35, -size.height() * 0.6, size.width(), size.height() * 1.4),
+                    200 * 16, 70 * 16);
     painter.setPen(QPen(QColor(214, 228, 246), 1.0));
-    painter.drawArc(QRectF(size.width() * 0.45, -size.height() * 0.5, size.width(), size.height() * 1.4), 200 * 16,
-                    70 * 16);
+    painter.drawArc(QRectF(size.width() * 0.45, -size.height() * 0.5, size.width(), size.height() * 1.4),
+                    200 * 16, 70 * 16);
     return picture;
 }

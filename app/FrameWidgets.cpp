@@ -4,7 +4,8 @@
 #include <QPainter>
 #include <QWindow>
 
-TitleButton::TitleButton(frame::TitleButtonKind kind, QSize size, QWidget *parent) : QWidget(parent), m_kind(kind)
+TitleButton::TitleButton(frame::TitleButtonKind kind, QSize size, QWidget *parent)
+    : QWidget(parent), m_kind(kind)
 {
     setFixedSize(size);
     setFocusPolicy(Qt::NoFocus);
@@ -37,7 +38,10 @@ void TitleButton::enterEvent(QEnterEvent *)
     emit hovered();
 }
 
-void TitleButton::leaveEvent(QEvent *) { setState(frame::TitleButtonState::Normal); }
+void TitleButton::leaveEvent(QEvent *)
+{
+    setState(frame::TitleButtonState::Normal);
+}
 
 void TitleButton::mousePressEvent(QMouseEvent *event)
 {
@@ -74,7 +78,10 @@ void DragPicture::mousePressEvent(QMouseEvent *)
         handle->startSystemMove();
 }
 
-void DragPicture::mouseMoveEvent(QMouseEvent *) { emit mouseMoved(); }
+void DragPicture::mouseMoveEvent(QMouseEvent *)
+{
+    emit mouseMoved();
+}
 
 ToolPicture::ToolPicture(Painter painter, QWidget *parent) : QWidget(parent), m_painter(std::move(painter))
 {

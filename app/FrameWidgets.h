@@ -12,7 +12,7 @@
 class TitleButton : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     TitleButton(frame::TitleButtonKind kind, QSize size, QWidget *parent);
 
     frame::TitleButtonKind kind() const { return m_kind; }
@@ -20,18 +20,18 @@ public:
     frame::TitleButtonState state() const { return m_state; }
     void setState(frame::TitleButtonState state);
 
-signals:
+  signals:
     void clicked();
     void hovered();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-private:
+  private:
     frame::TitleButtonKind m_kind;
     frame::TitleButtonState m_state = frame::TitleButtonState::Normal;
 };
@@ -41,19 +41,19 @@ private:
 class DragPicture : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     using Painter = std::function<void(QPainter &, const QRect &)>;
     DragPicture(Painter painter, QWidget *parent);
 
-signals:
+  signals:
     void mouseMoved();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
-private:
+  private:
     Painter m_painter;
 };
 
@@ -62,20 +62,20 @@ private:
 class ToolPicture : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     using Painter = std::function<void(QPainter &, const QRect &, bool hovered)>;
     ToolPicture(Painter painter, QWidget *parent);
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-private:
+  private:
     Painter m_painter;
     bool m_hovered = false;
 };

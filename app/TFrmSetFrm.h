@@ -10,7 +10,7 @@ class QRadioButton;
 class TFrmSetFrm : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     // currentWidth gives the main window's normal width; apply receives the chosen size.
     TFrmSetFrm(std::function<int()> currentWidth, std::function<void(int width, int height)> apply,
                QWidget *parent = nullptr);
@@ -25,10 +25,10 @@ public:
 
     QRadioButton *choice(int index) const { return m_choices[index]; }
 
-protected:
+  protected:
     void showEvent(QShowEvent *event) override;
 
-private:
+  private:
     void FormShow();
     void btnSaveClick();
 

@@ -4,7 +4,10 @@
 #include "UpcomingEvents.h"
 
 namespace {
-QString text(const std::string &value) { return QString::fromStdString(value).toHtmlEscaped(); }
+QString text(const std::string &value)
+{
+    return QString::fromStdString(value).toHtmlEscaped();
+}
 
 QString upcoming(const chncal::UpcomingEvent &event, const QString &label)
 {
@@ -29,7 +32,8 @@ QString buildTodayPage(const QDate &today)
     QString festivals;
     if (info.ComputeDayInfo(today.year(), today.month(), today.day())) {
         lunar = QStringLiteral("农历%1%2").arg(text(info.CnMonth), text(info.CnDay));
-        year = QStringLiteral("%1年 属%2 %3座").arg(text(info.YearGanZhi), text(info.Animal), text(info.Constellation));
+        year = QStringLiteral("%1年 属%2 %3座")
+                   .arg(text(info.YearGanZhi), text(info.Animal), text(info.Constellation));
         for (const std::string *name : {&info.CnHoliday, &info.Holiday, &info.SolarTerm}) {
             if (!name->empty())
                 festivals += QStringLiteral("<span class='f'>%1</span> ").arg(text(*name));
@@ -43,26 +47,26 @@ QString buildTodayPage(const QDate &today)
 
     // The side panel shows about 190 x 200 pixels of this page, so it is laid out
     // compactly: the day number beside its texts, then one line per coming event.
-    return QStringLiteral(
-               "<html><head><style>"
-               "body{font-family:'宋体';font-size:12px;color:#22364f;margin:0;}"
-               ".day{font-size:40px;font-weight:bold;color:#c0392b;}"
-               ".m{color:#34506e;}"
-               ".l{font-size:14px;color:#22364f;font-weight:bold;}"
-               ".y{color:#5a6f88;}"
-               ".f{color:#c0392b;font-weight:bold;}"
-               ".k{color:#5a6f88;padding-right:4px;}"
-               ".d{color:#5a6f88;padding-left:4px;}"
-               "</style></head><body>"
-               "<table cellspacing='0' cellpadding='1'>"
-               "<tr><td rowspan='3' valign='middle' style='padding-right:8px'><span class='day'>%4</span></td>"
-               "<td><span class='m'>%1年%2月 · 星期%3</span></td></tr>"
-               "<tr><td><span class='l'>%5</span></td></tr>"
-               "<tr><td><span class='y'>%6</span></td></tr>"
-               "</table>"
-               "<p style='margin-top:4px;margin-bottom:4px'>%7</p>"
-               "<table cellspacing='0' cellpadding='2'>%8</table>"
-               "</body></html>")
+    return QStringLiteral("<html><head><style>"
+                          "body{font-family:'宋体';font-size:12px;color:#22364f;margin:0;}"
+                          ".day{font-size:40px;font-weight:bold;color:#c0392b;}"
+                          ".m{color:#34506e;}"
+                          ".l{font-size:14px;color:#22364f;font-weight:bold;}"
+                          ".y{color:#5a6f88;}"
+                          ".f{color:#c0392b;font-weight:bold;}"
+                          ".k{color:#5a6f88;padding-right:4px;}"
+                          ".d{color:#5a6f88;padding-left:4px;}"
+                          "</style></head><body>"
+                          "<table cellspacing='0' cellpadding='1'>"
+                          "<tr><td rowspan='3' valign='middle' style='padding-right:8px'><span "
+                          "class='day'>%4</span></td>"
+                          "<td><span class='m'>%1年%2月 · 星期%3</span></td></tr>"
+                          "<tr><td><span class='l'>%5</span></td></tr>"
+                          "<tr><td><span class='y'>%6</span></td></tr>"
+                          "</table>"
+                          "<p style='margin-top:4px;margin-bottom:4px'>%7</p>"
+                          "<table cellspacing='0' cellpadding='2'>%8</table>"
+                          "</body></html>")
         .arg(today.year())
         .arg(today.month())
         .arg(QString::fromUtf8(weekdays[today.dayOfWeek() - 1]))

@@ -10,7 +10,10 @@ ColourChooserOverride &chooserOverride()
 }
 } // namespace
 
-void setColourChooserOverride(ColourChooserOverride chooser) { chooserOverride() = std::move(chooser); }
+void setColourChooserOverride(ColourChooserOverride chooser)
+{
+    chooserOverride() = std::move(chooser);
+}
 
 QColor chooseColour(QWidget *parent, const QColor &initial)
 {

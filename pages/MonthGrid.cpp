@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-MonthGrid::MonthGrid() { setDisplayDate(QDate::currentDate()); }
+MonthGrid::MonthGrid()
+{
+    setDisplayDate(QDate::currentDate());
+}
 
 void MonthGrid::setDisplayDate(const QDate &date)
 {

@@ -9,7 +9,7 @@
 
 class MonthGrid
 {
-public:
+  public:
     static constexpr int CellCount = 42;
     static constexpr int ColumnCount = 7;
     static constexpr int RowCount = 6;
@@ -47,7 +47,7 @@ public:
     int currentCell() const;
     QDate currentDay() const { return cellDate(currentCell()); }
 
-private:
+  private:
     QDate m_displayDate;
     QDate m_firstCellDate;
     std::set<QDate> m_selection;

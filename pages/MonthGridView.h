@@ -11,7 +11,7 @@
 class MonthGridView : public QFrame
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int HeaderHeight = 20;
     static constexpr int TitleStripHeight = 20;
 
@@ -36,18 +36,18 @@ public:
     // for the first cell and for an extra day that is the 1st of its month.
     QString dayTitle(int cell) const;
 
-signals:
+  signals:
     // After every mouse click on the grid, once the selection rules have run; also
     // after a keyboard move of the selection.
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-private:
+  private:
     std::array<int, 8> columnEdges() const;
     std::array<int, 7> rowEdges() const;
 

@@ -9,7 +9,7 @@
 class NotePage : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     using QWidget::QWidget;
 
     // Lays the fields out for the page's current size.

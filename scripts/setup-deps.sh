@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   xvfb xauth
   file desktop-file-utils appstream groff-base
+  clang-format
 )
 
 missing=()

@@ -26,7 +26,8 @@ void installFontSubstitutions()
         QFont::insertSubstitutions(QString::fromUtf8(name), sansCjk);
     for (const char *name : {"楷体", "KaiTi", "楷体_GB2312"})
         QFont::insertSubstitutions(QString::fromUtf8(name), kaiCjk);
-    for (const char *name : {"MS Sans Serif", "Arial", "Arial Black", "Verdana", "verdana", "Tahoma", "Segoe UI"})
+    for (const char *name :
+         {"MS Sans Serif", "Arial", "Arial Black", "Verdana", "verdana", "Tahoma", "Segoe UI"})
         QFont::insertSubstitutions(QString::fromUtf8(name), latinSans);
 }
 

@@ -23,19 +23,44 @@ DataFolder DataFolder::resolve(const QString &programFolder)
     return DataFolder(base + QStringLiteral("/qelvio"));
 }
 
-QString DataFolder::db3() const { return m_root + QStringLiteral("/DB3"); }
-QString DataFolder::pictureFolder() const { return m_root + QStringLiteral("/source/DeskTopBG"); }
-QString DataFolder::file(const QString &relativePath) const { return m_root + u'/' + relativePath; }
-QString DataFolder::databaseFile() const { return db3() + QStringLiteral("/CalendarD.db"); }
-QString DataFolder::loginFile() const { return db3() + QStringLiteral("/loginstr.db"); }
-QString DataFolder::formFile() const { return db3() + QStringLiteral("/form.ini"); }
-QString DataFolder::wallpaperSettingsFile() const { return db3() + QStringLiteral("/configSetBg.ini"); }
-QString DataFolder::pictureListFile() const { return db3() + QStringLiteral("/BGPicList.ini"); }
+QString DataFolder::db3() const
+{
+    return m_root + QStringLiteral("/DB3");
+}
+QString DataFolder::pictureFolder() const
+{
+    return m_root + QStringLiteral("/source/DeskTopBG");
+}
+QString DataFolder::file(const QString &relativePath) const
+{
+    return m_root + u'/' + relativePath;
+}
+QString DataFolder::databaseFile() const
+{
+    return db3() + QStringLiteral("/CalendarD.db");
+}
+QString DataFolder::loginFile() const
+{
+    return db3() + QStringLiteral("/loginstr.db");
+}
+QString DataFolder::formFile() const
+{
+    return db3() + QStringLiteral("/form.ini");
+}
+QString DataFolder::wallpaperSettingsFile() const
+{
+    return db3() + QStringLiteral("/configSetBg.ini");
+}
+QString DataFolder::pictureListFile() const
+{
+    return db3() + QStringLiteral("/BGPicList.ini");
+}
 
 bool DataFolder::isNewInstallation() const
 {
     const QDir dir(db3());
-    return !dir.exists() || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    return !dir.exists() ||
+           dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 bool makePrivateFolder(const QString &path)
@@ -46,7 +71,8 @@ bool makePrivateFolder(const QString &path)
     const QString parent = QFileInfo(clean).path();
     if (parent != clean && !makePrivateFolder(parent))
         return false;
-    return QDir().mkdir(clean, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || QFileInfo(clean).isDir();
+    return QDir().mkdir(clean, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+           QFileInfo(clean).isDir();
 }
 
 bool DataFolder::seedNewInstallation(QString *error) const

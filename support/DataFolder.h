@@ -10,7 +10,7 @@ namespace qelvio {
 
 class DataFolder
 {
-public:
+  public:
     explicit DataFolder(QString root);
 
     // Portable folder (the program folder when it holds a DB3 folder) or the user's
@@ -39,7 +39,7 @@ public:
     // The lock file's no-password form.
     static const QString NoPasswordMarker;
 
-private:
+  private:
     QString m_root;
 };
 

@@ -9,7 +9,10 @@ MessageHandler &handler()
 }
 } // namespace
 
-void setMessageHandler(MessageHandler newHandler) { handler() = std::move(newHandler); }
+void setMessageHandler(MessageHandler newHandler)
+{
+    handler() = std::move(newHandler);
+}
 
 QMessageBox::StandardButton showMessage(QWidget *parent, const Message &message)
 {

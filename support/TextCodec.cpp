@@ -10,7 +10,7 @@ namespace {
 // than converting the few bytes of a note, and descriptors hold state.
 class Converter
 {
-public:
+  public:
     Converter(const char *to, const char *from) : m_handle(iconv_open(to, from)) {}
     ~Converter()
     {
@@ -56,7 +56,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     iconv_t m_handle;
 };
 
@@ -88,7 +88,8 @@ QByteArray toGb18030(const QString &text)
     size_t position = 0;
     while (position < size_t(utf8.size())) {
         size_t consumed = 0;
-        if (encoder().convert(utf8.constData() + position, size_t(utf8.size()) - position, chunk, &consumed)) {
+        if (encoder().convert(utf8.constData() + position, size_t(utf8.size()) - position, chunk,
+                              &consumed)) {
             result += chunk;
             break;
         }
@@ -111,8 +112,8 @@ QString fromGb18030(const QByteArray &bytes, bool *ok)
     size_t position = 0;
     while (position < size_t(bytes.size())) {
         size_t consumed = 0;
-        const bool done =
-            decoder().convert(bytes.constData() + position, size_t(bytes.size()) - position, chunk, &consumed);
+        const bool done = decoder().convert(bytes.constData() + position, size_t(bytes.size()) - position,
+                                            chunk, &consumed);
         result += QString::fromUtf8(chunk);
         if (done)
             break;

@@ -30,8 +30,7 @@ using namespace benchdata;
 class BenchFolder
 {
   public:
-    BenchFolder()
-        : m_folder(benchParent() + QStringLiteral("/bench_store-XXXXXX"))
+    BenchFolder() : m_folder(benchParent() + QStringLiteral("/bench_store-XXXXXX"))
     {
         if (!m_folder.isValid())
             throw std::runtime_error("cannot create the benchmark folder");

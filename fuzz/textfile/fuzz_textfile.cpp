@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // A memory file system where there is one: the round trip through a file
     // runs for every input, and syncs there cost nothing.
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     folder = new QTemporaryDir(base + QStringLiteral("/fuzz_textfile-XXXXXX"));
     return folder->isValid() ? 0 : 1;
 }

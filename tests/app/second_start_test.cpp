@@ -11,7 +11,7 @@ namespace {
 
 class PortableInstall
 {
-public:
+  public:
     PortableInstall()
     {
         m_program = m_dir.filePath("qelvio");
@@ -45,7 +45,7 @@ public:
         return false;
     }
 
-private:
+  private:
     QTemporaryDir m_dir;
     QString m_program;
 };

@@ -104,9 +104,9 @@ std::optional<QByteArray> ChildProcess::readLine(int timeoutMilliseconds)
     for (;;) {
         if (auto line = takeLine())
             return line;
-        const int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - start)
-                                    .count());
+        const int elapsed = int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
         if (m_ended || elapsed >= timeoutMilliseconds || !fill(timeoutMilliseconds - elapsed))
             return takeLine();
     }

@@ -56,11 +56,12 @@ quint64 keyHash(const QString &key)
 
 QByteArray richText(const QString &key, quint64 sequence, int part)
 {
-    const QByteArray head = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0\\fnil"
-                            "\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs18 ";
-    return head + "K=" + key.toUtf8() + " S=" + QByteArray::number(sequence) + "; P=" +
-           QByteArray::number(part) + " " + filler(mix(sequence, quint64(part) * 1009 + keyHash(key))) +
-           "\\par\r\n}\r\n";
+    const QByteArray head =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0\\fnil"
+        "\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs18 ";
+    return head + "K=" + key.toUtf8() + " S=" + QByteArray::number(sequence) +
+           "; P=" + QByteArray::number(part) + " " +
+           filler(mix(sequence, quint64(part) * 1009 + keyHash(key))) + "\\par\r\n}\r\n";
 }
 
 quint64 sequenceIn(const QString &value)

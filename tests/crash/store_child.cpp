@@ -55,7 +55,8 @@ int save(const QString &database, quint64 sequence)
 int hold(const QString &database, const char *mode)
 {
     sqlite3 *handle = nullptr;
-    if (sqlite3_open_v2(database.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(database.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
         say(std::string("E ") + sqlite3_errmsg(handle));
         return 3;
     }
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
         return save(QString::fromLocal8Bit(argv[2]), std::strtoull(argv[3], nullptr, 10));
     if (argc == 4 && std::strcmp(argv[1], "hold") == 0)
         return hold(QString::fromLocal8Bit(argv[2]), argv[3]);
-    std::fprintf(stderr, "usage: %s save <database> <first sequence> | hold <database> write|exclusive\n", argv[0]);
+    std::fprintf(stderr, "usage: %s save <database> <first sequence> | hold <database> write|exclusive\n",
+                 argv[0]);
     return 2;
 }

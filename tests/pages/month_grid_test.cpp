@@ -34,7 +34,8 @@ TEST(MonthGrid, CellsStartOnTheSundayOnOrBeforeTheFirst)
     for (const auto &c : cases) {
         grid.setDisplayDate(c.shown);
         EXPECT_EQ(grid.cellDate(c.cell), c.date) << c.shown.toString().toStdString() << " cell " << c.cell;
-        EXPECT_EQ(grid.isInShownMonth(c.cell), c.inMonth) << c.shown.toString().toStdString() << " cell " << c.cell;
+        EXPECT_EQ(grid.isInShownMonth(c.cell), c.inMonth)
+            << c.shown.toString().toStdString() << " cell " << c.cell;
     }
 }
 

@@ -601,7 +601,8 @@ TEST_F(LockedDatabase, ExclusiveLockOfAnotherProcessAtStart)
     {
         TDM store(file);
         EXPECT_FALSE(store.isOpen());
-        EXPECT_TRUE(store.openError().contains(QStringLiteral("另一个程序占用"))) << store.openError().toStdString();
+        EXPECT_TRUE(store.openError().contains(QStringLiteral("另一个程序占用")))
+            << store.openError().toStdString();
         EXPECT_THROW(scenario.save(store), StoreError);
     }
     holder.release();

@@ -19,7 +19,8 @@ TEST(DataFolder, NewInstallationIsSeededWithTheNoPasswordLockFile)
     const auto lines = readTextLines(folder.loginFile());
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(*lines, QStringList({"ZKTQM4803176", "ZKTQM4803176", "0"}));
-    EXPECT_EQ(QFileInfo(folder.db3()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_EQ(QFileInfo(folder.db3()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
     EXPECT_FALSE(folder.isNewInstallation());
 }
 
