@@ -3,6 +3,7 @@
 #include "Backup.h"
 #include "CalendarNotesPage.h"
 #include "ChnCalendarPicker.h"
+#include "CivilDate.h"
 #include "DataFolder.h"
 #include "DeskPage.h"
 #include "EditingCommands.h"
@@ -184,13 +185,12 @@ void TMainForm::FormCreate()
     // The maximise button shows "restore" for a window stored wider than the screen.
     ResetTitleButtons();
     m_navigator->setDateTime(QDate::currentDate());
-    static const char *weekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
     const QDate today = QDate::currentDate();
     m_lblDateTime->setText(QStringLiteral("今天是 %1年%2月%3日(%4)")
                                .arg(today.year())
                                .arg(today.month())
                                .arg(today.day())
-                               .arg(QString::fromUtf8(weekdays[today.dayOfWeek() - 1])));
+                               .arg(QString::fromUtf8(chncal::WeekdayName(today.dayOfWeek() % 7))));
     readWallpaperSettings();
     for (int cell = 0; cell < DeskPage::CellCount; ++cell)
         m_deskPage->dayEditor(cell)->hide();

@@ -1,6 +1,7 @@
 #include "TodayPage.h"
 
 #include "ChnCal.h"
+#include "CivilDate.h"
 #include "UpcomingEvents.h"
 
 namespace {
@@ -25,7 +26,6 @@ QString upcoming(const chncal::UpcomingEvent &event, const QString &label)
 
 QString buildTodayPage(const QDate &today)
 {
-    static const char *weekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
     chncal::TChnCal info;
     QString lunar;
     QString year;
@@ -69,7 +69,7 @@ QString buildTodayPage(const QDate &today)
                           "</body></html>")
         .arg(today.year())
         .arg(today.month())
-        .arg(QString::fromUtf8(weekdays[today.dayOfWeek() - 1]))
+        .arg(QString::fromUtf8(chncal::WeekdayName(today.dayOfWeek() % 7)))
         .arg(today.day())
         .arg(lunar, year, festivals, next);
 }

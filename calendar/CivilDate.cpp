@@ -79,4 +79,15 @@ int GregorianWeekday(const CivilDate &date)
     return ((serial % 7) + 7) % 7;
 }
 
+const char *WeekdayName(int weekday)
+{
+    static constexpr const char *names[] = {"日", "一", "二", "三", "四", "五", "六"};
+    return weekday >= 0 && weekday < 7 ? names[weekday] : "";
+}
+
+int FirstCellOffset(int year, int month)
+{
+    return GregorianWeekday({year, month, 1});
+}
+
 } // namespace chncal

@@ -22,9 +22,7 @@ set(QELVIO_APP_ID io.qelvio.Qelvio)
 set(QELVIO_SHARE_DESTINATION ${CMAKE_INSTALL_DATADIR}/qelvio)
 
 # --- programs -------------------------------------------------------------------
-if(TARGET qelvio)
-  install(TARGETS qelvio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS qelvio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # qelvio-cal is installed by calendar/CMakeLists.txt beside its target.
 
 # --- shared files ---------------------------------------------------------------
@@ -32,19 +30,17 @@ install(FILES ${PROJECT_SOURCE_DIR}/assets/help/index.html DESTINATION ${QELVIO_
 
 # The default background picture, drawn by the same code that seeds a new data
 # folder, so the installed copy can restore a lost source/DeskTopBG/A1.bmp.
-if(TARGET qelvio_app)
-  add_executable(qelvio-render-default-picture ${PROJECT_SOURCE_DIR}/assets/tools/RenderDefaultPicture.cpp)
-  target_link_libraries(qelvio-render-default-picture PRIVATE qelvio_app Qt6::Gui)
-  set(default_picture ${PROJECT_BINARY_DIR}/assets/pictures/A1.bmp)
-  add_custom_command(OUTPUT ${default_picture}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/assets/pictures
-    COMMAND qelvio-render-default-picture ${default_picture}
-    DEPENDS qelvio-render-default-picture
-    COMMENT "Drawing the default background picture"
-    VERBATIM)
-  add_custom_target(qelvio_default_picture ALL DEPENDS ${default_picture})
-  install(FILES ${default_picture} DESTINATION ${QELVIO_SHARE_DESTINATION}/pictures)
-endif()
+add_executable(qelvio-render-default-picture ${PROJECT_SOURCE_DIR}/assets/tools/RenderDefaultPicture.cpp)
+target_link_libraries(qelvio-render-default-picture PRIVATE qelvio_app Qt6::Gui)
+set(default_picture ${PROJECT_BINARY_DIR}/assets/pictures/A1.bmp)
+add_custom_command(OUTPUT ${default_picture}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/assets/pictures
+  COMMAND qelvio-render-default-picture ${default_picture}
+  DEPENDS qelvio-render-default-picture
+  COMMENT "Drawing the default background picture"
+  VERBATIM)
+add_custom_target(qelvio_default_picture ALL DEPENDS ${default_picture})
+install(FILES ${default_picture} DESTINATION ${QELVIO_SHARE_DESTINATION}/pictures)
 
 # --- desktop integration --------------------------------------------------------
 install(FILES ${PROJECT_SOURCE_DIR}/assets/${QELVIO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,4 +1,5 @@
 #include "CellPainter.h"
+#include "CivilDate.h"
 
 #include "CalendarMonth.h"
 #include "CalendarText.h"
@@ -161,9 +162,12 @@ void paintDayCell(QPainter &painter, int index, QSize size, const CellPaintStyle
 
 QString weekdayTitle(int column, int textWidth)
 {
-    static const std::array<QString, 7> shortNames = {
-        QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
-        QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六")};
+    static const std::array<QString, 7> shortNames = [] {
+        std::array<QString, 7> names;
+        for (int weekday = 0; weekday < 7; ++weekday)
+            names[size_t(weekday)] = QString::fromUtf8(chncal::WeekdayName(weekday));
+        return names;
+    }();
     static const std::array<QString, 7> longNames = [] {
         // Chinese whatever the desktop's language.
         const QLocale chinese(QLocale::Chinese, QLocale::China);

@@ -1,4 +1,5 @@
 #include "MonthGrid.h"
+#include "CivilDate.h"
 
 #include <algorithm>
 
@@ -13,8 +14,7 @@ void MonthGrid::setDisplayDate(const QDate &date)
         return;
     m_displayDate = date;
     const QDate first(date.year(), date.month(), 1);
-    // dayOfWeek: Monday 1 .. Sunday 7; the week starts on Sunday.
-    m_firstCellDate = first.addDays(-(first.dayOfWeek() % 7));
+    m_firstCellDate = first.addDays(-chncal::FirstCellOffset(date.year(), date.month()));
 }
 
 int MonthGrid::cellOf(const QDate &date) const

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks of the tree beside the tests: every C++ file as clang-format leaves it, and the
-# layers as the linker sees them (the calendar tool without Qt, the store's tests without
-# Qt Widgets). Run after `make test`, which builds what is looked at.
+# layers as the linker sees them (the calendar tool and its tests without Qt, the store's
+# tests without Qt Widgets). Run after `make test`, which builds what is looked at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${TEST_BUILD:-build-test}"
@@ -17,6 +17,12 @@ if linked "$build/calendar/qelvio-cal" | grep -q '^libQt6'; then
     echo "check-tree: qelvio-cal loads a Qt library" >&2
     status=1
 fi
+for program in "$build/tests/calendar/test_calendar" "$build/tests/calendar/test_calendar_tool"; do
+    if linked "$program" | grep -q '^libQt6'; then
+        echo "check-tree: $(basename "$program") loads a Qt library" >&2
+        status=1
+    fi
+done
 if linked "$build/tests/store/store_tests" | grep -q '^libQt6Widgets'; then
     echo "check-tree: the store's tests load Qt Widgets" >&2
     status=1

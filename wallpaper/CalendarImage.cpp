@@ -1,4 +1,5 @@
 #include "CalendarImage.h"
+#include "CivilDate.h"
 
 #include "Appearance.h"
 
@@ -135,22 +136,9 @@ QStringList MonthCellParagraphs(const TMonthCon &cell)
 
 QString WeekDayName(int n)
 {
-    switch (n) {
-    case 1:
-        return QStringLiteral("星期一");
-    case 2:
-        return QStringLiteral("星期二");
-    case 3:
-        return QStringLiteral("星期三");
-    case 4:
-        return QStringLiteral("星期四");
-    case 5:
-        return QStringLiteral("星期五");
-    case 6:
-        return QStringLiteral("星期六");
-    default:
+    if (n < 1 || n > 6)
         return {};
-    }
+    return QStringLiteral("星期") + QString::fromUtf8(chncal::WeekdayName(n));
 }
 
 QRect MonthCellTextRect(int k)
@@ -180,7 +168,7 @@ QImage DrawMonthImage(const CellTable &cells, const Colours &colours)
 
     Outline(painter, MonthWidth, MonthHeight, colours.rules);
     HorizontalRule(painter, 0, MonthWidth, HeaderRule, colours.rules);
-    TextOut(painter, 24, 3, QStringLiteral("星期日"));
+    TextOut(painter, 24, 3, QStringLiteral("星期") + QString::fromUtf8(chncal::WeekdayName(0)));
     for (int n = 1; n <= 6; ++n) {
         VerticalRule(painter, n * MonthColumn, 0, MonthHeight, colours.rules);
         TextOut(painter, n * MonthColumn + 24, 3, WeekDayName(n));

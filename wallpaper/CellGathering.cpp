@@ -1,4 +1,5 @@
 #include "CellGathering.h"
+#include "CivilDate.h"
 
 #include "RtfReader.h"
 #include "TDM.h"
@@ -15,8 +16,7 @@ bool IsTrimmed(QChar c)
 // The Sunday on or before the 1st of the date's month.
 QDate FirstCellDate(const QDate &date)
 {
-    const QDate first(date.year(), date.month(), 1);
-    return first.addDays(-(first.dayOfWeek() % 7));
+    return QDate(date.year(), date.month(), 1).addDays(-chncal::FirstCellOffset(date.year(), date.month()));
 }
 
 QString PlainText(const QByteArray &value)

@@ -13,7 +13,6 @@ namespace chncal::tool {
 
 namespace {
 
-constexpr const char *kWeekdayNames[] = {"日", "一", "二", "三", "四", "五", "六"};
 constexpr int kCellWidth = 8;
 
 constexpr const char *kUsage =
@@ -123,7 +122,7 @@ int DescribeDay(const CivilDate &date, std::ostream &out)
     TChnCal info;
     const bool described = info.ComputeDayInfo(date);
     out << "公历：" << date.year << "年" << date.month << "月" << date.day << "日 星期"
-        << kWeekdayNames[GregorianWeekday(date)] << "\n";
+        << WeekdayName(GregorianWeekday(date)) << "\n";
     if (!described || !info.HasLunarDate()) {
         out << "农历：无（此日没有农历日期）\n";
         if (!described)
@@ -166,12 +165,12 @@ void WriteLine(std::ostream &out, std::string line)
 int PrintMonth(const CivilDate &first, std::ostream &out)
 {
     const int length = GregorianMonthLength(first.year, first.month);
-    const int leadingBlanks = GregorianWeekday(first);
+    const int leadingBlanks = FirstCellOffset(first.year, first.month);
     WriteLine(out, PadCentered(std::to_string(first.year) + "年" + std::to_string(first.month) + "月",
                                kCellWidth * 7));
     std::string header;
-    for (const char *name : kWeekdayNames)
-        header += PadCentered(name, kCellWidth);
+    for (int weekday = 0; weekday < 7; ++weekday)
+        header += PadCentered(WeekdayName(weekday), kCellWidth);
     WriteLine(out, header);
 
     TChnCal info;

@@ -2,6 +2,7 @@
 // unchanged, failures keeping the previous texts, and the calendar cell's
 // lunar line. Also the look-ahead helpers built on it.
 #include "ChnCal.h"
+#include "CivilDate.h"
 #include "UpcomingEvents.h"
 
 #include <gtest/gtest.h>
@@ -149,3 +150,24 @@ TEST(UpcomingEvents, FindsTheNextFestivalAndSolarTerm)
 }
 
 } // namespace
+
+// Every month grid starts its weeks on Sunday: the 1st stands after as many cells as
+// its weekday's number, across the Gregorian reform and at the range's ends.
+TEST(MonthGrid, FirstCellOffsetAndWeekdayNames)
+{
+    const struct
+    {
+        int year, month, offset;
+        const char *weekday;
+    } cases[] = {
+        {2010, 5, 6, "六"},  {2026, 12, 2, "二"}, {2026, 2, 0, "日"},  {2024, 9, 0, "日"},
+        {1582, 10, 5, "五"}, {1, 1, 1, "一"},     {2100, 12, 3, "三"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
+        EXPECT_EQ(chncal::FirstCellOffset(c.year, c.month), c.offset);
+        EXPECT_STREQ(chncal::WeekdayName(chncal::FirstCellOffset(c.year, c.month)), c.weekday);
+    }
+    EXPECT_STREQ(chncal::WeekdayName(7), "");
+    EXPECT_STREQ(chncal::WeekdayName(-1), "");
+}

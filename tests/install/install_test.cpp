@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr bool kProgramBuilt = QELVIO_PROGRAM_BUILT;
 const QString kAppId = QStringLiteral("io.qelvio.Qelvio");
 const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
@@ -130,10 +129,8 @@ TEST_F(InstalledTree, HoldsEveryFileInItsPlace)
     for (const int size : kIconSizes)
         expected.push_back(
             {QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId), false});
-    if (kProgramBuilt) {
-        expected.push_back({QStringLiteral("bin/qelvio"), true});
-        expected.push_back({QStringLiteral("share/qelvio/pictures/A1.bmp"), false});
-    }
+    expected.push_back({QStringLiteral("bin/qelvio"), true});
+    expected.push_back({QStringLiteral("share/qelvio/pictures/A1.bmp"), false});
     for (const Expected &file : expected) {
         SCOPED_TRACE(file.path.toStdString());
         const QFileInfo info(installed(file.path));
@@ -196,9 +193,7 @@ TEST_F(InstalledTree, DesktopEntryStartsAnInstalledProgramWithAnInstalledIcon)
     ASSERT_FALSE(program.isEmpty());
     EXPECT_FALSE(program.contains(u'/')) << "Exec must find the program on PATH, wherever the prefix is";
     EXPECT_EQ(entry.value(QStringLiteral("TryExec")), program);
-    if (kProgramBuilt) {
-        EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/") + program)).isExecutable());
-    }
+    EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/") + program)).isExecutable());
 
     const QString icon = entry.value(QStringLiteral("Icon"));
     EXPECT_EQ(icon, kAppId);
@@ -304,8 +299,6 @@ TEST_F(InstalledTree, CalendarToolRunsFromTheInstalledTree)
 // user's data folder and seed it there, writing nothing into the installed tree.
 TEST_F(InstalledTree, InstalledProgramSeedsTheUserDataFolderNotItsOwn)
 {
-    if (!kProgramBuilt)
-        GTEST_SKIP() << "qelvio is not part of this build";
     const QTemporaryDir user;
     ASSERT_TRUE(user.isValid());
     const QString home = user.path() + QStringLiteral("/home");
