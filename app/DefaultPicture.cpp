@@ -1,4 +1,4 @@
-#include "DefaultPicture.h"
+#include "app/DefaultPicture.h"
 
 #include <QLinearGradient>
 #include <QPainter>

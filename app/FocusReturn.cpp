@@ -1,4 +1,4 @@
-#include "FocusReturn.h"
+#include "app/FocusReturn.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "FrameWidgets.h"
+#include "app/FrameWidgets.h"
 
 #include <QMouseEvent>
 #include <QPainter>

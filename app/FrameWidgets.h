@@ -2,7 +2,7 @@
 // buttons, the picture areas that drag the window, and the picture tool buttons.
 #pragma once
 
-#include "FramePictures.h"
+#include "app/FramePictures.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ScreenSize.h"
+#include "app/ScreenSize.h"
 
 #include <QGuiApplication>
 #include <QScreen>

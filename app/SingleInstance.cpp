@@ -1,6 +1,6 @@
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
-#include "DataFolder.h"
+#include "support/DataFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>

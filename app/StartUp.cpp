@@ -1,11 +1,11 @@
-#include "StartUp.h"
+#include "app/StartUp.h"
 
-#include "Backup.h"
-#include "CBmp.h"
-#include "DefaultPicture.h"
-#include "MessageBox.h"
-#include "TDM.h"
-#include "TextFile.h"
+#include "app/DefaultPicture.h"
+#include "store/Backup.h"
+#include "store/TDM.h"
+#include "support/MessageBox.h"
+#include "support/TextFile.h"
+#include "wallpaper/codecs/CBmp.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // is the data folder a new installation to seed.
 #pragma once
 
-#include "DataFolder.h"
+#include "support/DataFolder.h"
 
 #include <QString>
 #include <optional>

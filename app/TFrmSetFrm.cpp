@@ -1,6 +1,6 @@
-#include "TFrmSetFrm.h"
+#include "app/TFrmSetFrm.h"
 
-#include "ScreenSize.h"
+#include "app/ScreenSize.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -3,8 +3,8 @@
 // page, the options menu and the side panel (today's page, the memo or the day plan).
 #pragma once
 
-#include "DataFolder.h"
-#include "NotePage.h"
+#include "pages/NotePage.h"
+#include "support/DataFolder.h"
 
 #include <QDate>
 #include <QWidget>

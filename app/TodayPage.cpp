@@ -1,8 +1,8 @@
-#include "TodayPage.h"
+#include "app/TodayPage.h"
 
-#include "ChnCal.h"
-#include "CivilDate.h"
-#include "UpcomingEvents.h"
+#include "calendar/ChnCal.h"
+#include "calendar/CivilDate.h"
+#include "calendar/UpcomingEvents.h"
 
 namespace {
 QString text(const std::string &value)

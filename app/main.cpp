@@ -1,16 +1,16 @@
 // Start-up: refuse a second copy, seed a new data folder, decide the lock, open the
 // note database and create the windows in their fixed order.
-#include "Appearance.h"
-#include "Backup.h"
-#include "DataFolder.h"
-#include "HelpWindow.h"
-#include "MessageBox.h"
-#include "SingleInstance.h"
-#include "StartUp.h"
-#include "TDM.h"
-#include "TLockLogin.h"
-#include "TMainForm.h"
-#include "TpwsetFrm.h"
+#include "app/HelpWindow.h"
+#include "app/SingleInstance.h"
+#include "app/StartUp.h"
+#include "app/TMainForm.h"
+#include "lock/TLockLogin.h"
+#include "lock/TpwsetFrm.h"
+#include "store/Backup.h"
+#include "store/TDM.h"
+#include "support/Appearance.h"
+#include "support/DataFolder.h"
+#include "support/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "AstronomicalCore.h"
+#include "calendar/AstronomicalCore.h"
 
-#include "EngineFormulas.h"
-#include "EngineMath.h"
-#include "YearTables.h"
+#include "calendar/EngineFormulas.h"
+#include "calendar/EngineMath.h"
+#include "calendar/YearTables.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "ChnCal.h"
+#include "calendar/ChnCal.h"
 
-#include "EraTable.h"
-#include "Festivals.h"
-#include "LunarDate.h"
-#include "Sexagenary.h"
+#include "calendar/EraTable.h"
+#include "calendar/Festivals.h"
+#include "calendar/LunarDate.h"
+#include "calendar/Sexagenary.h"
 
 namespace chncal {
 

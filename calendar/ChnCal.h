@@ -12,8 +12,8 @@
 // so each thread may own its own holder.
 #pragma once
 
-#include "CivilDate.h"
-#include "LunarLine.h"
+#include "calendar/CivilDate.h"
+#include "calendar/LunarLine.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "CivilDate.h"
+#include "calendar/CivilDate.h"
 
 namespace chncal {
 

@@ -4,7 +4,11 @@
 // the same numbers as a Julian date before 15 October 1582; see AstronomicalCore.h.
 #pragma once
 
+// Qt's moc reads this header through the widgets that show dates, and it cannot parse
+// the C++20 library headers <compare> pulls in; it needs nothing from them.
+#ifndef Q_MOC_RUN
 #include <compare>
+#endif
 
 namespace chncal {
 

@@ -3,7 +3,7 @@
 // Internal to the calendar library.
 #pragma once
 
-#include "CivilDate.h"
+#include "calendar/CivilDate.h"
 
 #include <array>
 
@@ -41,8 +41,8 @@ int CompareLunar(int yearA, int monthA, int dayA, bool leapA, int yearB, int mon
 
 } // namespace chncal::detail
 
-#include "AstronomicalCore.h"
-#include "EngineMath.h"
+#include "calendar/AstronomicalCore.h"
+#include "calendar/EngineMath.h"
 
 namespace chncal::detail {
 

@@ -1,7 +1,7 @@
-#include "Festivals.h"
+#include "calendar/Festivals.h"
 
-#include "AstronomicalCore.h"
-#include "LunarDate.h"
+#include "calendar/AstronomicalCore.h"
+#include "calendar/LunarDate.h"
 
 namespace chncal {
 

@@ -3,7 +3,7 @@
 // solar term falling on the day ("立春"). Pure and thread-safe.
 #pragma once
 
-#include "CivilDate.h"
+#include "calendar/CivilDate.h"
 
 #include <string>
 

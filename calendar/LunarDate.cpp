@@ -1,9 +1,9 @@
-#include "LunarDate.h"
+#include "calendar/LunarDate.h"
 
-#include "AstronomicalCore.h"
-#include "EngineFormulas.h"
-#include "EngineMath.h"
-#include "YearTables.h"
+#include "calendar/AstronomicalCore.h"
+#include "calendar/EngineFormulas.h"
+#include "calendar/EngineMath.h"
+#include "calendar/YearTables.h"
 
 #include <array>
 #include <string_view>

@@ -8,7 +8,7 @@
 // tables built once on first use (chncal::reference recomputes them).
 #pragma once
 
-#include "CivilDate.h"
+#include "calendar/CivilDate.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "Sexagenary.h"
+#include "calendar/Sexagenary.h"
 
-#include "AstronomicalCore.h"
+#include "calendar/AstronomicalCore.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "UpcomingEvents.h"
+#include "calendar/UpcomingEvents.h"
 
-#include "Festivals.h"
-#include "LunarDate.h"
+#include "calendar/Festivals.h"
+#include "calendar/LunarDate.h"
 
 namespace chncal {
 

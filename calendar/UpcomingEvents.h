@@ -3,7 +3,7 @@
 // of days to go. Pure and thread-safe.
 #pragma once
 
-#include "CivilDate.h"
+#include "calendar/CivilDate.h"
 
 #include <string>
 

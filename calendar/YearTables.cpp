@@ -1,8 +1,8 @@
-#include "YearTables.h"
+#include "calendar/YearTables.h"
 
-#include "AstronomicalCore.h"
-#include "EngineFormulas.h"
-#include "LunarDate.h"
+#include "calendar/AstronomicalCore.h"
+#include "calendar/EngineFormulas.h"
+#include "calendar/LunarDate.h"
 
 #include <atomic>
 #include <memory>

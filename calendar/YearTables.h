@@ -4,7 +4,7 @@
 // Internal to the calendar library; the public functions consult it.
 #pragma once
 
-#include "CivilDate.h"
+#include "calendar/CivilDate.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "CalendarBackground.h"
+#include "control/CalendarBackground.h"
 
-#include "CalendarText.h"
+#include "control/CalendarText.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "CalendarGridView.h"
+#include "control/CalendarGridView.h"
 
-#include "CellPainter.h"
+#include "control/CellPainter.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 // decided by its host, the control.
 #pragma once
 
-#include "GridLayout.h"
+#include "control/GridLayout.h"
 
 #include <QWidget>
 

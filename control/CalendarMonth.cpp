@@ -1,7 +1,7 @@
-#include "CalendarMonth.h"
-#include "CivilDate.h"
+#include "control/CalendarMonth.h"
+#include "calendar/CivilDate.h"
 
-#include "ChnCal.h"
+#include "calendar/ChnCal.h"
 
 namespace qelvio::calendar {
 

@@ -4,7 +4,7 @@
 // rules can be checked on their own.
 #pragma once
 
-#include "TcnDateInf.h"
+#include "control/TcnDateInf.h"
 
 #include <QDate>
 #include <array>

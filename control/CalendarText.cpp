@@ -1,4 +1,4 @@
-#include "CalendarText.h"
+#include "control/CalendarText.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>

@@ -1,8 +1,8 @@
-#include "CellPainter.h"
-#include "CivilDate.h"
+#include "control/CellPainter.h"
+#include "calendar/CivilDate.h"
 
-#include "CalendarMonth.h"
-#include "CalendarText.h"
+#include "control/CalendarMonth.h"
+#include "control/CalendarText.h"
 
 #include <QLocale>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "ChnCalendarPicker.h"
-#include "CivilDate.h"
+#include "control/ChnCalendarPicker.h"
+#include "calendar/CivilDate.h"
 
-#include "CalendarText.h"
-#include "SpinArrows.h"
-#include "TitleLabel.h"
+#include "control/CalendarText.h"
+#include "control/SpinArrows.h"
+#include "control/TitleLabel.h"
 
 #include <QLocale>
 #include <QMenu>

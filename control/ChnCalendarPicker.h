@@ -10,11 +10,11 @@
 //     QObject::connect(navigator, &TChnCalendar::OnChange, page, &Page::reload);
 #pragma once
 
-#include "CalendarBackground.h"
-#include "CalendarGridView.h"
-#include "CalendarMonth.h"
-#include "CellPainter.h"
-#include "ChnCal.h"
+#include "calendar/ChnCal.h"
+#include "control/CalendarBackground.h"
+#include "control/CalendarGridView.h"
+#include "control/CalendarMonth.h"
+#include "control/CellPainter.h"
 
 #include <QDate>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "GridLayout.h"
+#include "control/GridLayout.h"
 
 #include <algorithm>
 

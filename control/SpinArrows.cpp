@@ -1,4 +1,4 @@
-#include "SpinArrows.h"
+#include "control/SpinArrows.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "TitleLabel.h"
+#include "control/TitleLabel.h"
 
-#include "CalendarText.h"
+#include "control/CalendarText.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "LockPictures.h"
+#include "lock/LockPictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

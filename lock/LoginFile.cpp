@@ -1,7 +1,7 @@
-#include "LoginFile.h"
+#include "lock/LoginFile.h"
 
-#include "DataFolder.h"
-#include "TextFile.h"
+#include "support/DataFolder.h"
+#include "support/TextFile.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "PaintedPicture.h"
+#include "lock/PaintedPicture.h"
 
 #include <QPainter>
 

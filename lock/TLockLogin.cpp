@@ -1,10 +1,10 @@
-#include "TLockLogin.h"
+#include "lock/TLockLogin.h"
 
-#include "LockPictures.h"
-#include "LoginFile.h"
-#include "MessageBox.h"
-#include "PaintedPicture.h"
-#include "WindowDragger.h"
+#include "lock/LockPictures.h"
+#include "lock/LoginFile.h"
+#include "lock/PaintedPicture.h"
+#include "lock/WindowDragger.h"
+#include "support/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
-#include "TpwsetFrm.h"
+#include "lock/TpwsetFrm.h"
 
-#include "LockPictures.h"
-#include "LoginFile.h"
-#include "MessageBox.h"
-#include "PaintedPicture.h"
-#include "TextFile.h"
-#include "WindowDragger.h"
+#include "lock/LockPictures.h"
+#include "lock/LoginFile.h"
+#include "lock/PaintedPicture.h"
+#include "lock/WindowDragger.h"
+#include "support/MessageBox.h"
+#include "support/TextFile.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

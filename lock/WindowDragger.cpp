@@ -1,4 +1,4 @@
-#include "WindowDragger.h"
+#include "lock/WindowDragger.h"
 
 #include <QMouseEvent>
 #include <QWidget>

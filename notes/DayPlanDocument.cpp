@@ -1,6 +1,6 @@
-#include "DayPlanDocument.h"
+#include "notes/DayPlanDocument.h"
 
-#include "TDM.h"
+#include "store/TDM.h"
 
 DayPlanDocument::DayPlanDocument(TDM &store, QObject *parent) : NoteSetDocument(store, 1, parent) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 // The plan of one day (RTF), under the day key ("2010-5-3").
-#include "NoteDocument.h"
+#include "notes/NoteDocument.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "DeskMonthDocument.h"
+#include "notes/DeskMonthDocument.h"
 
-#include "TDM.h"
+#include "store/TDM.h"
 
 DeskMonthDocument::DeskMonthDocument(TDM &store, QObject *parent) : NoteSetDocument(store, CellCount, parent)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The desk calendar of one month: the 42 day notes of its grid (RTF), under
 // the month key ("20105"). Cell N - 1 is day editor N.
-#include "NoteDocument.h"
+#include "notes/NoteDocument.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "LineSheetDocument.h"
+#include "notes/LineSheetDocument.h"
 
-#include "TDM.h"
+#include "store/TDM.h"
 
 LineSheetDocument::LineSheetDocument(TDM &store, Sheet sheet, QObject *parent)
     : NoteSetDocument(store, LineCount, parent), m_sheet(sheet)

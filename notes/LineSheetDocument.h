@@ -2,7 +2,7 @@
 // A sheet of 42 one-line notes, each with its font colour: the general notes
 // of a month (under the month key) or the calendar page's lines (one set for
 // all months, under a fixed key).
-#include "NoteDocument.h"
+#include "notes/NoteDocument.h"
 
 #include <QString>
 

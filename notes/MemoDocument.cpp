@@ -1,6 +1,6 @@
-#include "MemoDocument.h"
+#include "notes/MemoDocument.h"
 
-#include "TDM.h"
+#include "store/TDM.h"
 
 MemoDocument::MemoDocument(TDM &store, QObject *parent) : NoteSetDocument(store, LineCount, parent) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // The memo: eleven one-line entries, the same on every page and for every
 // date, in the one memo row of the store.
-#include "NoteDocument.h"
+#include "notes/NoteDocument.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "NoteDocument.h"
+#include "notes/NoteDocument.h"
 
-#include "TDM.h"
+#include "store/TDM.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
-#include "YearNotesDocument.h"
+#include "notes/YearNotesDocument.h"
 
-#include "StoreError.h"
-#include "TDM.h"
+#include "store/StoreError.h"
+#include "store/TDM.h"
 
 YearNotesDocument::YearNotesDocument(TDM &store, QObject *parent) : NoteSetDocument(store, MonthCount, parent)
 {

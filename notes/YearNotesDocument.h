@@ -1,6 +1,6 @@
 #pragma once
 // The twelve notes of one year (RTF), one per month, under the year.
-#include "NoteDocument.h"
+#include "notes/NoteDocument.h"
 
 #include <QByteArray>
 

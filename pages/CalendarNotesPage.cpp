@@ -1,10 +1,10 @@
-#include "CalendarNotesPage.h"
+#include "pages/CalendarNotesPage.h"
 
-#include "ChnCalendarPicker.h"
-#include "FormCalendarStyle.h"
-#include "LineNoteEdit.h"
-#include "RuledSheet.h"
-#include "TDM.h"
+#include "control/ChnCalendarPicker.h"
+#include "pages/FormCalendarStyle.h"
+#include "pages/LineNoteEdit.h"
+#include "pages/RuledSheet.h"
+#include "store/TDM.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // that is emptied turns black in that same save.
 #pragma once
 
-#include "LineNotesPage.h"
+#include "pages/LineNotesPage.h"
 
 #include <QDate>
 #include <functional>

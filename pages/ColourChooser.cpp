@@ -1,4 +1,4 @@
-#include "ColourChooser.h"
+#include "pages/ColourChooser.h"
 
 #include <QColorDialog>
 

@@ -1,12 +1,12 @@
-#include "DeskPage.h"
+#include "pages/DeskPage.h"
 
-#include "ColourChooser.h"
-#include "DayPlanDocument.h"
-#include "DeskMonthDocument.h"
-#include "DocumentReports.h"
-#include "MonthGridView.h"
-#include "RichNoteEdit.h"
-#include "TDM.h"
+#include "notes/DayPlanDocument.h"
+#include "notes/DeskMonthDocument.h"
+#include "pages/ColourChooser.h"
+#include "pages/DocumentReports.h"
+#include "pages/MonthGridView.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "store/TDM.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -5,8 +5,8 @@
 // document and is saved at once; a save writes only the notes that changed.
 #pragma once
 
-#include "NotePage.h"
-#include "RichNoteEdit.h"
+#include "pages/NotePage.h"
+#include "pages/richtext/RichNoteEdit.h"
 
 #include <QDate>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "DocumentReports.h"
+#include "pages/DocumentReports.h"
 
-#include "MessageBox.h"
-#include "NoteDocument.h"
-#include "RichNoteEdit.h"
-#include "TDM.h"
+#include "notes/NoteDocument.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "store/TDM.h"
+#include "support/MessageBox.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "EditingCommands.h"
+#include "pages/EditingCommands.h"
 
-#include "DeskPage.h"
-#include "LineNoteEdit.h"
-#include "LineNotesPage.h"
-#include "RichNoteEdit.h"
-#include "YearNotesPage.h"
+#include "pages/DeskPage.h"
+#include "pages/LineNoteEdit.h"
+#include "pages/LineNotesPage.h"
+#include "pages/YearNotesPage.h"
+#include "pages/richtext/RichNoteEdit.h"
 
 #include <QAbstractButton>
 #include <QAction>

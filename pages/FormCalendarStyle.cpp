@@ -1,7 +1,7 @@
-#include "FormCalendarStyle.h"
+#include "pages/FormCalendarStyle.h"
 
-#include "ChnCalendarPicker.h"
-#include "LineNoteEdit.h"
+#include "control/ChnCalendarPicker.h"
+#include "pages/LineNoteEdit.h"
 
 namespace {
 

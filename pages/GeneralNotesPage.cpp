@@ -1,8 +1,8 @@
-#include "GeneralNotesPage.h"
+#include "pages/GeneralNotesPage.h"
 
-#include "LineNoteEdit.h"
-#include "RuledSheet.h"
-#include "TDM.h"
+#include "pages/LineNoteEdit.h"
+#include "pages/RuledSheet.h"
+#include "store/TDM.h"
 
 GeneralNotesPage::GeneralNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent)
     : LineNotesPage(database, LineSheetDocument::Sheet::General,

@@ -3,7 +3,7 @@
 // change of a line saves that line's text and colour.
 #pragma once
 
-#include "LineNotesPage.h"
+#include "pages/LineNotesPage.h"
 
 #include <QDate>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "LineNoteEdit.h"
+#include "pages/LineNoteEdit.h"
 
-#include "TextCodec.h"
+#include "support/TextCodec.h"
 
 #include <QAction>
 #include <QClipboard>

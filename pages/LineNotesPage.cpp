@@ -1,9 +1,9 @@
-#include "LineNotesPage.h"
+#include "pages/LineNotesPage.h"
 
-#include "ColourChooser.h"
-#include "DocumentReports.h"
-#include "LineNoteEdit.h"
-#include "RuledSheet.h"
+#include "pages/ColourChooser.h"
+#include "pages/DocumentReports.h"
+#include "pages/LineNoteEdit.h"
+#include "pages/RuledSheet.h"
 
 #include <QEvent>
 

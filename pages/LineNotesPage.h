@@ -6,9 +6,9 @@
 // before the page is reloaded or left.
 #pragma once
 
-#include "LineNotes.h"
-#include "LineSheetDocument.h"
-#include "NotePage.h"
+#include "notes/LineSheetDocument.h"
+#include "pages/NotePage.h"
+#include "store/LineNotes.h"
 
 #include <array>
 

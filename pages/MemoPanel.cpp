@@ -1,10 +1,10 @@
-#include "MemoPanel.h"
+#include "pages/MemoPanel.h"
 
-#include "DocumentReports.h"
-#include "LineNoteEdit.h"
-#include "MemoDocument.h"
-#include "RuledSheet.h"
-#include "TDM.h"
+#include "notes/MemoDocument.h"
+#include "pages/DocumentReports.h"
+#include "pages/LineNoteEdit.h"
+#include "pages/RuledSheet.h"
+#include "store/TDM.h"
 
 #include <QEvent>
 #include <QLabel>

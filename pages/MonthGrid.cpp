@@ -1,5 +1,5 @@
-#include "MonthGrid.h"
-#include "CivilDate.h"
+#include "pages/MonthGrid.h"
+#include "calendar/CivilDate.h"
 
 #include <algorithm>
 

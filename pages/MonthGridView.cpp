@@ -1,4 +1,4 @@
-#include "MonthGridView.h"
+#include "pages/MonthGridView.h"
 
 #include <QKeyEvent>
 #include <QLocale>

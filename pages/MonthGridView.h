@@ -3,7 +3,7 @@
 // cell bodies are real widgets. The geometry here is shared with those editors.
 #pragma once
 
-#include "MonthGrid.h"
+#include "pages/MonthGrid.h"
 
 #include <QFrame>
 #include <array>

@@ -1,13 +1,13 @@
-#include "NoteExport.h"
+#include "pages/NoteExport.h"
 
-#include "DeskPage.h"
-#include "GeneralNotesPage.h"
-#include "LineNoteEdit.h"
-#include "MessageBox.h"
-#include "MonthGridView.h"
-#include "RichNoteEdit.h"
-#include "TextFile.h"
-#include "YearNotesPage.h"
+#include "pages/DeskPage.h"
+#include "pages/GeneralNotesPage.h"
+#include "pages/LineNoteEdit.h"
+#include "pages/MonthGridView.h"
+#include "pages/YearNotesPage.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "support/MessageBox.h"
+#include "support/TextFile.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "RuledSheet.h"
+#include "pages/RuledSheet.h"
 
 #include <QPainter>
 

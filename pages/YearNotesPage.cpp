@@ -1,10 +1,10 @@
-#include "YearNotesPage.h"
+#include "pages/YearNotesPage.h"
 
-#include "ColourChooser.h"
-#include "DocumentReports.h"
-#include "RichNoteEdit.h"
-#include "TDM.h"
-#include "YearNotesDocument.h"
+#include "notes/YearNotesDocument.h"
+#include "pages/ColourChooser.h"
+#include "pages/DocumentReports.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "store/TDM.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // of a month's note is saved at once, and a save writes only the months that changed.
 #pragma once
 
-#include "NotePage.h"
+#include "pages/NotePage.h"
 
 #include <QDate>
 #include <array>

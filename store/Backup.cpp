@@ -1,10 +1,10 @@
-#include "Backup.h"
+#include "store/Backup.h"
 
-#include "DatabaseCopy.h"
-#include "DatabaseFileCheck.h"
-#include "SqliteDatabase.h"
-#include "StoreError.h"
-#include "TDM.h"
+#include "store/DatabaseCopy.h"
+#include "store/DatabaseFileCheck.h"
+#include "store/SqliteDatabase.h"
+#include "store/StoreError.h"
+#include "store/TDM.h"
 
 #include <QDateTime>
 #include <QDir>

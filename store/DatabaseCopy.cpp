@@ -1,7 +1,7 @@
-#include "DatabaseCopy.h"
+#include "store/DatabaseCopy.h"
 
-#include "SqliteDatabase.h"
-#include "StoreError.h"
+#include "store/SqliteDatabase.h"
+#include "store/StoreError.h"
 
 #include <QDir>
 #include <QFile>

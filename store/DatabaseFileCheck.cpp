@@ -1,8 +1,8 @@
-#include "DatabaseFileCheck.h"
+#include "store/DatabaseFileCheck.h"
 
-#include "NoteSchema.h"
-#include "SqliteDatabase.h"
-#include "StoreError.h"
+#include "store/NoteSchema.h"
+#include "store/SqliteDatabase.h"
+#include "store/StoreError.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "NoteSchema.h"
+#include "store/NoteSchema.h"
 
 namespace NoteSchema {
 

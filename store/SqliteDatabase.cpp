@@ -1,6 +1,6 @@
-#include "SqliteDatabase.h"
+#include "store/SqliteDatabase.h"
 
-#include "StoreError.h"
+#include "store/StoreError.h"
 
 #include <sqlite3.h>
 

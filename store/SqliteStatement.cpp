@@ -1,7 +1,7 @@
-#include "SqliteStatement.h"
+#include "store/SqliteStatement.h"
 
-#include "SqliteDatabase.h"
-#include "StoreError.h"
+#include "store/SqliteDatabase.h"
+#include "store/StoreError.h"
 
 #include <sqlite3.h>
 

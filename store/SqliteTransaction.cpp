@@ -1,6 +1,6 @@
-#include "SqliteTransaction.h"
+#include "store/SqliteTransaction.h"
 
-#include "SqliteDatabase.h"
+#include "store/SqliteDatabase.h"
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase &database) : m_database(database)
 {

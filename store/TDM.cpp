@@ -1,12 +1,12 @@
-#include "TDM.h"
+#include "store/TDM.h"
 
-#include "Backup.h"
-#include "DatabaseCopy.h"
-#include "DatabaseFileCheck.h"
-#include "NoteSchema.h"
-#include "SqliteDatabase.h"
-#include "SqliteStatement.h"
-#include "SqliteTransaction.h"
+#include "store/Backup.h"
+#include "store/DatabaseCopy.h"
+#include "store/DatabaseFileCheck.h"
+#include "store/NoteSchema.h"
+#include "store/SqliteDatabase.h"
+#include "store/SqliteStatement.h"
+#include "store/SqliteTransaction.h"
 
 #include <QDateTime>
 #include <QDir>

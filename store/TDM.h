@@ -4,8 +4,8 @@
 // note is a row of its own; each save is one transaction that writes the
 // notes it is given and no others. A failure raises StoreError and the caller
 // decides whether to report it.
-#include "LineNotes.h"
-#include "StoreError.h"
+#include "store/LineNotes.h"
+#include "store/StoreError.h"
 
 #include <QByteArray>
 #include <QString>

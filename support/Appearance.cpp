@@ -1,4 +1,4 @@
-#include "Appearance.h"
+#include "support/Appearance.h"
 
 #include <QApplication>
 #include <QFont>

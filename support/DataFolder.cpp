@@ -1,6 +1,6 @@
-#include "DataFolder.h"
+#include "support/DataFolder.h"
 
-#include "TextFile.h"
+#include "support/TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>

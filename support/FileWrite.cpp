@@ -1,4 +1,4 @@
-#include "FileWrite.h"
+#include "support/FileWrite.h"
 
 #include <QDir>
 #include <QFile>

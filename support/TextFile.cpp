@@ -1,8 +1,8 @@
-#include "TextFile.h"
+#include "support/TextFile.h"
 
-#include "FileWrite.h"
+#include "support/FileWrite.h"
 
-#include "TextCodec.h"
+#include "support/TextCodec.h"
 
 #include <QDir>
 #include <QFile>

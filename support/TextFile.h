@@ -2,7 +2,7 @@
 // with CR LF line ends, always rewritten whole. Reading accepts CR LF, LF and CR alike.
 #pragma once
 
-#include "FileWrite.h"
+#include "support/FileWrite.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "CalendarImage.h"
-#include "CivilDate.h"
+#include "wallpaper/CalendarImage.h"
+#include "calendar/CivilDate.h"
 
-#include "Appearance.h"
+#include "support/Appearance.h"
 
 #include <QFont>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // every screen.
 #pragma once
 
-#include "CellTable.h"
+#include "wallpaper/CellTable.h"
 
 #include <QImage>
 #include <QRect>

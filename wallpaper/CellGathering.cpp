@@ -1,8 +1,8 @@
-#include "CellGathering.h"
-#include "CivilDate.h"
+#include "wallpaper/CellGathering.h"
+#include "calendar/CivilDate.h"
 
-#include "RtfReader.h"
-#include "TDM.h"
+#include "pages/richtext/RtfReader.h"
+#include "store/TDM.h"
 
 #include <QTextDocument>
 

@@ -3,7 +3,7 @@
 // so the database holds what the user sees once the pages have settled their pending saves.
 #pragma once
 
-#include "CellTable.h"
+#include "wallpaper/CellTable.h"
 
 #include <QDate>
 #include <QString>

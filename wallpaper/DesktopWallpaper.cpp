@@ -1,4 +1,4 @@
-#include "DesktopWallpaper.h"
+#include "wallpaper/DesktopWallpaper.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "DialogParts.h"
+#include "wallpaper/DialogParts.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

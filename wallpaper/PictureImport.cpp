@@ -1,7 +1,7 @@
-#include "PictureImport.h"
+#include "wallpaper/PictureImport.h"
 
-#include "CBmp.h"
-#include "PictureList.h"
+#include "wallpaper/PictureList.h"
+#include "wallpaper/codecs/CBmp.h"
 
 #include <QDir>
 #include <QFile>

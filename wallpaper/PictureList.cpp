@@ -1,6 +1,6 @@
-#include "PictureList.h"
+#include "wallpaper/PictureList.h"
 
-#include "TextFile.h"
+#include "support/TextFile.h"
 
 #include <QFileInfo>
 

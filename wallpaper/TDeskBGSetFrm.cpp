@@ -1,6 +1,6 @@
-#include "TDeskBGSetFrm.h"
+#include "wallpaper/TDeskBGSetFrm.h"
 
-#include "CBmp.h"
+#include "wallpaper/codecs/CBmp.h"
 
 TDeskBGSetFrm::TDeskBGSetFrm(QString pictureFolder) : m_pictureFolder(std::move(pictureFolder)) {}
 

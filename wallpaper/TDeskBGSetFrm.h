@@ -2,9 +2,9 @@
 // Content.bmp and installs a finished picture as the desktop wallpaper. One lives for the whole run.
 #pragma once
 
-#include "CalendarImage.h"
-#include "CellTable.h"
-#include "DesktopWallpaper.h"
+#include "wallpaper/CalendarImage.h"
+#include "wallpaper/CellTable.h"
+#include "wallpaper/DesktopWallpaper.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "TInforFrm.h"
+#include "wallpaper/TInforFrm.h"
 
-#include "DialogParts.h"
-#include "MessageBox.h"
-#include "TextFile.h"
+#include "support/MessageBox.h"
+#include "support/TextFile.h"
+#include "wallpaper/DialogParts.h"
 
 #include <QCheckBox>
 #include <QLabel>

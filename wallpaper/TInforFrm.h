@@ -3,7 +3,7 @@
 // its state between showings.
 #pragma once
 
-#include "DialogParts.h"
+#include "wallpaper/DialogParts.h"
 
 #include <QDialog>
 #include <QString>

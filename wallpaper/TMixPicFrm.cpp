@@ -1,4 +1,4 @@
-#include "TMixPicFrm.h"
+#include "wallpaper/TMixPicFrm.h"
 
 #include <algorithm>
 

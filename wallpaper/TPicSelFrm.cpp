@@ -1,9 +1,9 @@
-#include "TPicSelFrm.h"
+#include "wallpaper/TPicSelFrm.h"
 
-#include "DialogParts.h"
-#include "MessageBox.h"
-#include "PictureImport.h"
-#include "PictureList.h"
+#include "support/MessageBox.h"
+#include "wallpaper/DialogParts.h"
+#include "wallpaper/PictureImport.h"
+#include "wallpaper/PictureList.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
-#include "WallpaperCommands.h"
+#include "wallpaper/WallpaperCommands.h"
 
-#include "CBmp.h"
-#include "CellGathering.h"
-#include "MessageBox.h"
-#include "StoreError.h"
-#include "TDM.h"
-#include "TInforFrm.h"
-#include "TPicSelFrm.h"
+#include "store/StoreError.h"
+#include "store/TDM.h"
+#include "support/MessageBox.h"
+#include "wallpaper/CellGathering.h"
+#include "wallpaper/TInforFrm.h"
+#include "wallpaper/TPicSelFrm.h"
+#include "wallpaper/codecs/CBmp.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,10 +5,10 @@
 // kept.
 #pragma once
 
-#include "DataFolder.h"
-#include "PictureList.h"
-#include "TDeskBGSetFrm.h"
-#include "TMixPicFrm.h"
+#include "support/DataFolder.h"
+#include "wallpaper/PictureList.h"
+#include "wallpaper/TDeskBGSetFrm.h"
+#include "wallpaper/TMixPicFrm.h"
 
 #include <QDate>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // folder receives it, so the installed copy can restore a lost A1.bmp.
 //
 //   qelvio-render-default-picture <out.bmp>
-#include "DefaultPicture.h"
+#include "app/DefaultPicture.h"
 
 #include <cstdio>
 

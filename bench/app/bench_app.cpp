@@ -6,10 +6,10 @@
 // from starting the program to its first shown window.
 //
 // Files go to $QELVIO_BENCH_DIR, or the current folder (use a real disk).
-#include "../common/NoteBenchData.h"
-#include "DeskPage.h"
-#include "RichNoteEdit.h"
-#include "TDM.h"
+#include "bench/common/NoteBenchData.h"
+#include "pages/DeskPage.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "store/TDM.h"
 
 #include <QApplication>
 #include <QClipboard>

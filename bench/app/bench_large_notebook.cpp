@@ -8,9 +8,9 @@
 //
 // Files go to $QELVIO_BENCH_DIR, or the current folder (use a real disk: on a tmpfs
 // nothing is ever cold).
-#include "../common/NoteBenchData.h"
-#include "Backup.h"
-#include "TDM.h"
+#include "bench/common/NoteBenchData.h"
+#include "store/Backup.h"
+#include "store/TDM.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Speed of the calendar engine: single lunar conversions next to ICU's Chinese
 // calendar, the uncached formulas, and describing every day of 1901..2100 with
 // TChnCal as the calendar control does.
-#include "ChnCal.h"
-#include "CivilDate.h"
-#include "LunarDate.h"
+#include "calendar/ChnCal.h"
+#include "calendar/CivilDate.h"
+#include "calendar/LunarDate.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/calendar.h>

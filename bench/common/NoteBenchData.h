@@ -5,7 +5,7 @@
 // tmpfs /tmp where a sync costs nothing.
 #pragma once
 
-#include "TDM.h"
+#include "store/TDM.h"
 
 #include <QDate>
 #include <QDir>

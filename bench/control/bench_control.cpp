@@ -3,10 +3,10 @@
 // control, for every month from January 1901 to December 2100 in turn, at the
 // default size and at a large size. Each iteration is one month; the counters give
 // the median and the slowest month.
-#include "Appearance.h"
-#include "CalendarMonth.h"
-#include "ChnCal.h"
-#include "ChnCalendarPicker.h"
+#include "calendar/ChnCal.h"
+#include "control/CalendarMonth.h"
+#include "control/ChnCalendarPicker.h"
+#include "support/Appearance.h"
 
 #include <QApplication>
 #include <QDate>

@@ -7,8 +7,8 @@
 //
 // The files go to $QELVIO_BENCH_DIR, or the current folder: run it on a real
 // disk, not on a tmpfs /tmp where a sync costs nothing.
-#include "../common/NoteBenchData.h"
-#include "TDM.h"
+#include "bench/common/NoteBenchData.h"
+#include "store/TDM.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,15 +6,15 @@
 //   bench_wallpaper --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 //
 // The files go to $QELVIO_BENCH_DIR, or a temporary folder.
-#include "Appearance.h"
-#include "CBmp.h"
-#include "CalendarImage.h"
-#include "CellGathering.h"
-#include "DataFolder.h"
-#include "TDM.h"
-#include "TMixPicFrm.h"
-#include "TextFile.h"
-#include "WallpaperCommands.h"
+#include "store/TDM.h"
+#include "support/Appearance.h"
+#include "support/DataFolder.h"
+#include "support/TextFile.h"
+#include "wallpaper/CalendarImage.h"
+#include "wallpaper/CellGathering.h"
+#include "wallpaper/TMixPicFrm.h"
+#include "wallpaper/WallpaperCommands.h"
+#include "wallpaper/codecs/CBmp.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "CalTool.h"
+#include "calendar/tool/CalTool.h"
 
-#include "ChnCal.h"
-#include "CivilDate.h"
-#include "LunarDate.h"
+#include "calendar/ChnCal.h"
+#include "calendar/CivilDate.h"
+#include "calendar/LunarDate.h"
 
 #include <charconv>
 #include <ctime>

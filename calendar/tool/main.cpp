@@ -1,5 +1,5 @@
 // Entry point of qelvio-cal; see CalTool.h.
-#include "CalTool.h"
+#include "calendar/tool/CalTool.h"
 
 #include <iostream>
 

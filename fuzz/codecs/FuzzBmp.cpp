@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the BMP reader; a picture it accepts must survive writing and reading back.
-#include "BmpCodec.h"
-#include "FuzzLimits.h"
+#include "fuzz/codecs/FuzzLimits.h"
+#include "wallpaper/codecs/BmpCodec.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the GIF reader (giflib underneath): the first frame or an error, nothing else.
-#include "FuzzLimits.h"
-#include "GifCodec.h"
+#include "fuzz/codecs/FuzzLimits.h"
+#include "wallpaper/codecs/GifCodec.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the JPEG reader: damaged files must come back as errors, never as a crash or
 // an exit from inside libjpeg.
-#include "FuzzLimits.h"
-#include "JpegCodec.h"
+#include "fuzz/codecs/FuzzLimits.h"
+#include "wallpaper/codecs/JpegCodec.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // explores damaged structure instead of waiting on large legitimate pictures.
 #pragma once
 
-#include "PictureLimits.h"
+#include "wallpaper/codecs/PictureLimits.h"
 
 inline CBmp::PictureLimits FuzzLimits()
 {

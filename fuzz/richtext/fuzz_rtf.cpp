@@ -1,8 +1,8 @@
 // Feeds arbitrary stored values to the note reader. Besides never crashing, hanging
 // or leaking, what the reader produces must be stable: writing it and reading that
 // back must give the same RTF again, or a note would change each time it is saved.
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "pages/richtext/RtfReader.h"
+#include "pages/richtext/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -5,8 +5,8 @@
 // gives the lines of its decoded text, valid GB18030 decodes and encodes back
 // to the same bytes, and writing the lines read and reading them again gives
 // the same lines, so a settings file never changes by being rewritten.
-#include "TextCodec.h"
-#include "TextFile.h"
+#include "support/TextCodec.h"
+#include "support/TextFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "KeptCharFormat.h"
+#include "pages/richtext/KeptCharFormat.h"
 
 #include <QBrush>
 

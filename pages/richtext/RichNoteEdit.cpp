@@ -1,8 +1,8 @@
-#include "RichNoteEdit.h"
+#include "pages/richtext/RichNoteEdit.h"
 
-#include "KeptCharFormat.h"
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "pages/richtext/KeptCharFormat.h"
+#include "pages/richtext/RtfReader.h"
+#include "pages/richtext/RtfWriter.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

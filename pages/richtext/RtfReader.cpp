@@ -1,7 +1,7 @@
-#include "RtfReader.h"
+#include "pages/richtext/RtfReader.h"
 
-#include "KeptCharFormat.h"
-#include "TextCodec.h"
+#include "pages/richtext/KeptCharFormat.h"
+#include "support/TextCodec.h"
 
 #include <QHash>
 #include <QList>

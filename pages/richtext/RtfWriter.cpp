@@ -1,7 +1,7 @@
-#include "RtfWriter.h"
+#include "pages/richtext/RtfWriter.h"
 
-#include "KeptCharFormat.h"
-#include "TextCodec.h"
+#include "pages/richtext/KeptCharFormat.h"
+#include "support/TextCodec.h"
 
 #include <QHash>
 #include <QList>

@@ -1,19 +1,19 @@
 // Every file a user (or a broken disk) can damage, in every bad shape we could think
 // of: the program must give a clear error or the specified default, keep running, and
 // never write over a file it could not read.
-#include "Backup.h"
-#include "ChnCalendarPicker.h"
-#include "DataFolder.h"
-#include "DeskPage.h"
-#include "LoginFile.h"
-#include "MessageBox.h"
-#include "RichNoteEdit.h"
-#include "ScreenSize.h"
-#include "StartUp.h"
-#include "TDM.h"
-#include "TMainForm.h"
-#include "TextFile.h"
-#include "WallpaperCommands.h"
+#include "app/ScreenSize.h"
+#include "app/StartUp.h"
+#include "app/TMainForm.h"
+#include "control/ChnCalendarPicker.h"
+#include "lock/LoginFile.h"
+#include "pages/DeskPage.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "store/Backup.h"
+#include "store/TDM.h"
+#include "support/DataFolder.h"
+#include "support/MessageBox.h"
+#include "support/TextFile.h"
+#include "wallpaper/WallpaperCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>

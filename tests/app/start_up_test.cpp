@@ -1,9 +1,9 @@
-#include "Backup.h"
-#include "MessageBox.h"
-#include "SingleInstance.h"
-#include "StartUp.h"
-#include "TDM.h"
-#include "TextFile.h"
+#include "app/SingleInstance.h"
+#include "app/StartUp.h"
+#include "store/Backup.h"
+#include "store/TDM.h"
+#include "support/MessageBox.h"
+#include "support/TextFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Day numbers, the Julian/Gregorian switch, the new-moon series with its fixed
 // corrections, and the solar-term series with its date corrections.
-#include "AstronomicalCore.h"
-#include "Festivals.h"
+#include "calendar/AstronomicalCore.h"
+#include "calendar/Festivals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The day-information holder: texts of one date, reuse only when inputs are
 // unchanged, failures keeping the previous texts, and the calendar cell's
 // lunar line. Also the look-ahead helpers built on it.
-#include "ChnCal.h"
-#include "CivilDate.h"
-#include "UpcomingEvents.h"
+#include "calendar/ChnCal.h"
+#include "calendar/CivilDate.h"
+#include "calendar/UpcomingEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Gregorian and lunar festivals, solar-term labels and reign-era texts.
-#include "Festivals.h"
-#include "EraTable.h"
-#include "LunarDate.h"
+#include "calendar/Festivals.h"
+#include "calendar/EraTable.h"
+#include "calendar/LunarDate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Civil to lunar dates: month numbering with leap months, the lunar year from
 // the new-year search, the leap-month table and the month and day texts.
-#include "LunarDate.h"
-#include "AstronomicalCore.h"
+#include "calendar/LunarDate.h"
+#include "calendar/AstronomicalCore.h"
 
 #include <gtest/gtest.h>
 

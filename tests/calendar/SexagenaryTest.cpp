@@ -1,7 +1,7 @@
 // Stem-branch years (changing at 立春), zodiac animals (changing at the lunar new
 // year) and constellations.
-#include "Sexagenary.h"
-#include "LunarDate.h"
+#include "calendar/Sexagenary.h"
+#include "calendar/LunarDate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Properties over whole ranges of days: the shape of every lunar month and year
 // from 1901 to 2100, and agreement of the per-year tables with the formulas on
 // every day of several centuries.
-#include "AstronomicalCore.h"
-#include "ChnCal.h"
-#include "Festivals.h"
-#include "LunarDate.h"
-#include "Sexagenary.h"
+#include "calendar/AstronomicalCore.h"
+#include "calendar/ChnCal.h"
+#include "calendar/Festivals.h"
+#include "calendar/LunarDate.h"
+#include "calendar/Sexagenary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "BmpCodec.h"
-#include "TestPictures.h"
+#include "wallpaper/codecs/BmpCodec.h"
+#include "tests/codecs/TestPictures.h"
 
 #include <gtest/gtest.h>
 

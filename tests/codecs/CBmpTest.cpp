@@ -1,6 +1,6 @@
-#include "CBmp.h"
-#include "JpegCodec.h"
-#include "TestPictures.h"
+#include "wallpaper/codecs/CBmp.h"
+#include "tests/codecs/TestPictures.h"
+#include "wallpaper/codecs/JpegCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "GifCodec.h"
-#include "TestPictures.h"
+#include "wallpaper/codecs/GifCodec.h"
+#include "tests/codecs/TestPictures.h"
 
 #include <gtest/gtest.h>
 

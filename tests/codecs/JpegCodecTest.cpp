@@ -1,5 +1,5 @@
-#include "JpegCodec.h"
-#include "TestPictures.h"
+#include "wallpaper/codecs/JpegCodec.h"
+#include "tests/codecs/TestPictures.h"
 
 #include <gtest/gtest.h>
 

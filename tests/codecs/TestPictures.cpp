@@ -1,4 +1,4 @@
-#include "TestPictures.h"
+#include "tests/codecs/TestPictures.h"
 
 #include <cstdio>
 #include <cstdlib>

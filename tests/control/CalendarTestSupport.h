@@ -3,9 +3,9 @@
 // grabbed image in control coordinates.
 #pragma once
 
-#include "CalendarMonth.h"
-#include "ChnCalendarPicker.h"
-#include "SpinArrows.h"
+#include "control/CalendarMonth.h"
+#include "control/ChnCalendarPicker.h"
+#include "control/SpinArrows.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,11 +1,11 @@
 // Where the control puts its grid, rows, columns, title and status line at the
 // default, the navigator's and large sizes, and that no text is cut or overlaps.
-#include "CalendarBackground.h"
-#include "CalendarTestSupport.h"
-#include "CalendarText.h"
-#include "CellPainter.h"
-#include "GridLayout.h"
-#include "TitleLabel.h"
+#include "control/CalendarBackground.h"
+#include "control/CalendarText.h"
+#include "control/CellPainter.h"
+#include "control/GridLayout.h"
+#include "control/TitleLabel.h"
+#include "tests/control/CalendarTestSupport.h"
 
 #include <QFontMetricsF>
 

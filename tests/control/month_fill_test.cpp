@@ -1,8 +1,8 @@
 // What the control fills in for a month: where the days sit, their texts and
 // colours, the information cells, the week numbers and the status line.
-#include "CalendarTestSupport.h"
-#include "CalendarText.h"
-#include "TitleLabel.h"
+#include "control/CalendarText.h"
+#include "control/TitleLabel.h"
+#include "tests/control/CalendarTestSupport.h"
 
 #include <QSignalSpy>
 

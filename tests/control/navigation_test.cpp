@@ -1,7 +1,7 @@
 // Moving the date with the user's own input: clicks on grid cells, the spin
 // arrows, the keyboard, the title labels and the two popup menus.
-#include "CalendarTestSupport.h"
-#include "TitleLabel.h"
+#include "control/TitleLabel.h"
+#include "tests/control/CalendarTestSupport.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 // The pixels the control paints, read back from a grabbed image: the background
 // picture's blend, placement and key colour, the selection gradient and frame,
 // the draw events, the large year and month and the frame.
-#include "CalendarTestSupport.h"
+#include "tests/control/CalendarTestSupport.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "tests/crash/ChildProcess.h"
 
 #include <cerrno>
 #include <chrono>

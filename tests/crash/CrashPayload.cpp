@@ -1,4 +1,4 @@
-#include "CrashPayload.h"
+#include "tests/crash/CrashPayload.h"
 
 #include <QRegularExpression>
 #include <stdexcept>

@@ -3,8 +3,8 @@
 // number: which page and key, and every byte of every column. The parent can
 // therefore tell from a stored value alone which save wrote it, and check that
 // every byte of that save arrived.
-#include "LineNotes.h"
-#include "TDM.h"
+#include "store/LineNotes.h"
+#include "store/TDM.h"
 
 #include <QByteArray>
 #include <QString>

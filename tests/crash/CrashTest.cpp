@@ -7,9 +7,9 @@
 //
 // QELVIO_CRASH_KILLS sets the number of kills (40 by default; `make crash-test`
 // runs 500), QELVIO_CRASH_SEED repeats a run.
-#include "ChildProcess.h"
-#include "CrashPayload.h"
-#include "TDM.h"
+#include "store/TDM.h"
+#include "tests/crash/ChildProcess.h"
+#include "tests/crash/CrashPayload.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "OrdinaryUser.h"
+#include "tests/crash/OrdinaryUser.h"
 
-#include "ChildProcess.h"
+#include "tests/crash/ChildProcess.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

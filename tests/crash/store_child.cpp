@@ -12,8 +12,8 @@
 //     write transaction; "exclusive": exclusive locking mode, which keeps
 //     readers out as well), writes "H", and keeps the lock until its standard
 //     input ends. The change it made is rolled back.
-#include "CrashPayload.h"
-#include "TDM.h"
+#include "store/TDM.h"
+#include "tests/crash/CrashPayload.h"
 
 #include <cstdio>
 #include <cstdlib>

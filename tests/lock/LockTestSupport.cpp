@@ -1,6 +1,6 @@
-#include "LockTestSupport.h"
+#include "tests/lock/LockTestSupport.h"
 
-#include "TextFile.h"
+#include "support/TextFile.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -2,7 +2,7 @@
 // a way to make the next write into a folder fail.
 #pragma once
 
-#include "MessageBox.h"
+#include "support/MessageBox.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // The lock screen driven like a user: typing, 确定 / Enter, 取消 / Esc / closing, and
 // what it reports to start-up.
-#include "LockTestSupport.h"
-#include "LoginFile.h"
-#include "TLockLogin.h"
+#include "lock/LoginFile.h"
+#include "lock/TLockLogin.h"
+#include "tests/lock/LockTestSupport.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // A locked start as start-up wires it: the lock screen guards a hidden main window
 // while the application's event loop runs.
-#include "LockTestSupport.h"
-#include "LoginFile.h"
-#include "TLockLogin.h"
+#include "lock/LoginFile.h"
+#include "lock/TLockLogin.h"
+#include "tests/lock/LockTestSupport.h"
 
 #include <QApplication>
 #include <QFile>

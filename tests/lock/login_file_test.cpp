@@ -1,7 +1,7 @@
 // The lock file's format: what is written for a password and for none, how stored lines
 // are recognised, and that checking stays exact.
-#include "LockTestSupport.h"
-#include "LoginFile.h"
+#include "lock/LoginFile.h"
+#include "tests/lock/LockTestSupport.h"
 
 #include <QFile>
 #include <QRegularExpression>

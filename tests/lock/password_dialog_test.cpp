@@ -1,8 +1,8 @@
 // The password dialog driven like a user: showing it, ticking, typing, applying,
 // closing, and what ends up in the lock file.
-#include "LockTestSupport.h"
-#include "LoginFile.h"
-#include "TpwsetFrm.h"
+#include "lock/LoginFile.h"
+#include "lock/TpwsetFrm.h"
+#include "tests/lock/LockTestSupport.h"
 
 #include <QCheckBox>
 #include <QDir>

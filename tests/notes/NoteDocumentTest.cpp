@@ -1,12 +1,12 @@
 // The note documents on a real database, without a widget: what a load
 // reads, that a save writes the changed notes and nothing else, that a failed
 // save is kept and retried and said once, and that a refused load locks.
-#include "DayPlanDocument.h"
-#include "DeskMonthDocument.h"
-#include "LineSheetDocument.h"
-#include "MemoDocument.h"
-#include "TDM.h"
-#include "YearNotesDocument.h"
+#include "notes/DayPlanDocument.h"
+#include "notes/DeskMonthDocument.h"
+#include "notes/LineSheetDocument.h"
+#include "notes/MemoDocument.h"
+#include "notes/YearNotesDocument.h"
+#include "store/TDM.h"
 
 #include <QSignalSpy>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // caught instead of shown.
 #pragma once
 
-#include "MessageBox.h"
-#include "TDM.h"
+#include "store/TDM.h"
+#include "support/MessageBox.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -1,11 +1,11 @@
 // The calendar page driven as a user drives it: one set of 42 notes for every month,
 // an emptied line turning black, and the large calendar lying between the lines.
-#include "CalendarNotesPage.h"
-#include "ChnCalendarPicker.h"
-#include "ColourChooser.h"
-#include "LineNoteEdit.h"
-#include "NoteExport.h"
-#include "PageTestSupport.h"
+#include "control/ChnCalendarPicker.h"
+#include "pages/CalendarNotesPage.h"
+#include "pages/ColourChooser.h"
+#include "pages/LineNoteEdit.h"
+#include "pages/NoteExport.h"
+#include "tests/pages/PageTestSupport.h"
 
 #include <QDir>
 

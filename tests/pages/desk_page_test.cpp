@@ -1,12 +1,12 @@
 // The desk page driven as a user drives it: clicks and key presses on the real
 // widgets, notes checked in a real database.
-#include "ColourChooser.h"
-#include "DeskPage.h"
-#include "MessageBox.h"
-#include "MonthGridView.h"
-#include "PageTestSupport.h"
-#include "RichNoteEdit.h"
-#include "TDM.h"
+#include "pages/ColourChooser.h"
+#include "pages/DeskPage.h"
+#include "pages/MonthGridView.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "store/TDM.h"
+#include "support/MessageBox.h"
+#include "tests/pages/PageTestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

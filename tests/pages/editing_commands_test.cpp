@@ -1,15 +1,15 @@
 // The editing commands driven as a user drives them: a field clicked, the tick and
 // cross buttons clicked, the popup menus opened with the right button and their items
 // chosen; what the pages store checked in a real database.
-#include "DeskPage.h"
-#include "EditingCommands.h"
-#include "GeneralNotesPage.h"
-#include "LineNoteEdit.h"
-#include "MemoPanel.h"
-#include "MonthGridView.h"
-#include "PageTestSupport.h"
-#include "RichNoteEdit.h"
-#include "YearNotesPage.h"
+#include "pages/DeskPage.h"
+#include "pages/EditingCommands.h"
+#include "pages/GeneralNotesPage.h"
+#include "pages/LineNoteEdit.h"
+#include "pages/MemoPanel.h"
+#include "pages/MonthGridView.h"
+#include "pages/YearNotesPage.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "tests/pages/PageTestSupport.h"
 
 #include <QAction>
 #include <QClipboard>

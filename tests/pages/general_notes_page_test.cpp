@@ -1,10 +1,10 @@
 // The general notes page driven as a user drives it: clicks, keys, input-method text
 // and pastes on the real fields, the notes checked in a real database.
-#include "ColourChooser.h"
-#include "EditingCommands.h"
-#include "GeneralNotesPage.h"
-#include "LineNoteEdit.h"
-#include "PageTestSupport.h"
+#include "pages/ColourChooser.h"
+#include "pages/EditingCommands.h"
+#include "pages/GeneralNotesPage.h"
+#include "pages/LineNoteEdit.h"
+#include "tests/pages/PageTestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // The memo driven as a user drives it: clicks into entries, keystrokes and leaving,
 // every write of the memo row counted by a trigger in the database.
-#include "LineNoteEdit.h"
-#include "MemoPanel.h"
-#include "PageTestSupport.h"
-#include "RuledSheet.h"
+#include "pages/LineNoteEdit.h"
+#include "pages/MemoPanel.h"
+#include "pages/RuledSheet.h"
+#include "tests/pages/PageTestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
-#include "MonthGrid.h"
-#include "MonthGridView.h"
+#include "pages/MonthGrid.h"
+#include "pages/MonthGridView.h"
 
 #include <QSignalSpy>
 #include <QTest>

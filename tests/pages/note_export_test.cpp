@@ -1,14 +1,14 @@
 // The export to text: notes typed into the real pages, the file chosen as a user
 // chooses it, and the written bytes compared with files made by hand.
-#include "CalendarNotesPage.h"
-#include "DeskPage.h"
-#include "GeneralNotesPage.h"
-#include "LineNoteEdit.h"
-#include "MonthGridView.h"
-#include "NoteExport.h"
-#include "PageTestSupport.h"
-#include "RichNoteEdit.h"
-#include "YearNotesPage.h"
+#include "pages/CalendarNotesPage.h"
+#include "pages/DeskPage.h"
+#include "pages/GeneralNotesPage.h"
+#include "pages/LineNoteEdit.h"
+#include "pages/MonthGridView.h"
+#include "pages/NoteExport.h"
+#include "pages/YearNotesPage.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "tests/pages/PageTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The year notes page driven as a user drives it: typing, selecting with the mouse,
 // the font boxes and the colour command, the notes checked after a reload.
-#include "ColourChooser.h"
-#include "PageTestSupport.h"
-#include "RichNoteEdit.h"
-#include "YearNotesPage.h"
+#include "pages/ColourChooser.h"
+#include "pages/YearNotesPage.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "tests/pages/PageTestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "DocumentSummary.h"
+#include "tests/richtext/DocumentSummary.h"
 
-#include "KeptCharFormat.h"
+#include "pages/richtext/KeptCharFormat.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,7 +1,7 @@
 // The note editor: loading, the length limit for new input, what pasting keeps,
 // and formatting a remembered selection.
-#include "RichNoteEdit.h"
-#include "DocumentSummary.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "tests/richtext/DocumentSummary.h"
 
 #include <QApplication>
 #include <QClipboard>

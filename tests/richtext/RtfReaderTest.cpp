@@ -1,10 +1,10 @@
 // Reading what rich-edit controls and other programs write, plain-text values, and
 // damaged input.
-#include "RtfReader.h"
-#include "DocumentSummary.h"
-#include "KeptCharFormat.h"
-#include "RtfWriter.h"
-#include "TextCodec.h"
+#include "pages/richtext/RtfReader.h"
+#include "pages/richtext/KeptCharFormat.h"
+#include "pages/richtext/RtfWriter.h"
+#include "support/TextCodec.h"
+#include "tests/richtext/DocumentSummary.h"
 
 #include <QRandomGenerator>
 #include <QTextBlock>

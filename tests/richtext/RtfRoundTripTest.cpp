@@ -1,7 +1,7 @@
 // Writing a note and reading it back gives the same text and kept formats.
-#include "DocumentSummary.h"
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "pages/richtext/RtfReader.h"
+#include "pages/richtext/RtfWriter.h"
+#include "tests/richtext/DocumentSummary.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,10 +1,10 @@
 // The daily copies of the note database: one per day, the newest seven kept,
 // each a database that opens with every note, and a failed copy harming
 // nothing: not the database, not the older copies, not the start.
-#include "Backup.h"
-#include "OrdinaryUser.h"
-#include "RawDatabase.h"
-#include "TDM.h"
+#include "store/Backup.h"
+#include "store/TDM.h"
+#include "tests/crash/OrdinaryUser.h"
+#include "tests/store/RawDatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Files that cannot serve as the note database: each is reported, every
 // operation then fails with StoreError, and the file is never changed.
-#include "OrdinaryUser.h"
-#include "RawDatabase.h"
-#include "TDM.h"
+#include "store/TDM.h"
+#include "tests/crash/OrdinaryUser.h"
+#include "tests/store/RawDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Loads and saves of every note page against real database files.
-#include "RawDatabase.h"
-#include "TDM.h"
+#include "store/TDM.h"
+#include "tests/store/RawDatabase.h"
 
 #include <QDir>
 #include <QLocale>

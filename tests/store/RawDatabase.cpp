@@ -1,4 +1,4 @@
-#include "RawDatabase.h"
+#include "tests/store/RawDatabase.h"
 
 #include <QByteArray>
 #include <sqlite3.h>

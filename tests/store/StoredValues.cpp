@@ -1,4 +1,4 @@
-#include "StoredValues.h"
+#include "tests/store/StoredValues.h"
 
 #include <QStringList>
 #include <sqlite3.h>

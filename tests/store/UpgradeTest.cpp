@@ -2,9 +2,9 @@
 // sheet) opened by this one: upgraded in one step after a copy is put aside,
 // every value kept as it was stored, and a file of a newer program refused
 // without a byte written.
-#include "Backup.h"
-#include "StoredValues.h"
-#include "TDM.h"
+#include "store/Backup.h"
+#include "store/TDM.h"
+#include "tests/store/StoredValues.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 // the editors; leaving the month is refused with one message while the notes
 // cannot be written; once the database works again the next keystroke or the
 // next month change writes everything that was typed.
-#include "ChildProcess.h"
-#include "DeskPage.h"
-#include "FaultVfs.h"
-#include "MessageBox.h"
-#include "MonthGridView.h"
-#include "RichNoteEdit.h"
-#include "TDM.h"
+#include "pages/DeskPage.h"
+#include "pages/MonthGridView.h"
+#include "pages/richtext/RichNoteEdit.h"
+#include "store/TDM.h"
+#include "support/MessageBox.h"
+#include "tests/crash/ChildProcess.h"
+#include "tests/store_faults/FaultVfs.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "FaultVfs.h"
+#include "tests/store_faults/FaultVfs.h"
 
 #include <algorithm>
 #include <limits>

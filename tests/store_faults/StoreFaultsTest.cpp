@@ -3,12 +3,12 @@
 // lock, a damaged file. Every failure reaches the caller as a StoreError, what
 // was stored before stays exactly as it was, and once the cause is gone the
 // same connection saves again (the pages retry at the next keystroke).
-#include "Backup.h"
-#include "ChildProcess.h"
-#include "FaultVfs.h"
-#include "OrdinaryUser.h"
-#include "StoredValues.h"
-#include "TDM.h"
+#include "store/Backup.h"
+#include "store/TDM.h"
+#include "tests/crash/ChildProcess.h"
+#include "tests/crash/OrdinaryUser.h"
+#include "tests/store/StoredValues.h"
+#include "tests/store_faults/FaultVfs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "DataFolder.h"
-#include "TextFile.h"
+#include "support/DataFolder.h"
+#include "support/TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "TextCodec.h"
-#include "TextFile.h"
+#include "support/TextCodec.h"
+#include "support/TextFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The wallpaper command from the question to the installed picture: the rotation over the list,
 // missing backgrounds, the question and its "下次不再提示", which page is drawn, the files written and
 // what the user is told when something fails.
-#include "WallpaperCommands.h"
+#include "wallpaper/WallpaperCommands.h"
 
-#include "CBmp.h"
-#include "TDM.h"
-#include "TInforFrm.h"
-#include "TextFile.h"
-#include "WallpaperTestSupport.h"
+#include "store/TDM.h"
+#include "support/TextFile.h"
+#include "tests/wallpaper/WallpaperTestSupport.h"
+#include "wallpaper/TInforFrm.h"
+#include "wallpaper/codecs/CBmp.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Installing the wallpaper on each desktop, with fake tools first (and alone) on PATH that record
 // their arguments: which tools run, with which arguments, and what a missing or failing tool gives.
-#include "DesktopWallpaper.h"
+#include "wallpaper/DesktopWallpaper.h"
 
-#include "WallpaperTestSupport.h"
+#include "tests/wallpaper/WallpaperTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

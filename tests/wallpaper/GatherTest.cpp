@@ -1,10 +1,10 @@
 // Gathering the visible page's texts from the note database: day labels of the shown month and of the
 // neighbouring months, plain text out of the stored rich text, trimmed notes, general notes.
-#include "CellGathering.h"
+#include "wallpaper/CellGathering.h"
 
-#include "RtfWriter.h"
-#include "TDM.h"
-#include "WallpaperTestSupport.h"
+#include "pages/richtext/RtfWriter.h"
+#include "store/TDM.h"
+#include "tests/wallpaper/WallpaperTestSupport.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -1,8 +1,8 @@
 // The mixing of the rendered page into the background: the arithmetic of one pixel, where the content
 // lands, which picture receives the mix, and that every size combination stays inside both pictures.
-#include "TMixPicFrm.h"
+#include "wallpaper/TMixPicFrm.h"
 
-#include "WallpaperTestSupport.h"
+#include "tests/wallpaper/WallpaperTestSupport.h"
 
 #include <QRect>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The picture library dialog driven as a user drives it: adding GIF, JPEG, BMP and wide pictures,
 // name clashes that must not overwrite anything, removing, choosing, its messages and its close button.
-#include "TPicSelFrm.h"
+#include "wallpaper/TPicSelFrm.h"
 
-#include "CBmp.h"
-#include "DialogParts.h"
-#include "TDM.h"
-#include "TestPictures.h"
-#include "WallpaperCommands.h"
-#include "WallpaperTestSupport.h"
+#include "store/TDM.h"
+#include "tests/codecs/TestPictures.h"
+#include "tests/wallpaper/WallpaperTestSupport.h"
+#include "wallpaper/DialogParts.h"
+#include "wallpaper/WallpaperCommands.h"
+#include "wallpaper/codecs/CBmp.h"
 
 #include <QDir>
 #include <QFileInfo>

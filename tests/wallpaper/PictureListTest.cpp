@@ -1,8 +1,8 @@
 // The picture list file and the rotation over it: loading with and without a new choice, the default
 // list, damaged lists, and the order in which the wallpaper command visits the entries.
-#include "PictureList.h"
+#include "wallpaper/PictureList.h"
 
-#include "WallpaperTestSupport.h"
+#include "tests/wallpaper/WallpaperTestSupport.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

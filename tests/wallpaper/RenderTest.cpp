@@ -1,11 +1,11 @@
 // The content picture checked on its pixels: rules and header texts where the geometry puts them,
 // cell texts wrapped (also between Chinese characters) and cut off at their cells, single-line notes.
-#include "CalendarImage.h"
-#include "CellGathering.h"
-#include "TDeskBGSetFrm.h"
+#include "wallpaper/CalendarImage.h"
+#include "wallpaper/CellGathering.h"
+#include "wallpaper/TDeskBGSetFrm.h"
 
-#include "CBmp.h"
-#include "WallpaperTestSupport.h"
+#include "tests/wallpaper/WallpaperTestSupport.h"
+#include "wallpaper/codecs/CBmp.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

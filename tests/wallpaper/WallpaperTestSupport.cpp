@@ -1,6 +1,6 @@
-#include "WallpaperTestSupport.h"
+#include "tests/wallpaper/WallpaperTestSupport.h"
 
-#include "CBmp.h"
+#include "wallpaper/codecs/CBmp.h"
 
 #include <QDir>
 #include <QFile>

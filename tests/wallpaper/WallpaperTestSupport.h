@@ -2,8 +2,8 @@
 // caught instead of shown, and fake desktop tools on PATH that record how they were called.
 #pragma once
 
-#include "DataFolder.h"
-#include "MessageBox.h"
+#include "support/DataFolder.h"
+#include "support/MessageBox.h"
 
 #include <QImage>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "BmpCodec.h"
+#include "wallpaper/codecs/BmpCodec.h"
 
-#include "PicturePixels.h"
+#include "wallpaper/codecs/PicturePixels.h"
 
 #include <array>
 #include <bit>

@@ -3,7 +3,7 @@
 // 24- and 32-bit files the wallpaper uses.
 #pragma once
 
-#include "PictureLimits.h"
+#include "wallpaper/codecs/PictureLimits.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

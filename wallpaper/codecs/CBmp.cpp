@@ -1,11 +1,11 @@
-#include "CBmp.h"
+#include "wallpaper/codecs/CBmp.h"
 
-#include "BmpCodec.h"
-#include "GifCodec.h"
-#include "JpegCodec.h"
-#include "PictureFiles.h"
-#include "PictureFormat.h"
-#include "PicturePixels.h"
+#include "wallpaper/codecs/BmpCodec.h"
+#include "wallpaper/codecs/GifCodec.h"
+#include "wallpaper/codecs/JpegCodec.h"
+#include "wallpaper/codecs/PictureFiles.h"
+#include "wallpaper/codecs/PictureFormat.h"
+#include "wallpaper/codecs/PicturePixels.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 // shrinking very wide pictures. Every function reports failure with an error text instead of throwing.
 #pragma once
 
-#include "PictureLimits.h"
+#include "wallpaper/codecs/PictureLimits.h"
 
 #include <QByteArrayView>
 #include <QImage>

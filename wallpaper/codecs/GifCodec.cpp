@@ -1,4 +1,4 @@
-#include "GifCodec.h"
+#include "wallpaper/codecs/GifCodec.h"
 
 #include <algorithm>
 #include <cstring>

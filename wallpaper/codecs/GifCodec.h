@@ -2,7 +2,7 @@
 // screen size, with its transparent colour showing the white.
 #pragma once
 
-#include "PictureLimits.h"
+#include "wallpaper/codecs/PictureLimits.h"
 
 #include <QByteArrayView>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "JpegCodec.h"
+#include "wallpaper/codecs/JpegCodec.h"
 
-#include "PicturePixels.h"
+#include "wallpaper/codecs/PicturePixels.h"
 
 #include <csetjmp>
 #include <cstdio>

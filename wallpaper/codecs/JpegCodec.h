@@ -3,7 +3,7 @@
 // rather than a picture with a grey bottom.
 #pragma once
 
-#include "PictureLimits.h"
+#include "wallpaper/codecs/PictureLimits.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

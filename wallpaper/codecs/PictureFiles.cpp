@@ -1,6 +1,6 @@
-#include "PictureFiles.h"
+#include "wallpaper/codecs/PictureFiles.h"
 
-#include "FileWrite.h"
+#include "support/FileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "PictureFormat.h"
+#include "wallpaper/codecs/PictureFormat.h"
 
 namespace CBmp {
 

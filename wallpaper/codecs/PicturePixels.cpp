@@ -1,4 +1,4 @@
-#include "PicturePixels.h"
+#include "wallpaper/codecs/PicturePixels.h"
 
 namespace CBmp {
 
