@@ -5,7 +5,7 @@
 function(qelvio_add_test name)
   cmake_parse_arguments(ARG "WITHOUT_QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qelvio_test_helpers GTest::gtest GTest::gmock)
   if(ARG_WITHOUT_QT)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   elseif(NOT ARG_SOURCES MATCHES "main\\.cpp")

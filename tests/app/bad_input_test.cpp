@@ -13,6 +13,7 @@
 #include "support/DataFolder.h"
 #include "support/MessageBox.h"
 #include "support/TextFile.h"
+#include "tests/helpers/TestFiles.h"
 #include "wallpaper/WallpaperCommands.h"
 
 #include <QCoreApplication>
@@ -50,12 +51,6 @@ std::vector<BadContent> badContents()
         {"huge numbers", "99999999999999999999\r\n2147483647\r\n-2147483648\r\n2000000000\r\n1\r\n99999\r\n"},
         {"numbers with a nul", QByteArray("1024\0\r\n738\r\n0\r\n0\r\n0\r\n0\r\n", 24)},
     };
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 void place(const QString &path, const BadContent &content)
@@ -125,14 +120,14 @@ TEST_F(BadInputTest, WallpaperSettingIsReportedAndNeverRewritten)
     for (const BadContent &content : badContents()) {
         SCOPED_TRACE(content.name);
         place(folder.wallpaperSettingsFile(), content);
-        const QByteArray before = contentOf(folder.wallpaperSettingsFile());
+        const QByteArray before = testfiles::contentOrMissing(folder.wallpaperSettingsFile());
         messages.clear();
         auto form = openWindow();
         EXPECT_TRUE(form->askSetBg());
         if (content.bytes) {
-            EXPECT_EQ(contentOf(folder.wallpaperSettingsFile()), before);
+            EXPECT_EQ(testfiles::contentOrMissing(folder.wallpaperSettingsFile()), before);
         } else {
-            EXPECT_EQ(contentOf(folder.wallpaperSettingsFile()), "1\r\n");
+            EXPECT_EQ(testfiles::contentOrMissing(folder.wallpaperSettingsFile()), "1\r\n");
         }
     }
 }
@@ -142,10 +137,10 @@ TEST_F(BadInputTest, PictureListIsReadWithoutHarmAndNeverRewrittenAtStart)
     for (const BadContent &content : badContents()) {
         SCOPED_TRACE(content.name);
         place(folder.pictureListFile(), content);
-        const QByteArray before = contentOf(folder.pictureListFile());
+        const QByteArray before = testfiles::contentOrMissing(folder.pictureListFile());
         auto form = openWindow();
         if (content.bytes) {
-            EXPECT_EQ(contentOf(folder.pictureListFile()), before);
+            EXPECT_EQ(testfiles::contentOrMissing(folder.pictureListFile()), before);
         }
     }
 }
@@ -155,7 +150,7 @@ TEST_F(BadInputTest, LockFileGivesAnErrorOrADecisionAndIsLeftAsItIs)
     for (const BadContent &content : badContents()) {
         SCOPED_TRACE(content.name);
         place(folder.loginFile(), content);
-        const QByteArray before = contentOf(folder.loginFile());
+        const QByteArray before = testfiles::contentOrMissing(folder.loginFile());
         QString error;
         const std::optional<bool> locked = startup::readLockDecision(folder.loginFile(), &error);
         if (!locked) {
@@ -165,7 +160,7 @@ TEST_F(BadInputTest, LockFileGivesAnErrorOrADecisionAndIsLeftAsItIs)
         if (const auto state = loginfile::readLockState(folder.loginFile()); state && state->hasPassword()) {
             EXPECT_FALSE(loginfile::checkPassword(state->passwordLine, "not the password"));
         }
-        EXPECT_EQ(contentOf(folder.loginFile()), before);
+        EXPECT_EQ(testfiles::contentOrMissing(folder.loginFile()), before);
     }
 }
 
@@ -176,13 +171,13 @@ TEST_F(BadInputTest, DamagedBackgroundPicturesAreReportedAndLeftAlone)
     for (const BadContent &content : badContents()) {
         SCOPED_TRACE(content.name);
         place(background, content);
-        const QByteArray before = contentOf(background);
+        const QByteArray before = testfiles::contentOrMissing(background);
         messages.clear();
         bool askSetBg = false;
         EXPECT_FALSE(form->wallpaper().N_SetDeskTopBGClick(WallpaperCommands::VisiblePage::DeskMonthCalendar,
                                                            QDate(2010, 5, 1), askSetBg));
         EXPECT_FALSE(messages.isEmpty());
-        EXPECT_EQ(contentOf(background), before);
+        EXPECT_EQ(testfiles::contentOrMissing(background), before);
     }
 }
 
@@ -240,7 +235,7 @@ TEST_F(BadInputTest, ARefusedDatabaseOffersTheNewestCopyAndRestoresIt)
         damaged.seek(100);
         damaged.write(QByteArray(8000, '\x5a'));
     }
-    const QByteArray damagedBytes = contentOf(folder.databaseFile());
+    const QByteArray damagedBytes = testfiles::contentOrMissing(folder.databaseFile());
     database = std::make_unique<TDM>(folder.databaseFile());
     ASSERT_FALSE(database->isOpen());
     auto form = openWindow();
@@ -258,7 +253,8 @@ TEST_F(BadInputTest, ARefusedDatabaseOffersTheNewestCopyAndRestoresIt)
     QTest::mouseClick(restore, Qt::LeftButton);
     const QStringList aside = QDir(folder.db3()).entryList({QStringLiteral("damaged-*")}, QDir::Dirs);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(contentOf(folder.db3() + QLatin1Char('/') + aside[0] + QStringLiteral("/CalendarD.db")),
+    EXPECT_EQ(testfiles::contentOrMissing(folder.db3() + QLatin1Char('/') + aside[0] +
+                                          QStringLiteral("/CalendarD.db")),
               damagedBytes);
     TDM restored(folder.databaseFile());
     ASSERT_TRUE(restored.isOpen()) << restored.openError().toStdString();

@@ -2,6 +2,8 @@
 // what a user's system then holds: the programs and shared files in their places, the
 // desktop entry and AppStream metadata as their validators see them, the icon sizes,
 // the manual pages, and the installed programs running from there.
+#include "tests/helpers/TestFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -53,12 +55,6 @@ RunResult run(const QString &program, const QStringList &arguments, const QByteA
     return result;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Each test runs in a process of its own, so each installs afresh into its own root
 // (<root>/usr is the prefix, as in the package). The installs of parallel tests take
 // turns because `cmake --install` rewrites the build folder's install manifest.
@@ -97,7 +93,7 @@ class InstalledTree : public ::testing::Test
     {
         QMap<QString, QString> entries;
         const QString text = QString::fromUtf8(
-            readFile(installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId))));
+            testfiles::readAll(installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId))));
         for (const QString &line : text.split(u'\n')) {
             const qsizetype equals = line.indexOf(u'=');
             if (equals > 0 && !line.startsWith(u'#'))
@@ -138,8 +134,8 @@ TEST_F(InstalledTree, HoldsEveryFileInItsPlace)
         EXPECT_GT(info.size(), 0);
         EXPECT_EQ(info.isExecutable(), file.executable);
     }
-    EXPECT_EQ(readFile(installed(QStringLiteral("share/qelvio/help/index.html"))),
-              readFile(QStringLiteral(QELVIO_SOURCE_TREE "/assets/help/index.html")));
+    EXPECT_EQ(testfiles::readAll(installed(QStringLiteral("share/qelvio/help/index.html"))),
+              testfiles::readAll(QStringLiteral(QELVIO_SOURCE_TREE "/assets/help/index.html")));
 }
 
 TEST_F(InstalledTree, InstallsNothingOutsideItsPrefix)

@@ -12,14 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 void writeLines(const QString &path, const QStringList &lines)
 {
     QString error;

@@ -13,7 +13,6 @@
 #include <sys/resource.h>
 #include <vector>
 
-QByteArray fileBytes(const QString &path);
 void writeLines(const QString &path, const QStringList &lines);
 
 // Types the text into the widget key by key, as a keyboard would; characters outside

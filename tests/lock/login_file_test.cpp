@@ -1,6 +1,7 @@
 // The lock file's format: what is written for a password and for none, how stored lines
 // are recognised, and that checking stays exact.
 #include "lock/LoginFile.h"
+#include "tests/helpers/TestFiles.h"
 #include "tests/lock/LockTestSupport.h"
 
 #include <QFile>
@@ -29,7 +30,7 @@ TEST(LoginFile, WritingAPasswordStoresAVerifiableHashOnBothLinesAndSwitchesOn)
     const QString password = QStringLiteral(" Geheim 密码 ");
     ASSERT_TRUE(loginfile::writePassword(file.path(), password));
 
-    const QByteArray bytes = fileBytes(file.path());
+    const QByteArray bytes = testfiles::readAll(file.path());
     EXPECT_FALSE(bytes.contains(password.toUtf8()));
     EXPECT_FALSE(bytes.contains("Geheim"));
     const QList<QByteArray> lines = crlfLines(bytes);
@@ -62,7 +63,7 @@ TEST(LoginFile, NoPasswordIsTheMarkerTwiceAndZero)
     ScratchLockFile file;
     ASSERT_TRUE(loginfile::writePassword(file.path(), QStringLiteral("x")));
     ASSERT_TRUE(loginfile::writeNoPassword(file.path()));
-    EXPECT_EQ(fileBytes(file.path()), QByteArray("ZKTQM4803176\r\nZKTQM4803176\r\n0\r\n"));
+    EXPECT_EQ(testfiles::readAll(file.path()), QByteArray("ZKTQM4803176\r\nZKTQM4803176\r\n0\r\n"));
 
     const std::optional<loginfile::LockState> state = loginfile::readLockState(file.path());
     ASSERT_TRUE(state);
@@ -192,14 +193,14 @@ TEST(LoginFile, AFailedWriteLeavesTheOldFileAndSaysWhy)
 {
     ScratchLockFile file;
     writeLines(file.path(), {QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("-1")});
-    const QByteArray before = fileBytes(file.path());
+    const QByteArray before = testfiles::readAll(file.path());
     QString error;
     {
         WriteFailure failure(file.folder());
         EXPECT_FALSE(loginfile::writePassword(file.path(), QStringLiteral("newSecret"), &error));
         EXPECT_FALSE(loginfile::writeNoPassword(file.path()));
     }
-    EXPECT_EQ(fileBytes(file.path()), before);
+    EXPECT_EQ(testfiles::readAll(file.path()), before);
     EXPECT_TRUE(error.contains(QStringLiteral("loginstr.db"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QStringLiteral("newSecret")));
 }

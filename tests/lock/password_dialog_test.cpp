@@ -2,6 +2,7 @@
 // closing, and what ends up in the lock file.
 #include "lock/LoginFile.h"
 #include "lock/TpwsetFrm.h"
+#include "tests/helpers/TestFiles.h"
 #include "tests/lock/LockTestSupport.h"
 
 #include <QCheckBox>
@@ -209,7 +210,7 @@ TEST_F(PasswordDialog, ApplyingFollowsTheTickAndBothFields)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         writeLines(m_file.path(), {QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("0")});
-        const QByteArray before = fileBytes(m_file.path());
+        const QByteArray before = testfiles::readAll(m_file.path());
         m_capture.messages.clear();
         m_dialog->show();
         m_box->setChecked(c.tick);
@@ -229,7 +230,7 @@ TEST_F(PasswordDialog, ApplyingFollowsTheTickAndBothFields)
             EXPECT_TRUE(m_capture.nothingMentions(c.first.trimmed()));
         }
 
-        const QByteArray after = fileBytes(m_file.path());
+        const QByteArray after = testfiles::readAll(m_file.path());
         switch (c.outcome) {
         case Outcome::Unchanged:
             EXPECT_EQ(after, before);
@@ -255,7 +256,7 @@ TEST_F(PasswordDialog, ApplyingFollowsTheTickAndBothFields)
 TEST_F(PasswordDialog, ClosingInAnyWayWritesNothingAndTheFieldsKeepTheirText)
 {
     writeLines(m_file.path(), {QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("-1")});
-    const QByteArray before = fileBytes(m_file.path());
+    const QByteArray before = testfiles::readAll(m_file.path());
     const std::function<void()> closers[] = {
         [this] { QTest::mouseClick(m_close, Qt::LeftButton); },
         [this] { QTest::keyClick(m_edit1, Qt::Key_Escape); },
@@ -268,7 +269,7 @@ TEST_F(PasswordDialog, ClosingInAnyWayWritesNothingAndTheFieldsKeepTheirText)
         closeDialog();
         EXPECT_FALSE(m_dialog->isVisible());
         EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
-        EXPECT_EQ(fileBytes(m_file.path()), before);
+        EXPECT_EQ(testfiles::readAll(m_file.path()), before);
 
         m_dialog->show();
         EXPECT_EQ(m_edit1->text(), QStringLiteral("typed"));
@@ -284,17 +285,17 @@ TEST_F(PasswordDialog, EnterInAFieldDoesNotApply)
     m_box->setChecked(true);
     type(m_edit1, QStringLiteral("abc"));
     type(m_edit2, QStringLiteral("abc"));
-    const QByteArray before = fileBytes(m_file.path());
+    const QByteArray before = testfiles::readAll(m_file.path());
     QTest::keyClick(m_edit2, Qt::Key_Return);
     EXPECT_TRUE(m_dialog->isVisible());
-    EXPECT_EQ(fileBytes(m_file.path()), before);
+    EXPECT_EQ(testfiles::readAll(m_file.path()), before);
     EXPECT_TRUE(m_capture.messages.empty());
 }
 
 TEST_F(PasswordDialog, AFailedWriteKeepsTheOldFileReportsItAndStaysOpen)
 {
     writeLines(m_file.path(), {QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("-1")});
-    const QByteArray before = fileBytes(m_file.path());
+    const QByteArray before = testfiles::readAll(m_file.path());
     for (bool tick : {true, false}) {
         m_capture.messages.clear();
         m_dialog->show();
@@ -306,7 +307,7 @@ TEST_F(PasswordDialog, AFailedWriteKeepsTheOldFileReportsItAndStaysOpen)
             apply();
         }
         EXPECT_TRUE(m_dialog->isVisible()) << tick;
-        EXPECT_EQ(fileBytes(m_file.path()), before) << tick;
+        EXPECT_EQ(testfiles::readAll(m_file.path()), before) << tick;
         ASSERT_EQ(m_capture.messages.size(), 1u) << tick;
         EXPECT_EQ(m_capture.messages[0].icon, QMessageBox::Critical);
         EXPECT_TRUE(m_capture.messages[0].text.contains(QStringLiteral("loginstr.db")));

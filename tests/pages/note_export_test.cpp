@@ -1,5 +1,7 @@
 // The export to text: notes typed into the real pages, the file chosen as a user
 // chooses it, and the written bytes compared with files made by hand.
+#include "tests/helpers/TestFiles.h"
+
 #include "pages/CalendarNotesPage.h"
 #include "pages/DeskPage.h"
 #include "pages/GeneralNotesPage.h"
@@ -16,16 +18,9 @@
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
 QByteArray expectedFile(const char *name)
 {
-    return readBytes(QStringLiteral(QELVIO_PAGES_TEST_DATA "/") + QString::fromLatin1(name));
+    return testfiles::readAll(QStringLiteral(QELVIO_PAGES_TEST_DATA "/") + QString::fromLatin1(name));
 }
 
 class NoteExportTest : public ::testing::Test
@@ -89,7 +84,8 @@ TEST_F(NoteExportTest, TheDeskPageOfAMonthStartingWithMayCellsMatchesTheExpected
     answerDialogWith("desk");
     EXPECT_EQ(exportPage(&page), QDir(store.folder()).filePath("desk.txt"));
     EXPECT_EQ(offeredNames, QStringList{"2010年6月-月记事"});
-    EXPECT_EQ(readBytes(QDir(store.folder()).filePath("desk.txt")), expectedFile("export_desk_2010_6.txt"));
+    EXPECT_EQ(testfiles::readAll(QDir(store.folder()).filePath("desk.txt")),
+              expectedFile("export_desk_2010_6.txt"));
 }
 
 TEST_F(NoteExportTest, TheYearPageWithItsDecemberLabelMatchesTheExpectedFile)
@@ -107,7 +103,8 @@ TEST_F(NoteExportTest, TheYearPageWithItsDecemberLabelMatchesTheExpectedFile)
     answerDialogWith("year.txt");
     exportPage(&page);
     EXPECT_EQ(offeredNames, QStringList{"2012年-年度记事"});
-    EXPECT_EQ(readBytes(QDir(store.folder()).filePath("year.txt")), expectedFile("export_year_2012.txt"));
+    EXPECT_EQ(testfiles::readAll(QDir(store.folder()).filePath("year.txt")),
+              expectedFile("export_year_2012.txt"));
 }
 
 TEST_F(NoteExportTest, TheGeneralPageGivesExactlyFortyThreeLinesUnderTheOfferedName)
@@ -125,7 +122,7 @@ TEST_F(NoteExportTest, TheGeneralPageGivesExactlyFortyThreeLinesUnderTheOfferedN
     });
     exportPage(&page);
     EXPECT_EQ(offeredNames, QStringList{"一般记事"});
-    const QByteArray written = readBytes(QDir(store.folder()).filePath("一般记事.txt"));
+    const QByteArray written = testfiles::readAll(QDir(store.folder()).filePath("一般记事.txt"));
     EXPECT_EQ(written, expectedFile("export_general.txt"));
     EXPECT_EQ(written.count("\r\n"), 43);
 }
@@ -170,11 +167,11 @@ TEST_F(NoteExportTest, CancellingWritesNothingAndAnAddedExtensionAsksBeforeRepla
     store.answer = QMessageBox::No;
     EXPECT_EQ(exportPage(&page), QString());
     EXPECT_EQ(store.messages.size(), 1);
-    EXPECT_EQ(readBytes(existing.fileName()), "keep me");
+    EXPECT_EQ(testfiles::readAll(existing.fileName()), "keep me");
 
     store.answer = QMessageBox::Yes;
     EXPECT_EQ(exportPage(&page), existing.fileName());
-    EXPECT_EQ(readBytes(existing.fileName()).count("\r\n"), 43);
+    EXPECT_EQ(testfiles::readAll(existing.fileName()).count("\r\n"), 43);
 }
 
 TEST_F(NoteExportTest, AFileThatCannotBeWrittenIsReported)

@@ -4,6 +4,7 @@
 #include "store/Backup.h"
 #include "store/TDM.h"
 #include "tests/crash/OrdinaryUser.h"
+#include "tests/helpers/TestFiles.h"
 #include "tests/store/RawDatabase.h"
 
 #include <QDir>
@@ -22,12 +23,6 @@ std::array<QByteArray, TDM::CellCount> cellsTagged(const QByteArray &tag)
     for (int i = 0; i < TDM::CellCount; ++i)
         cells[size_t(i)] = "{\\rtf1\\ansi\\ansicpg936 " + tag + " \\'d6\\'d0 " + QByteArray::number(i) + "}";
     return cells;
-}
-
-QByteArray readAll(const QString &file)
-{
-    QFile input(file);
-    return input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
 }
 
 // Captures the warnings written to the log while it lives.
@@ -96,7 +91,7 @@ TEST_F(DailyBackup, ADamagedPageOpensButIsFoundBeforeTheCopy)
         m_store->saveMonthCells(TDM::monthKey(2011, month), cellsTagged(QByteArray(300, char('a' + month))));
     makeCopies({Day1.addDays(-1)});
     m_store.reset();
-    QByteArray bytes = readAll(databaseFile());
+    QByteArray bytes = testfiles::readAll(databaseFile());
     ASSERT_GT(bytes.size(), 20 * 4096);
     // A page deep inside, away from the first rows the open reads.
     bytes.replace(bytes.size() / 4096 * 3 / 4 * 4096, 4096, QByteArray(4096, '\x5a'));
@@ -113,7 +108,7 @@ TEST_F(DailyBackup, ADamagedPageOpensButIsFoundBeforeTheCopy)
     EXPECT_TRUE(result.error.contains(QStringLiteral("损坏"))) << result.error.toStdString();
     EXPECT_FALSE(result.error.contains(QLatin1String("malformed"))) << result.error.toStdString();
     EXPECT_EQ(backupEntries(), before);
-    EXPECT_EQ(readAll(databaseFile()), bytes);
+    EXPECT_EQ(testfiles::readAll(databaseFile()), bytes);
 
     TDM store(databaseFile());
     EXPECT_TRUE(store.isOpen()) << store.openError().toStdString();
@@ -202,13 +197,13 @@ TEST_F(DailyBackup, CopyOpensWithEveryNoteIncludingThoseStillInTheLog)
 TEST_F(DailyBackup, OneCopyPerDay)
 {
     ASSERT_EQ(makeDailyBackup(*m_store, backupFolder(), Day1).outcome, BackupResult::Outcome::Made);
-    const QByteArray morning = readAll(copyOf(Day1));
+    const QByteArray morning = testfiles::readAll(copyOf(Day1));
     m_store->saveDeskPage(TDM::monthKey(2010, 5), cellsTagged("evening"), TDM::dayKey(2010, 5, 3), "plan");
 
     const BackupResult again = makeDailyBackup(*m_store, backupFolder(), Day1);
     EXPECT_EQ(again.outcome, BackupResult::Outcome::AlreadyMadeToday);
     EXPECT_EQ(again.file, copyOf(Day1));
-    EXPECT_EQ(readAll(copyOf(Day1)), morning);
+    EXPECT_EQ(testfiles::readAll(copyOf(Day1)), morning);
 
     EXPECT_EQ(makeDailyBackup(*m_store, backupFolder(), Day1.addDays(1)).outcome,
               BackupResult::Outcome::Made);
@@ -296,7 +291,7 @@ TEST_F(DailyBackup, FilesThatAreNotCopiesAreNeverDeleted)
     expected.sort();
     EXPECT_EQ(backupEntries(), expected);
     for (const QString &name : others)
-        EXPECT_EQ(readAll(backupFolder() + QLatin1Char('/') + name), QByteArray("kept"))
+        EXPECT_EQ(testfiles::readAll(backupFolder() + QLatin1Char('/') + name), QByteArray("kept"))
             << name.toStdString();
 }
 
@@ -307,7 +302,7 @@ TEST_F(DailyBackup, FailedCopyHarmsNothing)
     makeCopies({Day1.addDays(-20), Day1.addDays(-19), Day1.addDays(-18), Day1.addDays(-17), Day1.addDays(-16),
                 Day1.addDays(-15), Day1.addDays(-14), Day1.addDays(-13)});
     m_store.reset();
-    const QByteArray database = readAll(databaseFile());
+    const QByteArray database = testfiles::readAll(databaseFile());
 
     QFile blocker(m_folder.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -348,9 +343,9 @@ TEST_F(DailyBackup, FailedCopyHarmsNothing)
         EXPECT_EQ(WarningLog::lines().size(), 1);
         EXPECT_TRUE(WarningLog::lines().value(0).contains(result.error));
         EXPECT_EQ(backupEntries(), c.entries);
-        EXPECT_EQ(readAll(databaseFile()), database);
+        EXPECT_EQ(testfiles::readAll(databaseFile()), database);
     }
-    EXPECT_EQ(readAll(m_folder.filePath(QStringLiteral("file"))), QByteArray());
+    EXPECT_EQ(testfiles::readAll(m_folder.filePath(QStringLiteral("file"))), QByteArray());
     // And the next start makes its copy as usual.
     const BackupResult next = makeDailyBackup(databaseFile(), backupFolder(), Day1);
     EXPECT_EQ(next.outcome, BackupResult::Outcome::Made);
@@ -392,13 +387,13 @@ TEST_F(DailyBackup, AnythingButASoundCopyUnderTodaysNameIsReplaced)
               BackupResult::Outcome::Made);
     ASSERT_TRUE(
         QFile::rename(m_folder.filePath(QStringLiteral("other/")) + dailyBackupFileName(Day1), elsewhere));
-    const QByteArray elsewhereBytes = readAll(elsewhere);
+    const QByteArray elsewhereBytes = testfiles::readAll(elsewhere);
     ASSERT_TRUE(QFile::link(elsewhere, copyOf(Day1)));
 
     const BackupResult linked = makeDailyBackup(*m_store, backupFolder(), Day1);
     EXPECT_EQ(linked.outcome, BackupResult::Outcome::Made);
     EXPECT_FALSE(QFileInfo(copyOf(Day1)).isSymLink());
-    EXPECT_EQ(readAll(elsewhere), elsewhereBytes);
+    EXPECT_EQ(testfiles::readAll(elsewhere), elsewhereBytes);
 
     QFile damaged(copyOf(Day1));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));

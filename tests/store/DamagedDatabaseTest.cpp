@@ -2,6 +2,7 @@
 // operation then fails with StoreError, and the file is never changed.
 #include "store/TDM.h"
 #include "tests/crash/OrdinaryUser.h"
+#include "tests/helpers/TestFiles.h"
 #include "tests/store/RawDatabase.h"
 
 #include <QCryptographicHash>
@@ -13,19 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString &file)
-{
-    QFile input(file);
-    return input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
-}
-
-void writeAll(const QString &file, const QByteArray &bytes)
-{
-    QFile output(file);
-    ASSERT_TRUE(output.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    output.write(bytes);
-}
 
 // A real note database with enough notes to span many pages.
 QByteArray soundDatabase(const QString &folder)
@@ -39,7 +27,7 @@ QByteArray soundDatabase(const QString &folder)
             store.saveMonthCells(TDM::monthKey(2010, month), cells);
         }
     }
-    const QByteArray bytes = readAll(file);
+    const QByteArray bytes = testfiles::readAll(file);
     QFile::remove(file);
     return bytes;
 }
@@ -83,7 +71,7 @@ TEST(DamagedDatabase, IsReportedAndLeftByteForByteUnchanged)
     const auto makeForeign = [&](const QString &sql) {
         const QString file = folder.filePath(QStringLiteral("foreign.db"));
         RawDatabase(file).execute(sql);
-        const QByteArray bytes = readAll(file);
+        const QByteArray bytes = testfiles::readAll(file);
         QFile::remove(file);
         return bytes;
     };
@@ -108,7 +96,7 @@ TEST(DamagedDatabase, IsReportedAndLeftByteForByteUnchanged)
     const QString file = folder.filePath(QStringLiteral("CalendarD.db"));
     for (const auto &[name, bytes] : cases) {
         SCOPED_TRACE(name);
-        writeAll(file, bytes);
+        testfiles::writeAll(file, bytes);
         {
             TDM store(file);
             EXPECT_FALSE(store.isOpen());
@@ -120,7 +108,7 @@ TEST(DamagedDatabase, IsReportedAndLeftByteForByteUnchanged)
                     << store.openError().toStdString();
             expectEveryOperationFails(store);
         }
-        EXPECT_EQ(readAll(file), bytes);
+        EXPECT_EQ(testfiles::readAll(file), bytes);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("CalendarD.db")});
     }
@@ -130,7 +118,7 @@ TEST(DamagedDatabase, SoundFileOpensAfterTheChecks)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("CalendarD.db"));
-    writeAll(file, soundDatabase(folder.path()));
+    testfiles::writeAll(file, soundDatabase(folder.path()));
     TDM store(file);
     ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();
     EXPECT_EQ(store.loadMonthCells(TDM::monthKey(2010, 3))[41], QByteArray(300, 'd'));
@@ -140,7 +128,7 @@ TEST(UnusableFolder, IsReportedAndNothingIsCreated)
 {
     QTemporaryDir folder;
     const QString plainFile = folder.filePath(QStringLiteral("plain.txt"));
-    writeAll(plainFile, "x");
+    testfiles::writeAll(plainFile, "x");
     const std::pair<const char *, QString> cases[] = {
         {"missing folder", folder.filePath(QStringLiteral("missing/DB3/CalendarD.db"))},
         {"folder is a file", plainFile + QStringLiteral("/CalendarD.db")},
@@ -168,7 +156,7 @@ TEST(UnusableFolder, ReadOnlyFolderOrFileIsReportedAndLeftAlone)
     ASSERT_TRUE(QDir().mkdir(readOnly));
     const QString readOnlyFile = folder.filePath(QStringLiteral("CalendarD.db"));
     const QByteArray sound = soundDatabase(folder.path());
-    writeAll(readOnlyFile, sound);
+    testfiles::writeAll(readOnlyFile, sound);
     const auto readable = QFile::ReadOwner | QFile::ExeOwner;
     QFile::setPermissions(readOnly, readable);
     QFile::setPermissions(readOnlyFile, QFile::ReadOwner);
@@ -180,7 +168,7 @@ TEST(UnusableFolder, ReadOnlyFolderOrFileIsReportedAndLeftAlone)
     }
     QFile::setPermissions(readOnly, readable | QFile::WriteOwner);
     EXPECT_TRUE(QDir(readOnly).isEmpty());
-    EXPECT_EQ(readAll(readOnlyFile), sound);
+    EXPECT_EQ(testfiles::readAll(readOnlyFile), sound);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("CalendarD.db")});
 }
 

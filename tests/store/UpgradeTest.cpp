@@ -4,6 +4,7 @@
 // without a byte written.
 #include "store/Backup.h"
 #include "store/TDM.h"
+#include "tests/helpers/TestFiles.h"
 #include "tests/store/StoredValues.h"
 
 #include <QDir>
@@ -13,12 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString &file)
-{
-    QFile input(file);
-    return input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
-}
 
 class UpgradeTest : public ::testing::Test
 {
@@ -94,13 +89,13 @@ TEST_F(UpgradeTest, NoCopyNoUpgrade)
     QFile blocker(backupFolder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QByteArray before = readAll(databaseFile());
+    const QByteArray before = testfiles::readAll(databaseFile());
     {
         TDM store(databaseFile());
         EXPECT_FALSE(store.isOpen());
         EXPECT_TRUE(store.openError().contains(QStringLiteral("备份"))) << store.openError().toStdString();
     }
-    EXPECT_EQ(readAll(databaseFile()), before);
+    EXPECT_EQ(testfiles::readAll(databaseFile()), before);
     EXPECT_EQ(schemaVersion(databaseFile()), 1);
 }
 
@@ -120,7 +115,7 @@ TEST_F(UpgradeTest, AFileOfANewerProgramIsRefusedAndNeverWritten)
         file.seek(60); // user_version, big-endian
         file.write(QByteArray::fromHex("00000003"));
     }
-    const QByteArray before = readAll(databaseFile());
+    const QByteArray before = testfiles::readAll(databaseFile());
     const int copiesBefore = int(QDir(backupFolder()).entryList(QDir::Files).size());
     {
         TDM store(databaseFile());
@@ -129,7 +124,7 @@ TEST_F(UpgradeTest, AFileOfANewerProgramIsRefusedAndNeverWritten)
             << store.openError().toStdString();
         EXPECT_THROW(store.saveMemoLine(1, QStringLiteral("x")), StoreError);
     }
-    EXPECT_EQ(readAll(databaseFile()), before);
+    EXPECT_EQ(testfiles::readAll(databaseFile()), before);
     EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files).size(), copiesBefore);
 }
 

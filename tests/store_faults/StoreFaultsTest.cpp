@@ -7,6 +7,7 @@
 #include "store/TDM.h"
 #include "tests/crash/ChildProcess.h"
 #include "tests/crash/OrdinaryUser.h"
+#include "tests/helpers/TestFiles.h"
 #include "tests/store/StoredValues.h"
 #include "tests/store_faults/FaultVfs.h"
 
@@ -52,19 +53,6 @@ LineNotes linesTagged(const QString &tag)
     return notes;
 }
 
-QByteArray readAll(const QString &file)
-{
-    QFile input(file);
-    return input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
-}
-
-void writeAll(const QString &file, const QByteArray &bytes)
-{
-    QFile output(file);
-    ASSERT_TRUE(output.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    output.write(bytes);
-}
-
 QString integrityOf(const QString &file)
 {
     sqlite3 *handle = nullptr;
@@ -99,16 +87,16 @@ struct Snapshot
 
     static Snapshot of(const QString &file)
     {
-        return {readAll(file), readAll(file + QStringLiteral("-wal"))};
+        return {testfiles::readAll(file), testfiles::readAll(file + QStringLiteral("-wal"))};
     }
 
     void restore(const QString &file) const
     {
         for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(file + suffix);
-        writeAll(file, database);
+        testfiles::writeAll(file, database);
         if (!log.isEmpty())
-            writeAll(file + QStringLiteral("-wal"), log);
+            testfiles::writeAll(file + QStringLiteral("-wal"), log);
     }
 };
 
@@ -322,7 +310,7 @@ TEST_F(StoreFaults, FullDiskOrWriteErrorAtAnyByteOfASave)
 TEST_F(StoreFaults, FullDiskOrWriteErrorAtAnyPointOfTheUpgrade)
 {
     const QString fixture = QStringLiteral(QELVIO_V1_FIXTURE);
-    const QByteArray original = readAll(fixture);
+    const QByteArray original = testfiles::readAll(fixture);
     const StoredValues values = [&] {
         const QString file = freshFile();
         QFile::copy(fixture, file);
@@ -354,7 +342,7 @@ TEST_F(StoreFaults, FullDiskOrWriteErrorAtAnyPointOfTheUpgrade)
             vfs.heal();
             if (upgraded)
                 break;
-            EXPECT_EQ(readAll(file), original);
+            EXPECT_EQ(testfiles::readAll(file), original);
             EXPECT_EQ(schemaVersion(file), 1);
             EXPECT_EQ(storedValues(file), values);
             TDM retried(file);
@@ -404,7 +392,7 @@ TEST_F(StoreFaults, UnreadableDatabaseFile)
         EXPECT_EQ(scenario.state(store), State::Old);
         EXPECT_EQ(store.loadMemo()[4], QStringLiteral("elsewhere"));
     }
-    const QByteArray before = readAll(file);
+    const QByteArray before = testfiles::readAll(file);
     vfs.failDatabaseReads(SQLITE_IOERR_READ);
     {
         TDM store(file);
@@ -412,7 +400,7 @@ TEST_F(StoreFaults, UnreadableDatabaseFile)
         EXPECT_FALSE(store.openError().isEmpty());
     }
     vfs.heal();
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(testfiles::readAll(file), before);
     TDM store(file);
     ASSERT_TRUE(store.isOpen());
     EXPECT_EQ(scenario.state(store), State::Old);
@@ -440,8 +428,8 @@ TEST_F(StoreFaults, DamagedDatabaseWithALogIsLeftAsItIs)
         EXPECT_TRUE(store.openError().contains(QStringLiteral("损坏"))) << store.openError().toStdString();
         EXPECT_THROW(scenario.save(store), StoreError);
     }
-    EXPECT_EQ(readAll(file), snapshot.database);
-    EXPECT_EQ(readAll(file + QStringLiteral("-wal")), snapshot.log);
+    EXPECT_EQ(testfiles::readAll(file), snapshot.database);
+    EXPECT_EQ(testfiles::readAll(file + QStringLiteral("-wal")), snapshot.log);
 }
 
 // The disk fills up while the daily copy is written: the copy fails quietly,
@@ -457,7 +445,8 @@ TEST_F(StoreFaults, FullDiskDuringTheDailyBackup)
     TDM store(file);
     ASSERT_TRUE(store.isOpen());
     ASSERT_EQ(makeDailyBackup(store, backups, yesterday).outcome, BackupResult::Outcome::Made);
-    const QByteArray yesterdaysCopy = readAll(backups + QLatin1Char('/') + dailyBackupFileName(yesterday));
+    const QByteArray yesterdaysCopy =
+        testfiles::readAll(backups + QLatin1Char('/') + dailyBackupFileName(yesterday));
     // How much a copy writes.
     vfs.heal();
     ASSERT_EQ(makeDailyBackup(store, QFileInfo(freshFile()).absolutePath(), yesterday).outcome,
@@ -471,7 +460,8 @@ TEST_F(StoreFaults, FullDiskDuringTheDailyBackup)
         EXPECT_EQ(result.outcome, BackupResult::Outcome::Failed);
         EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden),
                   QStringList{dailyBackupFileName(yesterday)});
-        EXPECT_EQ(readAll(backups + QLatin1Char('/') + dailyBackupFileName(yesterday)), yesterdaysCopy);
+        EXPECT_EQ(testfiles::readAll(backups + QLatin1Char('/') + dailyBackupFileName(yesterday)),
+                  yesterdaysCopy);
         EXPECT_EQ(scenario.state(store), State::Old);
     }
     EXPECT_NO_THROW(scenario.save(store));
@@ -635,7 +625,7 @@ TEST_F(ReadOnlyFolder, DatabaseInAReadOnlyFolder)
         scenario.prepare(store);
     }
     const QString folder = QFileInfo(file).absolutePath();
-    const QByteArray before = readAll(file);
+    const QByteArray before = testfiles::readAll(file);
     ASSERT_TRUE(QFile::setPermissions(folder, ReadOnly));
     {
         TDM store(file);
@@ -646,7 +636,7 @@ TEST_F(ReadOnlyFolder, DatabaseInAReadOnlyFolder)
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("CalendarD.db")});
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(testfiles::readAll(file), before);
     ASSERT_TRUE(QFile::setPermissions(folder, Writable));
     TDM store(file);
     ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();

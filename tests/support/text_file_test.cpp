@@ -1,3 +1,5 @@
+#include "tests/helpers/TestFiles.h"
+
 #include "support/TextCodec.h"
 #include "support/TextFile.h"
 
@@ -11,19 +13,6 @@
 using namespace qelvio;
 
 namespace {
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 } // namespace
 
 TEST(TextCodec, ChineseIsCodePage936AndNothingIsDropped)
@@ -63,7 +52,7 @@ TEST(TextFile, ReadsEveryLineEndAlike)
     QTemporaryDir dir;
     for (const auto &c : cases) {
         const QString path = dir.filePath("f.ini");
-        writeBytes(path, c.bytes);
+        testfiles::writeAll(path, c.bytes);
         const auto lines = readTextLines(path);
         ASSERT_TRUE(lines.has_value());
         EXPECT_EQ(*lines, c.lines) << c.bytes.toStdString();
@@ -75,7 +64,7 @@ TEST(TextFile, WritesCodePage936WithCrLfAfterEveryLine)
     QTemporaryDir dir;
     const QString path = dir.filePath("f.ini");
     ASSERT_TRUE(writeTextLines(path, {QStringLiteral("密码"), QStringLiteral("-1")}));
-    EXPECT_EQ(readBytes(path), QByteArray("\xC3\xDC\xC2\xEB\r\n-1\r\n"));
+    EXPECT_EQ(testfiles::readAll(path), QByteArray("\xC3\xDC\xC2\xEB\r\n-1\r\n"));
 }
 
 TEST(TextFile, MissingFileGivesAMessageNamingIt)
@@ -102,7 +91,7 @@ TEST(TextFile, WrittenFilesAreReadableByTheOwnerOnly)
     QTemporaryDir dir;
     const QString fresh = dir.filePath("new.ini");
     const QString older = dir.filePath("old.ini");
-    writeBytes(older, "1\r\n");
+    testfiles::writeAll(older, "1\r\n");
     QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     for (const QString &path : {fresh, older}) {
         ASSERT_TRUE(writeTextLines(path, {QStringLiteral("2")}));
@@ -120,16 +109,16 @@ TEST(TextFile, ALinkAtTheNameIsReplacedNotFollowed)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("target.txt");
-    writeBytes(target, "keep\r\n");
+    testfiles::writeAll(target, "keep\r\n");
     const QString link = dir.filePath("form.ini");
     ASSERT_TRUE(QFile::link(target, link));
     ASSERT_TRUE(writeTextLines(link, {QStringLiteral("1")}));
-    EXPECT_EQ(readBytes(target), QByteArray("keep\r\n"));
+    EXPECT_EQ(testfiles::readAll(target), QByteArray("keep\r\n"));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readBytes(link), QByteArray("1\r\n"));
+    EXPECT_EQ(testfiles::readAll(link), QByteArray("1\r\n"));
 
     const QString document = dir.filePath("export.txt");
-    writeBytes(document, "old\r\n");
+    testfiles::writeAll(document, "old\r\n");
     QFile::setPermissions(document,
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     ASSERT_TRUE(writeTextLines(document, {QStringLiteral("new")}, nullptr, FileAccess::AsUsual));

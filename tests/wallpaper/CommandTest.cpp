@@ -19,9 +19,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-using wallpapertest::ReadBytes;
 using wallpapertest::SolidPicture;
-using wallpapertest::WriteBytes;
 using Page = WallpaperCommands::VisiblePage;
 
 namespace {
@@ -41,8 +39,8 @@ class WallpaperCommand : public ::testing::Test
         addBackground(QStringLiteral("P1.bmp"), P1);
         addBackground(QStringLiteral("P2.bmp"), P2);
         addBackground(QStringLiteral("P3.bmp"), P3);
-        WriteBytes(m_data.folder().pictureListFile(), "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\nP3.bmp\r\n");
-        WriteBytes(m_data.folder().wallpaperSettingsFile(), "1\r\n");
+        testfiles::writeAll(m_data.folder().pictureListFile(), "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\nP3.bmp\r\n");
+        testfiles::writeAll(m_data.folder().wallpaperSettingsFile(), "1\r\n");
         m_commands.LoadBGPicList(false);
     }
 
@@ -159,7 +157,7 @@ TEST_F(WallpaperCommand, NoExistingBackgroundIsToldAndMovesNothing)
 TEST_F(WallpaperCommand, ListLinesOutsideThePictureFolderNameNoBackground)
 {
     addBackground(QStringLiteral("../outside.bmp"), P1);
-    WriteBytes(m_data.folder().pictureListFile(), "P2.bmp\r\nP2.bmp\r\n../outside.bmp\r\n");
+    testfiles::writeAll(m_data.folder().pictureListFile(), "P2.bmp\r\nP2.bmp\r\n../outside.bmp\r\n");
     m_commands.LoadBGPicList(false);
     ASSERT_TRUE(run());
     EXPECT_EQ(usedBackground(), P2);
@@ -178,9 +176,9 @@ TEST_F(WallpaperCommand, AnEmptyListIsToldInsteadOfInstallingAnything)
 
 TEST_F(WallpaperCommand, CancelOrCloseLeavesEveryFileAndTheRotationUntouched)
 {
-    WriteBytes(m_commands.renderer().ContentFile(), "old content");
-    WriteBytes(m_commands.mixBmpFile(), "old mix");
-    WriteBytes(m_commands.mixJpgFile(), "old jpeg");
+    testfiles::writeAll(m_commands.renderer().ContentFile(), "old content");
+    testfiles::writeAll(m_commands.mixBmpFile(), "old mix");
+    testfiles::writeAll(m_commands.mixJpgFile(), "old jpeg");
     for (const char *button : {"btncancel", "btnClose"}) {
         bool ask = true;
         EXPECT_FALSE(runAnswering([button](TInforFrm *dialog) { click(dialog, button); }, ask)) << button;
@@ -189,16 +187,16 @@ TEST_F(WallpaperCommand, CancelOrCloseLeavesEveryFileAndTheRotationUntouched)
     // Esc counts as the cancel button, also after an earlier "确  定".
     bool ask = true;
     EXPECT_TRUE(runAnswering([](TInforFrm *dialog) { click(dialog, "btnok"); }, ask));
-    WriteBytes(m_commands.renderer().ContentFile(), "old content");
-    WriteBytes(m_commands.mixBmpFile(), "old mix");
-    WriteBytes(m_commands.mixJpgFile(), "old jpeg");
+    testfiles::writeAll(m_commands.renderer().ContentFile(), "old content");
+    testfiles::writeAll(m_commands.mixBmpFile(), "old mix");
+    testfiles::writeAll(m_commands.mixJpgFile(), "old jpeg");
     const int index = m_commands.rotation().BGPicIndex();
     m_tools.clearCalls();
     EXPECT_FALSE(runAnswering([](TInforFrm *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, ask));
 
-    EXPECT_EQ(ReadBytes(m_commands.renderer().ContentFile()), QByteArray("old content"));
-    EXPECT_EQ(ReadBytes(m_commands.mixBmpFile()), QByteArray("old mix"));
-    EXPECT_EQ(ReadBytes(m_commands.mixJpgFile()), QByteArray("old jpeg"));
+    EXPECT_EQ(testfiles::readAll(m_commands.renderer().ContentFile()), QByteArray("old content"));
+    EXPECT_EQ(testfiles::readAll(m_commands.mixBmpFile()), QByteArray("old mix"));
+    EXPECT_EQ(testfiles::readAll(m_commands.mixJpgFile()), QByteArray("old jpeg"));
     EXPECT_EQ(m_commands.rotation().BGPicIndex(), index);
     EXPECT_TRUE(installs().isEmpty());
 }
@@ -217,7 +215,7 @@ TEST_F(WallpaperCommand, DoNotAskAgainCountsOnlyWithConfirm)
     bool ask = true;
     EXPECT_FALSE(runAnswering(tickAnd("btncancel"), ask));
     EXPECT_TRUE(ask);
-    EXPECT_EQ(ReadBytes(m_data.folder().wallpaperSettingsFile()), QByteArray("1\r\n"));
+    EXPECT_EQ(testfiles::readAll(m_data.folder().wallpaperSettingsFile()), QByteArray("1\r\n"));
 
     // The box keeps its tick; confirming now turns the question off for good.
     EXPECT_TRUE(runAnswering(
@@ -227,7 +225,7 @@ TEST_F(WallpaperCommand, DoNotAskAgainCountsOnlyWithConfirm)
         },
         ask));
     EXPECT_FALSE(ask);
-    EXPECT_EQ(ReadBytes(m_data.folder().wallpaperSettingsFile()), QByteArray("0\r\n"));
+    EXPECT_EQ(testfiles::readAll(m_data.folder().wallpaperSettingsFile()), QByteArray("0\r\n"));
 
     // Without the question the command runs straight through.
     EXPECT_TRUE(m_commands.N_SetDeskTopBGClick(Page::DeskMonthCalendar, QDate(2010, 5, 12), ask));
@@ -239,7 +237,7 @@ TEST_F(WallpaperCommand, ConfirmWithoutTheTickKeepsAsking)
     bool ask = true;
     EXPECT_TRUE(runAnswering([](TInforFrm *dialog) { click(dialog, "btnok"); }, ask));
     EXPECT_TRUE(ask);
-    EXPECT_EQ(ReadBytes(m_data.folder().wallpaperSettingsFile()), QByteArray("1\r\n"));
+    EXPECT_EQ(testfiles::readAll(m_data.folder().wallpaperSettingsFile()), QByteArray("1\r\n"));
 }
 
 TEST_F(WallpaperCommand, TheConfirmationDialogLooksAsSpecified)
@@ -274,9 +272,9 @@ TEST_F(WallpaperCommand, TheVisiblePageDecidesTheContentPicture)
         EXPECT_EQ(content->size(), c.content);
     }
     // Any other page uses the Content.bmp of the earlier command.
-    const QByteArray earlier = ReadBytes(m_commands.renderer().ContentFile());
+    const QByteArray earlier = testfiles::readAll(m_commands.renderer().ContentFile());
     ASSERT_TRUE(run(Page::Other));
-    EXPECT_EQ(ReadBytes(m_commands.renderer().ContentFile()), earlier);
+    EXPECT_EQ(testfiles::readAll(m_commands.renderer().ContentFile()), earlier);
 }
 
 TEST_F(WallpaperCommand, WithoutAnyContentPictureTheErrorNamesIt)
@@ -289,7 +287,7 @@ TEST_F(WallpaperCommand, WithoutAnyContentPictureTheErrorNamesIt)
 
 TEST_F(WallpaperCommand, ADamagedBackgroundIsReportedAndTheRotationStays)
 {
-    WriteBytes(m_data.picture(QStringLiteral("P3.bmp")), "BM damaged");
+    testfiles::writeAll(m_data.picture(QStringLiteral("P3.bmp")), "BM damaged");
     EXPECT_FALSE(run());
     ASSERT_EQ(m_messages.messages().size(), 1);
     EXPECT_TRUE(m_messages.messages()[0].text.contains(QStringLiteral("P3.bmp")));
@@ -299,10 +297,10 @@ TEST_F(WallpaperCommand, ADamagedBackgroundIsReportedAndTheRotationStays)
 TEST_F(WallpaperCommand, WritesMixBmpAt24BitsDecodedFromABaselineJpeg)
 {
     ASSERT_TRUE(run());
-    const QByteArray bmp = ReadBytes(m_commands.mixBmpFile());
+    const QByteArray bmp = testfiles::readAll(m_commands.mixBmpFile());
     ASSERT_GT(bmp.size(), 54);
     EXPECT_EQ(quint8(bmp[28]), 24);
-    const QByteArray jpeg = ReadBytes(m_commands.mixJpgFile());
+    const QByteArray jpeg = testfiles::readAll(m_commands.mixJpgFile());
     ASSERT_TRUE(jpeg.startsWith("\xff\xd8"));
     // A baseline frame header (SOF0).
     EXPECT_GE(jpeg.indexOf(QByteArray("\xff\xc0", 2)), 0);

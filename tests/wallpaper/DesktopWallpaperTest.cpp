@@ -289,7 +289,7 @@ TEST_F(Installing, OtherX11DesktopsUseFehOrXwallpaperWithTheJpegOfThePicture)
     QString error;
     EXPECT_FALSE(apply(QStringLiteral("i3"), &error, QStringLiteral(":0")));
     EXPECT_TRUE(error.contains(QStringLiteral("JPEG"))) << error.toStdString();
-    wallpapertest::WriteBytes(m_data.picture(QStringLiteral("Mix.Jpg")), "jpeg");
+    testfiles::writeAll(m_data.picture(QStringLiteral("Mix.Jpg")), "jpeg");
     ASSERT_TRUE(apply(QStringLiteral("i3"), &error, QStringLiteral(":0"))) << error.toStdString();
     EXPECT_EQ(m_tools.calls(), (QList<QStringList>{{"xwallpaper", "--stretch", m_data.picture("Mix.Jpg")}}));
 }

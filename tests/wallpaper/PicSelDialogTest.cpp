@@ -19,9 +19,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-using wallpapertest::ReadBytes;
 using wallpapertest::SolidPicture;
-using wallpapertest::WriteBytes;
 
 namespace {
 
@@ -39,7 +37,8 @@ class PicSelDialog : public ::testing::Test
     QString source(const QString &name) const { return m_sources.filePath(name); }
     QStringList listLines() const
     {
-        return QString::fromUtf8(ReadBytes(listFile())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return QString::fromUtf8(testfiles::readAll(listFile()))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 
     void click(const char *button)
@@ -97,7 +96,7 @@ QByteArray TwoFrameGif()
 TEST_F(PicSelDialog, FirstShowingWithoutAListWritesTheDefault)
 {
     open();
-    EXPECT_EQ(ReadBytes(listFile()), QByteArray("A1.bmp\r\nA1.bmp\r\n"));
+    EXPECT_EQ(testfiles::readAll(listFile()), QByteArray("A1.bmp\r\nA1.bmp\r\n"));
     EXPECT_EQ(m_dialog.rowTexts(), QStringList{"A1.bmp"});
     EXPECT_EQ(m_dialog.CurPicName, QStringLiteral("A1.bmp"));
     EXPECT_EQ(m_dialog.size(), QSize(524, 286));
@@ -113,7 +112,7 @@ TEST_F(PicSelDialog, FirstShowingWithoutAListWritesTheDefault)
 TEST_F(PicSelDialog, AddingAGifKeepsItBesideItsBmpAndListsTheBmp)
 {
     open();
-    WriteBytes(source(QStringLiteral("x.gif")), TwoFrameGif());
+    testfiles::writeAll(source(QStringLiteral("x.gif")), TwoFrameGif());
     add(source(QStringLiteral("x.gif")));
     ASSERT_TRUE(m_messages.messages().isEmpty()) << m_messages.texts().toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_data.picture(QStringLiteral("x.gif"))));
@@ -172,7 +171,7 @@ TEST_F(PicSelDialog, PicturesWiderThan1280AreStretchedTo1280By768)
 TEST_F(PicSelDialog, AddingTheSameFileTwiceGivesTwoRowsOfOneFile)
 {
     open();
-    WriteBytes(source(QStringLiteral("x.gif")), TwoFrameGif());
+    testfiles::writeAll(source(QStringLiteral("x.gif")), TwoFrameGif());
     add(source(QStringLiteral("x.gif")));
     add(source(QStringLiteral("x.gif")));
     EXPECT_EQ(m_dialog.rowTexts(), (QStringList{"A1.bmp", "x.bmp", "x.bmp"}));
@@ -210,15 +209,16 @@ TEST_F(PicSelDialog, ACopyNeverReplacesAnotherFile)
         if (*c.existing) {
             wallpapertest::SaveBmp(SolidPicture(5, 5, qRgb(0, 0, 0)),
                                    m_data.picture(QString::fromLatin1(c.existing)));
-            before = ReadBytes(m_data.picture(QString::fromLatin1(c.existing)));
+            before = testfiles::readAll(m_data.picture(QString::fromLatin1(c.existing)));
         }
-        const QByteArray a1 = ReadBytes(m_data.picture(QStringLiteral("A1.bmp")));
+        const QByteArray a1 = testfiles::readAll(m_data.picture(QStringLiteral("A1.bmp")));
         add(file);
         EXPECT_EQ(m_dialog.rowTexts().last(), QString::fromLatin1(c.listed)) << c.sourceName;
         if (*c.existing) {
-            EXPECT_EQ(ReadBytes(m_data.picture(QString::fromLatin1(c.existing))), before) << c.sourceName;
+            EXPECT_EQ(testfiles::readAll(m_data.picture(QString::fromLatin1(c.existing))), before)
+                << c.sourceName;
         }
-        EXPECT_EQ(ReadBytes(m_data.picture(QStringLiteral("A1.bmp"))), a1) << c.sourceName;
+        EXPECT_EQ(testfiles::readAll(m_data.picture(QStringLiteral("A1.bmp"))), a1) << c.sourceName;
     }
     EXPECT_TRUE(m_messages.messages().isEmpty()) << m_messages.texts().toStdString();
 }
@@ -246,15 +246,15 @@ TEST_F(PicSelDialog, FailuresShowTheirMessageAndAddNoRow)
         {"broken.bmp", QByteArray("BM this is no bitmap"), "添加背景图片异常，请重试！"},
     };
     for (const Case &c : cases) {
-        WriteBytes(source(QString::fromLatin1(c.name)), c.content);
-        const QByteArray list = ReadBytes(listFile());
+        testfiles::writeAll(source(QString::fromLatin1(c.name)), c.content);
+        const QByteArray list = testfiles::readAll(listFile());
         wallpapertest::MessageCatcher messages;
         add(source(QString::fromLatin1(c.name)));
         ASSERT_EQ(messages.messages().size(), 1) << c.name;
         EXPECT_TRUE(messages.messages()[0].text.startsWith(QString::fromUtf8(c.message)))
             << c.name << ": " << messages.texts().toStdString();
         EXPECT_EQ(m_dialog.rowTexts(), QStringList{"A1.bmp"}) << c.name;
-        EXPECT_EQ(ReadBytes(listFile()), list) << c.name;
+        EXPECT_EQ(testfiles::readAll(listFile()), list) << c.name;
     }
     // A source that vanished before the copy.
     wallpapertest::MessageCatcher messages;
@@ -266,15 +266,15 @@ TEST_F(PicSelDialog, FailuresShowTheirMessageAndAddNoRow)
 TEST_F(PicSelDialog, CancellingTheFileDialogChangesNothing)
 {
     open();
-    const QByteArray list = ReadBytes(listFile());
+    const QByteArray list = testfiles::readAll(listFile());
     add(QString());
-    EXPECT_EQ(ReadBytes(listFile()), list);
+    EXPECT_EQ(testfiles::readAll(listFile()), list);
     EXPECT_EQ(m_dialog.rowTexts(), QStringList{"A1.bmp"});
 }
 
 TEST_F(PicSelDialog, RemovingTheChosenPictureChoosesA1AndA1ItselfStays)
 {
-    WriteBytes(listFile(), "P2.bmp\r\nA1.bmp\r\nP1.bmp\r\nP2.bmp\r\n");
+    testfiles::writeAll(listFile(), "P2.bmp\r\nA1.bmp\r\nP1.bmp\r\nP2.bmp\r\n");
     open();
     click("btnRemove");
     EXPECT_EQ(listLines(), (QStringList{"P2.bmp", "A1.bmp", "P1.bmp", "P2.bmp"}));
@@ -285,10 +285,10 @@ TEST_F(PicSelDialog, RemovingTheChosenPictureChoosesA1AndA1ItselfStays)
     EXPECT_EQ(listLines(), (QStringList{"A1.bmp", "A1.bmp", "P1.bmp"}));
 
     // The A1.bmp row is kept, but the file is written all the same.
-    WriteBytes(listFile(), "A1.bmp\nA1.bmp\nP1.bmp\n");
+    testfiles::writeAll(listFile(), "A1.bmp\nA1.bmp\nP1.bmp\n");
     selectRow(0);
     click("btnRemove");
-    EXPECT_EQ(ReadBytes(listFile()), QByteArray("A1.bmp\r\nA1.bmp\r\nP1.bmp\r\n"));
+    EXPECT_EQ(testfiles::readAll(listFile()), QByteArray("A1.bmp\r\nA1.bmp\r\nP1.bmp\r\n"));
     // The picture files stay.
     EXPECT_TRUE(QFileInfo::exists(m_data.picture(QStringLiteral("A1.bmp"))));
 }
@@ -296,37 +296,38 @@ TEST_F(PicSelDialog, RemovingTheChosenPictureChoosesA1AndA1ItselfStays)
 TEST_F(PicSelDialog, ChoosingTheChosenRowWritesNothingAndAnotherRowBecomesLineZero)
 {
     const QByteArray original("P1.bmp\nP1.bmp\nP2.bmp\n");
-    WriteBytes(listFile(), original);
+    testfiles::writeAll(listFile(), original);
     open();
     selectRow(0);
     click("btnOk");
     EXPECT_FALSE(m_dialog.isVisible());
-    EXPECT_EQ(ReadBytes(listFile()), original);
+    EXPECT_EQ(testfiles::readAll(listFile()), original);
 
     open();
     click("btnOk");
-    EXPECT_EQ(ReadBytes(listFile()), original);
+    EXPECT_EQ(testfiles::readAll(listFile()), original);
 
     open();
     selectRow(1);
     click("btnOk");
     EXPECT_EQ(m_dialog.CurPicName, QStringLiteral("P2.bmp"));
-    EXPECT_EQ(ReadBytes(listFile()), QByteArray("P2.bmp\r\nP1.bmp\r\nP2.bmp\r\n"));
+    EXPECT_EQ(testfiles::readAll(listFile()), QByteArray("P2.bmp\r\nP1.bmp\r\nP2.bmp\r\n"));
 }
 
 TEST_F(PicSelDialog, LinesThatCouldLeaveThePictureFolderGetNoRow)
 {
-    WriteBytes(listFile(),
-               "P1.bmp\r\n../../etc/passwd\r\nP1.bmp\r\n\r\n/tmp/x.bmp\r\nsub\\y.bmp\r\n..\r\nP2.bmp\r\n");
+    testfiles::writeAll(
+        listFile(),
+        "P1.bmp\r\n../../etc/passwd\r\nP1.bmp\r\n\r\n/tmp/x.bmp\r\nsub\\y.bmp\r\n..\r\nP2.bmp\r\n");
     open();
     EXPECT_EQ(m_dialog.rowTexts(), (QStringList{"P1.bmp", "P2.bmp"}));
 }
 
 TEST_F(PicSelDialog, AListThatCannotBeWrittenIsReportedAndTheChoiceStays)
 {
-    WriteBytes(listFile(), "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\n");
+    testfiles::writeAll(listFile(), "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\n");
     const QString blocked = m_data.root() + QStringLiteral("/blocked");
-    WriteBytes(blocked, "a file where a folder should be");
+    testfiles::writeAll(blocked, "a file where a folder should be");
     TPicSelFrm dialog(m_data.pictureFolder(), blocked + QStringLiteral("/BGPicList.ini"));
     dialog.show();
     ASSERT_EQ(m_messages.messages().size(), 1);
@@ -372,8 +373,8 @@ TEST(N_PicSelClick, ANewChoiceStartsTheRotationAtItsLastLineOtherwiseAtTheLastLi
 {
     wallpapertest::TempDataFolder data;
     wallpapertest::MessageCatcher messages;
-    WriteBytes(data.folder().pictureListFile(),
-               "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\nP3.bmp\r\nP2.bmp\r\nP1.bmp\r\n");
+    testfiles::writeAll(data.folder().pictureListFile(),
+                        "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\nP3.bmp\r\nP2.bmp\r\nP1.bmp\r\n");
     TDM database(data.folder().databaseFile());
     WallpaperCommands commands(database, data.folder(), nullptr);
     commands.LoadBGPicList(false);

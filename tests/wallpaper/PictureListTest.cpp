@@ -7,9 +7,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-using wallpapertest::ReadBytes;
 using wallpapertest::TempDataFolder;
-using wallpapertest::WriteBytes;
 
 namespace {
 
@@ -28,7 +26,7 @@ TEST(BackgroundRotation, FirstRunWritesTheDefaultListAndStartsAtLineZero)
     TempDataFolder data;
     BackgroundRotation rotation(data.folder().pictureListFile());
     EXPECT_TRUE(rotation.LoadBGPicList(false).isEmpty());
-    EXPECT_EQ(ReadBytes(data.folder().pictureListFile()), QByteArray("A1.bmp\r\nA1.bmp\r\n"));
+    EXPECT_EQ(testfiles::readAll(data.folder().pictureListFile()), QByteArray("A1.bmp\r\nA1.bmp\r\n"));
     EXPECT_EQ(rotation.PicBGList(), (QList<TPicBGList>{{0, "A1.bmp"}, {1, "A1.bmp"}}));
     EXPECT_EQ(rotation.CurBGPicName(), QStringLiteral("A1.bmp"));
     EXPECT_EQ(rotation.BGPicIndex(), 0);
@@ -55,7 +53,7 @@ TEST(BackgroundRotation, LoadStartsAtTheLastLineOrAtTheLastLineNamingTheChoice)
     };
     for (const Case &c : cases) {
         TempDataFolder data;
-        WriteBytes(data.folder().pictureListFile(), c.file);
+        testfiles::writeAll(data.folder().pictureListFile(), c.file);
         BackgroundRotation rotation(data.folder().pictureListFile());
         EXPECT_TRUE(rotation.LoadBGPicList(c.newChoice).isEmpty());
         EXPECT_EQ(rotation.BGPicIndex(), c.expectedIndex) << c.file.constData();
@@ -68,10 +66,10 @@ TEST(BackgroundRotation, LoadStartsAtTheLastLineOrAtTheLastLineNamingTheChoice)
 TEST(BackgroundRotation, AListWithoutLinesChangesNothing)
 {
     TempDataFolder data;
-    WriteBytes(data.folder().pictureListFile(), "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\n");
+    testfiles::writeAll(data.folder().pictureListFile(), "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\n");
     BackgroundRotation rotation(data.folder().pictureListFile());
     rotation.LoadBGPicList(false);
-    WriteBytes(data.folder().pictureListFile(), "");
+    testfiles::writeAll(data.folder().pictureListFile(), "");
     EXPECT_TRUE(rotation.LoadBGPicList(true).isEmpty());
     EXPECT_EQ(Names(rotation), (QStringList{"P1.bmp", "P1.bmp", "P2.bmp"}));
     EXPECT_EQ(rotation.BGPicIndex(), 2);
@@ -101,7 +99,7 @@ TEST(BackgroundRotation, ADefaultListThatCannotBeWrittenIsReportedButStillUsed)
 TEST(BackgroundRotation, RotationWalksBackwardsAndSkipsLineZero)
 {
     TempDataFolder data;
-    WriteBytes(data.folder().pictureListFile(), "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\nP3.bmp\r\n");
+    testfiles::writeAll(data.folder().pictureListFile(), "P1.bmp\r\nP1.bmp\r\nP2.bmp\r\nP3.bmp\r\n");
     BackgroundRotation rotation(data.folder().pictureListFile());
     rotation.LoadBGPicList(false);
     struct Case
@@ -129,7 +127,7 @@ TEST(BackgroundRotation, RotationWalksBackwardsAndSkipsLineZero)
 TEST(BackgroundRotation, ASingleLineListKeepsToItsOnlyEntry)
 {
     TempDataFolder data;
-    WriteBytes(data.folder().pictureListFile(), "P1.bmp\r\n");
+    testfiles::writeAll(data.folder().pictureListFile(), "P1.bmp\r\n");
     BackgroundRotation rotation(data.folder().pictureListFile());
     rotation.LoadBGPicList(false);
     EXPECT_EQ(rotation.BGPicIndex(), 0);

@@ -27,21 +27,6 @@ void SaveBmp(const QImage &image, const QString &path)
     ASSERT_TRUE(CBmp::SaveBmp(image, path, 24, &error)) << error.toStdString();
 }
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 MessageCatcher::MessageCatcher()
 {
     qelvio::setMessageHandler([this](const qelvio::Message &message) {
@@ -98,7 +83,7 @@ QList<QStringList> FakeTools::calls() const
 {
     QList<QStringList> calls;
     QStringList current;
-    for (const QByteArray &token : ReadBytes(m_log).split('\0')) {
+    for (const QByteArray &token : testfiles::readAll(m_log).split('\0')) {
         if (token == "\036") {
             calls.append(current);
             current.clear();

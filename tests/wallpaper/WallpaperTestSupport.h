@@ -4,6 +4,7 @@
 
 #include "support/DataFolder.h"
 #include "support/MessageBox.h"
+#include "tests/helpers/TestFiles.h"
 
 #include <QImage>
 #include <QList>
@@ -32,8 +33,6 @@ class TempDataFolder
 QImage SolidPicture(int width, int height, QRgb colour);
 // Writes a 24-bit BMP; fails the test when it cannot.
 void SaveBmp(const QImage &image, const QString &path);
-QByteArray ReadBytes(const QString &path);
-void WriteBytes(const QString &path, const QByteArray &bytes);
 
 // Catches every message box while alive; each is answered with Ok.
 class MessageCatcher
