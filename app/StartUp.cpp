@@ -1,10 +1,10 @@
 #include "app/StartUp.h"
 
 #include "app/DefaultPicture.h"
+#include "lock/LoginFile.h"
 #include "store/Backup.h"
 #include "store/TDM.h"
 #include "support/MessageBox.h"
-#include "support/TextFile.h"
 #include "wallpaper/codecs/CBmp.h"
 
 #include <QDir>
@@ -12,25 +12,6 @@
 #include <QSettings>
 
 namespace startup {
-
-bool isLockSwitchOn(const QString &line)
-{
-    return line == QStringLiteral("-1");
-}
-
-std::optional<bool> readLockDecision(const QString &loginFile, QString *error)
-{
-    const auto lines = qelvio::readTextLines(loginFile, error);
-    if (!lines)
-        return std::nullopt;
-    if (lines->size() < 3) {
-        if (error)
-            *error = qelvio::cannotOpenFileMessage(
-                loginFile, QStringLiteral("文件只有 %1 行，缺少第 3 行的启动密码开关。").arg(lines->size()));
-        return std::nullopt;
-    }
-    return isLockSwitchOn(lines->at(2));
-}
 
 bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error)
 {
@@ -51,7 +32,9 @@ bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error)
             return false;
         }
     }
-    if (!folder.seedNewInstallation(error))
+    if (!folder.makeFolders(error))
+        return false;
+    if (!QFileInfo::exists(folder.loginFile()) && !loginfile::writeNoPassword(folder.loginFile(), error))
         return false;
     const QString picture = folder.pictureFolder() + QStringLiteral("/A1.bmp");
     // Written as every picture of the folder is: whole or not at all, private.

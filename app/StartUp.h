@@ -1,5 +1,5 @@
-// The decisions start-up makes before any window exists: is the notebook locked, and
-// is the data folder a new installation to seed.
+// What start-up does before any window exists: seeding a new data folder, bringing
+// back a database that has gone, keeping Qt's own settings in a portable folder.
 #pragma once
 
 #include "support/DataFolder.h"
@@ -8,13 +8,6 @@
 #include <optional>
 
 namespace startup {
-
-// Only the exact text "-1" locks: no trimming, no other spelling of "true".
-bool isLockSwitchOn(const QString &line);
-
-// The lock switch from line index 2 of the lock file. Nothing (and a message naming
-// the file) when the file cannot be read or has fewer than three lines.
-std::optional<bool> readLockDecision(const QString &loginFile, QString *error);
 
 // Seeds a new installation: folders, the no-password lock file and the default
 // background picture. An existing installation is left alone.

@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #include "app/TMainForm.h"
+#include "lock/LoginFile.h"
 #include "lock/TLockLogin.h"
 #include "lock/TpwsetFrm.h"
 #include "store/Backup.h"
@@ -91,7 +92,7 @@ int main(int argc, char *argv[])
     }
     if (!newInstallation && !startup::ensureDatabase(dataFolder, &error))
         qelvio::showError(nullptr, error); // the notebook then opens read-only and says why
-    const std::optional<bool> locked = startup::readLockDecision(dataFolder.loginFile(), &error);
+    const std::optional<bool> locked = loginfile::readLockSwitch(dataFolder.loginFile(), &error);
     if (!locked) {
         qelvio::showError(nullptr, error);
         return 1;

@@ -1,6 +1,5 @@
 #include "lock/LoginFile.h"
 
-#include "support/DataFolder.h"
 #include "support/TextFile.h"
 
 #include <QByteArray>
@@ -50,7 +49,7 @@ bool writeLines(const QString &path, const QString &first, const QString &second
 
 bool LockState::hasPassword() const
 {
-    return passwordLine != qelvio::DataFolder::NoPasswordMarker;
+    return passwordLine != NoPasswordMarker;
 }
 
 bool LockState::switchOn() const
@@ -72,7 +71,22 @@ std::optional<LockState> readLockState(const QString &path, QString *error)
     state.passwordLine = lines->at(0);
     if (lines->size() > 2)
         state.switchLine = lines->at(2);
+    state.lineCount = int(lines->size());
     return state;
+}
+
+std::optional<bool> readLockSwitch(const QString &path, QString *error)
+{
+    const std::optional<LockState> state = readLockState(path, error);
+    if (!state)
+        return std::nullopt;
+    if (!state->switchLine) {
+        if (error)
+            *error = qelvio::cannotOpenFileMessage(
+                path, QStringLiteral("文件只有 %1 行，缺少第 3 行的启动密码开关。").arg(state->lineCount));
+        return std::nullopt;
+    }
+    return state->switchOn();
 }
 
 namespace {
@@ -146,8 +160,7 @@ bool writePassword(const QString &path, const QString &password, QString *error)
 
 bool writeNoPassword(const QString &path, QString *error)
 {
-    const QString &marker = qelvio::DataFolder::NoPasswordMarker;
-    return writeLines(path, marker, marker, SwitchOff, error);
+    return writeLines(path, NoPasswordMarker, NoPasswordMarker, SwitchOff, error);
 }
 
 } // namespace loginfile

@@ -10,11 +10,15 @@
 
 namespace loginfile {
 
+// The first two lines of the no-password form.
+inline const QString NoPasswordMarker = QStringLiteral("ZKTQM4803176");
+
 // What the lock screen and the password dialog need from the file.
 struct LockState
 {
     QString passwordLine;              // first line: hash, old clear text or the marker
     std::optional<QString> switchLine; // third line; missing in a damaged file
+    int lineCount = 0;
 
     bool hasPassword() const;
     // Only the exact text "-1" switches the start-up password on.
@@ -24,6 +28,11 @@ struct LockState
 // Reads the file. Nothing (and *error naming the file) when it cannot be read or has
 // no line at all.
 std::optional<LockState> readLockState(const QString &path, QString *error = nullptr);
+
+// Whether the notebook opens behind the lock screen: the switch on line 3, where only
+// the exact text "-1" locks (no trimming, no other spelling of "true"). Nothing (and a
+// message naming the file) when the file cannot be read or has fewer than three lines.
+std::optional<bool> readLockSwitch(const QString &path, QString *error = nullptr);
 
 // Writes the password's hash on lines 1 and 2 and "-1", whole and atomically. On failure
 // the old file is untouched and *error says why (it never contains the password).

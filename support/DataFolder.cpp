@@ -1,13 +1,10 @@
 #include "support/DataFolder.h"
 
-#include "support/TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace qelvio {
-
-const QString DataFolder::NoPasswordMarker = QStringLiteral("ZKTQM4803176");
 
 DataFolder::DataFolder(QString root) : m_root(QDir::cleanPath(std::move(root))) {}
 
@@ -75,16 +72,13 @@ bool makePrivateFolder(const QString &path)
            QFileInfo(clean).isDir();
 }
 
-bool DataFolder::seedNewInstallation(QString *error) const
+bool DataFolder::makeFolders(QString *error) const
 {
-    if (!makePrivateFolder(db3()) || !makePrivateFolder(pictureFolder())) {
-        if (error)
-            *error = QStringLiteral("无法创建数据文件夹“%1”。").arg(QDir::toNativeSeparators(m_root));
-        return false;
-    }
-    if (QFileInfo::exists(loginFile()))
+    if (makePrivateFolder(db3()) && makePrivateFolder(pictureFolder()))
         return true;
-    return writeTextLines(loginFile(), {NoPasswordMarker, NoPasswordMarker, QStringLiteral("0")}, error);
+    if (error)
+        *error = QStringLiteral("无法创建数据文件夹“%1”。").arg(QDir::toNativeSeparators(m_root));
+    return false;
 }
 
 } // namespace qelvio

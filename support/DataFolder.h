@@ -31,13 +31,10 @@ class DataFolder
     // A DB3 folder that is missing or empty means a first start.
     bool isNewInstallation() const;
 
-    // Creates the folders of a new installation (private to the user when they are
-    // created here) and the no-password lock file. The database and the default
-    // picture are made by their owners. Returns false with *error set on failure.
-    bool seedNewInstallation(QString *error) const;
-
-    // The lock file's no-password form.
-    static const QString NoPasswordMarker;
+    // Creates the folders of a new installation (DB3 and the picture folder), private to
+    // the user when they are created here. The files in them are made by their owners.
+    // Returns false with *error set on failure.
+    bool makeFolders(QString *error) const;
 
   private:
     QString m_root;

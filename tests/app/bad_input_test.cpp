@@ -74,7 +74,7 @@ class BadInputTest : public ::testing::Test
             return QMessageBox::No;
         });
         QString error;
-        ASSERT_TRUE(folder.seedNewInstallation(&error));
+        ASSERT_TRUE(startup::prepareDataFolder(folder, &error)) << error.toStdString();
         database = std::make_unique<TDM>(folder.databaseFile());
         ASSERT_TRUE(database->isOpen());
     }
@@ -152,7 +152,7 @@ TEST_F(BadInputTest, LockFileGivesAnErrorOrADecisionAndIsLeftAsItIs)
         place(folder.loginFile(), content);
         const QByteArray before = testfiles::contentOrMissing(folder.loginFile());
         QString error;
-        const std::optional<bool> locked = startup::readLockDecision(folder.loginFile(), &error);
+        const std::optional<bool> locked = loginfile::readLockSwitch(folder.loginFile(), &error);
         if (!locked) {
             EXPECT_TRUE(error.contains("loginstr.db")) << error.toStdString();
         }

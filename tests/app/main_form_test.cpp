@@ -1,6 +1,7 @@
 // The main window's size and position rules, driven as a user drives them, on a
 // pretended 1366 x 768 screen, with its settings files checked on disk.
 #include "app/ScreenSize.h"
+#include "app/StartUp.h"
 #include "app/TFrmSetFrm.h"
 #include "app/TMainForm.h"
 #include "control/ChnCalendarPicker.h"
@@ -42,7 +43,7 @@ class MainFormTest : public ::testing::Test
             return QMessageBox::Yes;
         });
         QString error;
-        ASSERT_TRUE(folder.seedNewInstallation(&error)) << error.toStdString();
+        ASSERT_TRUE(startup::prepareDataFolder(folder, &error)) << error.toStdString();
         database = std::make_unique<TDM>(folder.databaseFile());
         ASSERT_TRUE(database->isOpen());
     }

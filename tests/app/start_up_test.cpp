@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
+#include "lock/LoginFile.h"
 #include "store/Backup.h"
 #include "store/TDM.h"
 #include "support/MessageBox.h"
@@ -24,7 +25,7 @@ TEST(StartUp, OnlyTheExactMinusOneLocks)
     const QString file = dir.filePath("loginstr.db");
     for (const auto &c : cases) {
         ASSERT_TRUE(qelvio::writeTextLines(file, {"ZKTQM4803176", "ZKTQM4803176", c.line}));
-        const auto locked = startup::readLockDecision(file, nullptr);
+        const auto locked = loginfile::readLockSwitch(file, nullptr);
         ASSERT_TRUE(locked.has_value()) << c.line;
         EXPECT_EQ(*locked, c.locks) << '"' << c.line << '"';
     }
@@ -35,13 +36,23 @@ TEST(StartUp, MissingOrShortLockFileIsAnErrorNamingTheFile)
     QTemporaryDir dir;
     const QString file = dir.filePath("loginstr.db");
     QString error;
-    EXPECT_FALSE(startup::readLockDecision(file, &error).has_value());
+    EXPECT_FALSE(loginfile::readLockSwitch(file, &error).has_value());
     EXPECT_TRUE(error.contains("loginstr.db"));
 
     ASSERT_TRUE(qelvio::writeTextLines(file, {"ZKTQM4803176", "ZKTQM4803176"}));
     error.clear();
-    EXPECT_FALSE(startup::readLockDecision(file, &error).has_value());
+    EXPECT_FALSE(loginfile::readLockSwitch(file, &error).has_value());
     EXPECT_TRUE(error.contains("loginstr.db"));
+}
+
+TEST(StartUp, AnExistingLockFileIsNeverOverwritten)
+{
+    QTemporaryDir dir;
+    const qelvio::DataFolder folder(dir.path());
+    QDir().mkpath(folder.db3());
+    ASSERT_TRUE(qelvio::writeTextLines(folder.loginFile(), {"pw", "pw", "-1"}));
+    ASSERT_TRUE(startup::prepareDataFolder(folder, nullptr));
+    EXPECT_EQ(*qelvio::readTextLines(folder.loginFile()), QStringList({"pw", "pw", "-1"}));
 }
 
 TEST(StartUp, NewInstallationGetsLockFileAndDefaultPictureButAnOldOneIsLeftAlone)
@@ -49,8 +60,12 @@ TEST(StartUp, NewInstallationGetsLockFileAndDefaultPictureButAnOldOneIsLeftAlone
     QTemporaryDir dir;
     const qelvio::DataFolder folder(dir.path());
     ASSERT_TRUE(startup::prepareDataFolder(folder, nullptr));
-    EXPECT_EQ(startup::readLockDecision(folder.loginFile(), nullptr), std::optional<bool>(false));
+    EXPECT_EQ(loginfile::readLockSwitch(folder.loginFile(), nullptr), std::optional<bool>(false));
     EXPECT_TRUE(QFile::exists(folder.pictureFolder() + "/A1.bmp"));
+
+    EXPECT_EQ(*qelvio::readTextLines(folder.loginFile()), QStringList({"ZKTQM4803176", "ZKTQM4803176", "0"}));
+    EXPECT_EQ(QFileInfo(folder.db3()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
 
     // A DB3 that holds files is not new: a removed lock file is not silently recreated.
     QFile::remove(folder.loginFile());
