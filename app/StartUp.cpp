@@ -4,8 +4,8 @@
 #include "lock/LoginFile.h"
 #include "store/Backup.h"
 #include "store/TDM.h"
-#include "support/MessageBox.h"
 #include "wallpaper/codecs/CBmp.h"
+#include "widgets/MessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>

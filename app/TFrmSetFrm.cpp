@@ -1,5 +1,7 @@
 #include "app/TFrmSetFrm.h"
 
+#include "support/Settings.h"
+
 #include "app/ScreenSize.h"
 
 #include <QPushButton>
@@ -7,7 +9,7 @@
 #include <QVBoxLayout>
 
 const TFrmSetFrm::Choice TFrmSetFrm::Choices[4] = {
-    {"1024*768(默认)", 1024, 738},
+    {"1024*768(默认)", qelvio::WindowSettings::DefaultWidth, qelvio::WindowSettings::DefaultHeight},
     {"1280*800", 1280, 770},
     {"1366*768", 1366, 738},
     {"1400*900", 1400, 870},

@@ -22,9 +22,10 @@
 #include "store/Backup.h"
 #include "store/TDM.h"
 #include "support/DataFolder.h"
-#include "support/MessageBox.h"
+#include "support/Settings.h"
 #include "support/TextFile.h"
 #include "wallpaper/WallpaperCommands.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,12 +56,7 @@ constexpr int NavigatorWidth = 242;
 constexpr int NavigatorHeight = 42;
 constexpr int SidePanelWidth = 202;
 constexpr int SidePanelSplit = 232;
-// The sizes and positions form.ini may hold.
 constexpr int TitleStripHeight = 21;
-constexpr int MinimumWindowSide = 200;
-constexpr int MaximumWindowSide = 16384;
-
-const QString DefaultFeedbackAddress = QStringLiteral("mailto:feedback@qelvio.org");
 
 // Background index of a page: the labels stand in the order of the buttons on screen.
 int backgroundIndex(TMainForm::Page page)
@@ -78,25 +74,11 @@ int backgroundIndex(TMainForm::Page page)
     return 1;
 }
 
-std::optional<int> toInteger(const QString &text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-bool isAcceptedLink(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"https" || scheme == u"http" || scheme == u"mailto");
-}
-
 } // namespace
 
 TMainForm::TMainForm(TDM &database, const qelvio::DataFolder &dataFolder, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_database(database), m_dataFolder(dataFolder),
-      m_formFile(dataFolder.formFile()), m_wallpaperSettingsFile(dataFolder.wallpaperSettingsFile()),
-      m_feedbackFile(dataFolder.db3() + QStringLiteral("/feedback.ini"))
+      m_settings(dataFolder)
 {
     FormCreate();
 }
@@ -217,63 +199,23 @@ void TMainForm::FormCreate()
 
 void TMainForm::readFormSettings()
 {
-    const QSize screen = screenSize();
-    const auto lines = qelvio::readTextLines(m_formFile);
-    bool valid = lines && lines->size() >= 5;
-    int values[5] = {};
-    for (int i = 0; valid && i < 5; ++i) {
-        const auto value = toInteger(lines->at(i));
-        valid = value.has_value();
-        if (valid)
-            values[i] = *value;
-    }
-    // Sizes no screen has (a damaged file, a number typed by hand) count as unreadable:
-    // a window millions of pixels wide would take the program down with it.
-    valid = valid && values[0] >= MinimumWindowSide && values[0] <= MaximumWindowSide &&
-            values[1] >= MinimumWindowSide && values[1] <= MaximumWindowSide &&
-            std::abs(values[2]) <= MaximumWindowSide && std::abs(values[3]) <= MaximumWindowSide;
-    if (valid) {
-        m_FFormWidth = values[0];
-        m_FFormHeight = values[1];
-        m_FFormLeft = values[2];
-        m_FFormTop = values[3];
-        m_FFullWidth = values[4];
-        const auto index = lines->size() >= 6 ? toInteger(lines->at(5)) : std::nullopt;
-        // An index outside the size list counts as invalid, like an unreadable one.
-        m_FFontSizeIndex = index && *index >= 0 && *index < 5 ? *index : 0;
-        return;
-    }
-    m_FFormWidth = 1024;
-    m_FFormHeight = 738;
-    m_FFormLeft = (screen.width() - 1024) / 2;
-    m_FFormTop = (screen.height() - 738 - screen::BottomReserve) / 2;
-    m_FFullWidth = 0;
-    m_FFontSizeIndex = 0;
-    qelvio::writeTextLines(m_formFile,
-                           {QStringLiteral("1024"), QStringLiteral("738"), QString::number(m_FFormLeft),
-                            QString::number(m_FFormTop), QStringLiteral("0"), QStringLiteral("0")});
+    const qelvio::WindowSettings window =
+        m_settings.readWindow(qelvio::WindowSettings::centred(screenSize(), screen::BottomReserve));
+    m_FFormWidth = window.width;
+    m_FFormHeight = window.height;
+    m_FFormLeft = window.left;
+    m_FFormTop = window.top;
+    m_FFullWidth = window.fullWidth ? 1 : 0;
+    m_FFontSizeIndex = window.fontSizeIndex;
 }
 
 void TMainForm::readWallpaperSettings()
 {
-    m_askSetBg = true;
     QString error;
-    const auto lines = qelvio::readTextLines(m_wallpaperSettingsFile, &error);
-    if (!lines) {
-        if (!QFileInfo::exists(m_wallpaperSettingsFile))
-            qelvio::writeTextLines(m_wallpaperSettingsFile, {QStringLiteral("1")});
-        else
-            qelvio::showError(this, error);
-        return;
-    }
-    const auto value = lines->isEmpty() ? std::nullopt : toInteger(lines->first());
-    if (!value) {
-        // Asking stays on; the rest of the window is still built.
-        qelvio::showError(this, QStringLiteral("“%1”的第一行不是有效的整数，换壁纸前仍会询问。")
-                                    .arg(QDir::toNativeSeparators(m_wallpaperSettingsFile)));
-        return;
-    }
-    m_askSetBg = *value >= 1;
+    m_askSetBg = m_settings.readAskBeforeWallpaper(&error);
+    // Asking stays on; the rest of the window is still built.
+    if (!error.isEmpty())
+        qelvio::showError(this, error);
 }
 
 void TMainForm::buildHeader()
@@ -434,7 +376,7 @@ void TMainForm::buildSidePanel()
         // The page has no menu of its own: a right-click does nothing.
     });
     connect(m_webLink, &QTextBrowser::anchorClicked, this, [](const QUrl &url) {
-        if (isAcceptedLink(url))
+        if (qelvio::isAcceptedLink(url))
             QDesktopServices::openUrl(url);
     });
 
@@ -745,11 +687,14 @@ int TMainForm::fontSizeIndex() const
 
 void TMainForm::SaveWindowSettings()
 {
-    qelvio::writeTextLines(m_formFile,
-                           {QString::number(m_FFormWidth), QString::number(m_FFormHeight),
-                            QString::number(x()), QString::number(y()),
-                            width() == screenSize().width() ? QStringLiteral("1") : QStringLiteral("0"),
-                            QString::number(m_cbbFontSize->currentIndex())});
+    qelvio::WindowSettings window;
+    window.width = m_FFormWidth;
+    window.height = m_FFormHeight;
+    window.left = x();
+    window.top = y();
+    window.fullWidth = width() == screenSize().width();
+    window.fontSizeIndex = m_cbbFontSize->currentIndex();
+    m_settings.writeWindow(window);
 }
 
 bool TMainForm::settleAllPages()
@@ -936,12 +881,7 @@ bool desktopHandles(const QString &scheme)
 
 void TMainForm::openFeedback()
 {
-    QUrl address(DefaultFeedbackAddress);
-    if (const auto lines = qelvio::readTextLines(m_feedbackFile); lines && !lines->isEmpty()) {
-        const QUrl configured(lines->first().trimmed());
-        if (isAcceptedLink(configured))
-            address = configured;
-    }
+    const QUrl address = m_settings.feedbackAddress();
     const bool mail = address.scheme() == QLatin1String("mailto");
     if ((!mail || desktopHandles(address.scheme())) && QDesktopServices::openUrl(address))
         return;

@@ -5,6 +5,7 @@
 
 #include "pages/NotePage.h"
 #include "support/DataFolder.h"
+#include "support/Settings.h"
 
 #include <QDate>
 #include <QWidget>
@@ -119,12 +120,10 @@ class TMainForm : public QWidget
 
     TDM &m_database;
     qelvio::DataFolder m_dataFolder;
-    QString m_formFile;
-    QString m_wallpaperSettingsFile;
-    QString m_feedbackFile;
+    qelvio::Settings m_settings;
 
-    int m_FFormWidth = 1024;
-    int m_FFormHeight = 738;
+    int m_FFormWidth = qelvio::WindowSettings::DefaultWidth;
+    int m_FFormHeight = qelvio::WindowSettings::DefaultHeight;
     int m_FFormLeft = 0;
     int m_FFormTop = 0;
     int m_FFullWidth = 0;

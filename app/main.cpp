@@ -9,9 +9,9 @@
 #include "lock/TpwsetFrm.h"
 #include "store/Backup.h"
 #include "store/TDM.h"
-#include "support/Appearance.h"
 #include "support/DataFolder.h"
-#include "support/MessageBox.h"
+#include "widgets/Appearance.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "lock/LoginFile.h"
 #include "lock/PaintedPicture.h"
 #include "lock/WindowDragger.h"
-#include "support/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>

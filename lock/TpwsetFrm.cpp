@@ -4,8 +4,8 @@
 #include "lock/LoginFile.h"
 #include "lock/PaintedPicture.h"
 #include "lock/WindowDragger.h"
-#include "support/MessageBox.h"
 #include "support/TextFile.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

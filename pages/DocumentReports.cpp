@@ -3,7 +3,7 @@
 #include "notes/NoteDocument.h"
 #include "pages/richtext/RichNoteEdit.h"
 #include "store/TDM.h"
-#include "support/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QWidget>
 

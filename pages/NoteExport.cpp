@@ -6,8 +6,8 @@
 #include "pages/MonthGridView.h"
 #include "pages/YearNotesPage.h"
 #include "pages/richtext/RichNoteEdit.h"
-#include "support/MessageBox.h"
 #include "support/TextFile.h"
+#include "widgets/MessageBox.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks of the tree beside the tests: every C++ file as clang-format leaves it, and the
 # layers as the linker sees them (the calendar tool and its tests without Qt, the store's
-# tests without Qt Widgets). Run after `make test`, which builds what is looked at.
+# tests, the notes' and the shared core's without Qt Widgets). Run after `make test`, which builds what is looked at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${TEST_BUILD:-build-test}"
@@ -23,9 +23,12 @@ for program in "$build/tests/calendar/test_calendar" "$build/tests/calendar/test
         status=1
     fi
 done
-if linked "$build/tests/store/store_tests" | grep -q '^libQt6Widgets'; then
-    echo "check-tree: the store's tests load Qt Widgets" >&2
-    status=1
-fi
+for program in "$build/tests/store/store_tests" "$build/tests/notes/notes_tests" \
+    "$build/tests/support/test_support"; do
+    if linked "$program" | grep -q '^libQt6Widgets'; then
+        echo "check-tree: $(basename "$program") loads Qt Widgets" >&2
+        status=1
+    fi
+done
 [ "$status" -eq 0 ] && echo "check-tree: formatting and layers ok"
 exit "$status"

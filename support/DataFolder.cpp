@@ -1,6 +1,5 @@
 #include "support/DataFolder.h"
 
-
 #include <QDir>
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 // Shared entry point of the test executables: a QApplication exists for the
 // whole run so widget tests can create windows on the offscreen platform.
-#include "support/Appearance.h"
+#include "widgets/Appearance.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

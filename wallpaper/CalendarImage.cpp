@@ -1,7 +1,7 @@
 #include "wallpaper/CalendarImage.h"
 #include "calendar/CivilDate.h"
 
-#include "support/Appearance.h"
+#include "widgets/Appearance.h"
 
 #include <QFont>
 #include <QPainter>

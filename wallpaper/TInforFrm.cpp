@@ -1,8 +1,8 @@
 #include "wallpaper/TInforFrm.h"
 
-#include "support/MessageBox.h"
 #include "support/TextFile.h"
 #include "wallpaper/DialogParts.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-TInforFrm::TInforFrm(QString configSetBgPath, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_configSetBgPath(std::move(configSetBgPath))
+TInforFrm::TInforFrm(qelvio::Settings settings, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_settings(std::move(settings))
 {
     setObjectName(QStringLiteral("TInforFrm"));
     setWindowTitle(QStringLiteral("提示"));
@@ -68,7 +68,7 @@ bool TInforFrm::ask(bool &askSetBg)
     if (m_confirmed && m_turnOff) {
         askSetBg = false;
         QString error;
-        if (!qelvio::writeTextLines(m_configSetBgPath, {QStringLiteral("0")}, &error))
+        if (!m_settings.writeAskBeforeWallpaper(false, &error))
             qelvio::showError(parentWidget(),
                               QStringLiteral("“下次不再提示”没能保存，下次启动后仍会询问。\n%1").arg(error));
     }

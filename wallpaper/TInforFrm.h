@@ -5,6 +5,8 @@
 
 #include "wallpaper/DialogParts.h"
 
+#include "support/Settings.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -19,7 +21,7 @@ class TInforFrm : public QDialog
     static constexpr int Width = 344;
     static constexpr int Height = 156;
 
-    TInforFrm(QString configSetBgPath, QWidget *parent = nullptr);
+    TInforFrm(qelvio::Settings settings, QWidget *parent = nullptr);
 
     // Shows the question modally. Gives whether the wallpaper may be changed; clears askSetBg (and
     // writes "0" into the settings file) when "下次不再提示" was ticked and "确  定" pressed.
@@ -38,7 +40,7 @@ class TInforFrm : public QDialog
     void mouseReleaseEvent(QMouseEvent *event) override;
 
   private:
-    QString m_configSetBgPath;
+    qelvio::Settings m_settings;
     bool m_confirmed = false;
     bool m_turnOff = false;
     dialogparts::PaintedPicture *m_imgques = nullptr;

@@ -1,9 +1,9 @@
 #include "wallpaper/TPicSelFrm.h"
 
-#include "support/MessageBox.h"
 #include "wallpaper/DialogParts.h"
 #include "wallpaper/PictureImport.h"
 #include "wallpaper/PictureList.h"
+#include "widgets/MessageBox.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

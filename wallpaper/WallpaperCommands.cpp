@@ -2,11 +2,11 @@
 
 #include "store/StoreError.h"
 #include "store/TDM.h"
-#include "support/MessageBox.h"
 #include "wallpaper/CellGathering.h"
 #include "wallpaper/TInforFrm.h"
 #include "wallpaper/TPicSelFrm.h"
 #include "wallpaper/codecs/CBmp.h"
+#include "widgets/MessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +34,7 @@ TPicSelFrm *WallpaperCommands::picSelFrm()
 TInforFrm *WallpaperCommands::inforFrm()
 {
     if (!m_inforFrm)
-        m_inforFrm = new TInforFrm(m_dataFolder.wallpaperSettingsFile(), m_mainWindow);
+        m_inforFrm = new TInforFrm(qelvio::Settings(m_dataFolder), m_mainWindow);
     return m_inforFrm;
 }
 

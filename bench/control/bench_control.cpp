@@ -6,7 +6,7 @@
 #include "calendar/ChnCal.h"
 #include "control/CalendarMonth.h"
 #include "control/ChnCalendarPicker.h"
-#include "support/Appearance.h"
+#include "widgets/Appearance.h"
 
 #include <QApplication>
 #include <QDate>

@@ -7,7 +7,6 @@
 //
 // The files go to $QELVIO_BENCH_DIR, or a temporary folder.
 #include "store/TDM.h"
-#include "support/Appearance.h"
 #include "support/DataFolder.h"
 #include "support/TextFile.h"
 #include "wallpaper/CalendarImage.h"
@@ -15,6 +14,7 @@
 #include "wallpaper/TMixPicFrm.h"
 #include "wallpaper/WallpaperCommands.h"
 #include "wallpaper/codecs/CBmp.h"
+#include "widgets/Appearance.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,10 +11,10 @@
 #include "store/Backup.h"
 #include "store/TDM.h"
 #include "support/DataFolder.h"
-#include "support/MessageBox.h"
 #include "support/TextFile.h"
 #include "tests/helpers/TestFiles.h"
 #include "wallpaper/WallpaperCommands.h"
+#include "widgets/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -14,8 +14,8 @@
 #include "pages/richtext/RichNoteEdit.h"
 #include "store/TDM.h"
 #include "support/DataFolder.h"
-#include "support/MessageBox.h"
 #include "support/TextFile.h"
+#include "widgets/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "lock/LoginFile.h"
 #include "store/Backup.h"
 #include "store/TDM.h"
-#include "support/MessageBox.h"
 #include "support/TextFile.h"
+#include "widgets/MessageBox.h"
 
 #include <QDir>
 #include <QFile>

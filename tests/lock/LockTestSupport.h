@@ -2,7 +2,7 @@
 // a way to make the next write into a folder fail.
 #pragma once
 
-#include "support/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "store/TDM.h"
-#include "support/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

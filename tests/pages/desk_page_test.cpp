@@ -5,8 +5,8 @@
 #include "pages/MonthGridView.h"
 #include "pages/richtext/RichNoteEdit.h"
 #include "store/TDM.h"
-#include "support/MessageBox.h"
 #include "tests/pages/PageTestSupport.h"
+#include "widgets/MessageBox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -7,9 +7,9 @@
 #include "pages/MonthGridView.h"
 #include "pages/richtext/RichNoteEdit.h"
 #include "store/TDM.h"
-#include "support/MessageBox.h"
 #include "tests/crash/ChildProcess.h"
 #include "tests/store_faults/FaultVfs.h"
+#include "widgets/MessageBox.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "support/DataFolder.h"
-#include "support/MessageBox.h"
 #include "tests/helpers/TestFiles.h"
+#include "widgets/MessageBox.h"
 
 #include <QImage>
 #include <QList>

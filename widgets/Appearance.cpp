@@ -1,4 +1,4 @@
-#include "support/Appearance.h"
+#include "widgets/Appearance.h"
 
 #include <QApplication>
 #include <QFont>

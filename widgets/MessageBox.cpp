@@ -1,4 +1,4 @@
-#include "support/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 namespace qelvio {
 namespace {
