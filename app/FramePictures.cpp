@@ -41,16 +41,18 @@ void paintTitleStrip(QPainter &painter, const QRect &rect, const QString &captio
     painter.drawText(rect.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
-void paintTitleButton(QPainter &painter, const QRect &rect, TitleButtonKind kind, TitleButtonState state)
+void paintTitleButton(QPainter &painter, const QRect &rect, TitleButtonKind kind,
+                      qelvio::PictureButton::State state)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (state != TitleButtonState::Normal) {
+    if (state != qelvio::PictureButton::State::Normal) {
         QColor fill;
         if (kind == TitleButtonKind::Close)
-            fill = state == TitleButtonState::Down ? QColor(176, 28, 36) : QColor(224, 52, 58);
+            fill = state == qelvio::PictureButton::State::Down ? QColor(176, 28, 36) : QColor(224, 52, 58);
         else
-            fill = state == TitleButtonState::Down ? QColor(20, 56, 108) : QColor(255, 255, 255, 52);
+            fill =
+                state == qelvio::PictureButton::State::Down ? QColor(20, 56, 108) : QColor(255, 255, 255, 52);
         painter.fillRect(rect, fill);
     }
     const QPointF c = QRectF(rect).center();

@@ -3,6 +3,8 @@
 // labels, the logo and the small tool pictures.
 #pragma once
 
+#include "widgets/PictureButton.h"
+
 #include <QImage>
 
 #include <QPixmap>
@@ -11,10 +13,10 @@
 namespace frame {
 
 enum class TitleButtonKind { Close, Maximise, Restore, Minimise };
-enum class TitleButtonState { Normal, Highlight, Down };
 
 void paintTitleStrip(QPainter &painter, const QRect &rect, const QString &caption);
-void paintTitleButton(QPainter &painter, const QRect &rect, TitleButtonKind kind, TitleButtonState state);
+void paintTitleButton(QPainter &painter, const QRect &rect, TitleButtonKind kind,
+                      qelvio::PictureButton::State state);
 // The window background below the title strip, with the header band, the frames
 // behind the page buttons and their labels; activePage is 0..3 in the order
 // 年度记事, 桌面月历, 一般记事, 日历 (the order of the buttons on screen).

@@ -1,15 +1,17 @@
-// The small painted widgets of the main window's frame: the three-state title
-// buttons, the picture areas that drag the window, and the picture tool buttons.
+// The small painted widgets of the main window's frame: the title buttons and the
+// picture tool buttons. The picture areas that drag the window are the kit's
+// PaintedPicture.
 #pragma once
 
 #include "app/FramePictures.h"
+#include "widgets/PictureButton.h"
 
 #include <QWidget>
 #include <functional>
 
-// A title button: normal, highlight while the mouse is over it, down while pressed.
-// The click acts on release over the button, as a button should.
-class TitleButton : public QWidget
+// A title button: one of the kit's three-state picture buttons, drawn as the frame's
+// close, maximise, restore or minimise picture.
+class TitleButton : public qelvio::PictureButton
 {
     Q_OBJECT
   public:
@@ -17,44 +19,9 @@ class TitleButton : public QWidget
 
     frame::TitleButtonKind kind() const { return m_kind; }
     void setKind(frame::TitleButtonKind kind);
-    frame::TitleButtonState state() const { return m_state; }
-    void setState(frame::TitleButtonState state);
-
-  signals:
-    void clicked();
-    void hovered();
-
-  protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
   private:
     frame::TitleButtonKind m_kind;
-    frame::TitleButtonState m_state = frame::TitleButtonState::Normal;
-};
-
-// A picture that moves the window when pressed (the title strip and the background)
-// and tells the frame when the mouse moves over it.
-class DragPicture : public QWidget
-{
-    Q_OBJECT
-  public:
-    using Painter = std::function<void(QPainter &, const QRect &)>;
-    DragPicture(Painter painter, QWidget *parent);
-
-  signals:
-    void mouseMoved();
-
-  protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
-  private:
-    Painter m_painter;
 };
 
 // A clickable picture that never takes the keyboard focus, so the note being edited

@@ -26,6 +26,7 @@
 #include "support/TextFile.h"
 #include "wallpaper/WallpaperCommands.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PaintedPicture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,6 +73,16 @@ int backgroundIndex(TMainForm::Page page)
         return 3;
     }
     return 1;
+}
+
+// A picture of the frame that drags the window and tells the frame when the mouse
+// moves over it (the title buttons then show their normal pictures).
+qelvio::PaintedPicture *dragPicture(qelvio::PaintedPicture::Painter painter, QWidget *parent)
+{
+    auto *picture = new qelvio::PaintedPicture(std::move(painter), parent);
+    picture->setMouseTracking(true);
+    picture->dragsWindow();
+    return picture;
 }
 
 } // namespace
@@ -220,7 +231,7 @@ void TMainForm::readWallpaperSettings()
 
 void TMainForm::buildHeader()
 {
-    m_imgBackGround = new DragPicture(
+    m_imgBackGround = dragPicture(
         [this](QPainter &painter, const QRect &rect) {
             painter.translate(-m_imgBackGround->pos());
             frame::paintBackground(painter, rect.translated(m_imgBackGround->pos()),
@@ -229,14 +240,13 @@ void TMainForm::buildHeader()
         },
         this);
     m_imgBackGround->setObjectName(QStringLiteral("imgBackGround"));
-    connect(m_imgBackGround, &DragPicture::mouseMoved, this, &TMainForm::ResetTitleButtons);
+    connect(m_imgBackGround, &qelvio::PaintedPicture::mouseMoved, this, &TMainForm::ResetTitleButtons);
 
-    m_img1 =
-        new DragPicture([this](QPainter &painter,
-                               const QRect &rect) { frame::paintTitleStrip(painter, rect, windowTitle()); },
-                        this);
+    m_img1 = dragPicture([this](QPainter &painter,
+                                const QRect &rect) { frame::paintTitleStrip(painter, rect, windowTitle()); },
+                         this);
     m_img1->setObjectName(QStringLiteral("img1"));
-    connect(m_img1, &DragPicture::mouseMoved, this, &TMainForm::ResetTitleButtons);
+    connect(m_img1, &qelvio::PaintedPicture::mouseMoved, this, &TMainForm::ResetTitleButtons);
 
     m_close = new TitleButton(frame::TitleButtonKind::Close, QSize(39, 20), this);
     m_close->setObjectName(QStringLiteral("img_close"));
@@ -253,7 +263,7 @@ void TMainForm::buildHeader()
         connect(button, &TitleButton::hovered, this, [this, button] {
             for (TitleButton *other : {m_close, m_max, m_mini}) {
                 if (other != button)
-                    other->setState(frame::TitleButtonState::Normal);
+                    other->setState(TitleButton::State::Normal);
             }
         });
     }
@@ -352,7 +362,7 @@ void TMainForm::buildSidePanel()
     m_panelAttach = new QWidget(this);
     m_panelAttach->setObjectName(QStringLiteral("PanelAttach"));
     m_panelAttach->setAutoFillBackground(true);
-    m_panel4 = new DragPicture(
+    m_panel4 = dragPicture(
         [](QPainter &painter, const QRect &rect) {
             frame::paintSidePanelTitle(painter, rect, QStringLiteral("今日"));
         },
@@ -675,7 +685,7 @@ bool TMainForm::showsRestorePicture() const
 void TMainForm::ResetTitleButtons()
 {
     for (TitleButton *button : {m_close, m_max, m_mini})
-        button->setState(frame::TitleButtonState::Normal);
+        button->setState(TitleButton::State::Normal);
     m_max->setKind(screenSize().width() >= width() ? frame::TitleButtonKind::Maximise
                                                    : frame::TitleButtonKind::Restore);
 }

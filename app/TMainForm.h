@@ -27,11 +27,13 @@ class GeneralNotesPage;
 class MemoPanel;
 class WallpaperCommands;
 class YearNotesPage;
-class DragPicture;
 class TChnCalendar;
 class TDM;
 class TFrmSetFrm;
 class TitleButton;
+namespace qelvio {
+class PaintedPicture;
+}
 class ToolPicture;
 
 class TMainForm : public QWidget
@@ -133,8 +135,8 @@ class TMainForm : public QWidget
     bool m_closing = false;
     Page m_activePage = DeskPageIndex;
 
-    DragPicture *m_img1 = nullptr;
-    DragPicture *m_imgBackGround = nullptr;
+    qelvio::PaintedPicture *m_img1 = nullptr;
+    qelvio::PaintedPicture *m_imgBackGround = nullptr;
     TitleButton *m_close = nullptr;
     TitleButton *m_max = nullptr;
     TitleButton *m_mini = nullptr;

@@ -205,4 +205,35 @@ void paintCloseCross(QPainter &painter, const QRectF &area, const QColor &colour
     painter.restore();
 }
 
+qelvio::PaintedPicture *makePicture(const QString &objectName, qelvio::PaintedPicture::Painter painter,
+                                    QWidget *parent)
+{
+    auto *picture = new qelvio::PaintedPicture(std::move(painter), parent);
+    picture->setObjectName(objectName);
+    picture->setAntialiased(true);
+    return picture;
+}
+
+QString formStyleSheet()
+{
+    return QStringLiteral(R"(
+QLabel { color: rgb(44, 56, 78); }
+QLineEdit {
+    border: 1px solid rgb(160, 180, 218); border-radius: 2px; background: white; padding: 0 2px;
+    selection-background-color: rgb(86, 124, 200);
+    lineedit-password-character: 42;
+}
+QLineEdit:focus { border-color: rgb(86, 124, 200); }
+QPushButton {
+    color: rgb(30, 58, 104); border: 1px solid rgb(146, 168, 218); border-radius: 3px;
+    background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 white, stop: 1 rgb(222, 232, 254));
+}
+QPushButton:hover, QPushButton:focus { border-color: rgb(86, 124, 200); }
+QPushButton:hover {
+    background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 white, stop: 1 rgb(207, 222, 252));
+}
+QPushButton:pressed { background: rgb(203, 218, 250); }
+)");
+}
+
 } // namespace lockpictures

@@ -3,12 +3,23 @@
 // rectangle of a picture widget.
 #pragma once
 
+#include "widgets/PaintedPicture.h"
+
 #include <QColor>
 #include <QRect>
+#include <QString>
 
 class QPainter;
 
 namespace lockpictures {
+
+// One of these decorations as a widget: drawn smooth, named as the tests find it.
+qelvio::PaintedPicture *makePicture(const QString &objectName, qelvio::PaintedPicture::Painter painter,
+                                    QWidget *parent);
+
+// What the lock screen and the password dialog share of their style sheets: labels,
+// the password fields and the push buttons. Each window adds its own parts.
+QString formStyleSheet();
 
 // A closed padlock fitted into the rectangle: shackle in the colour, body filled with
 // it, keyhole in the keyhole colour.

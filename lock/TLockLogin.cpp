@@ -2,9 +2,8 @@
 
 #include "lock/LockPictures.h"
 #include "lock/LoginFile.h"
-#include "lock/PaintedPicture.h"
-#include "lock/WindowDragger.h"
 #include "widgets/MessageBox.h"
+#include "widgets/WindowDragger.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,25 +19,10 @@
 
 namespace {
 
-const char *const LockStyle = R"(
+// The two panels behind the form; the rest is the lock windows' shared style.
+const char *const LockPanels = R"(
 QWidget#Panel1 { background: white; }
 QWidget#Panel2 { background: rgb(228, 235, 253); }
-QLabel { color: rgb(44, 56, 78); }
-QLineEdit {
-    border: 1px solid rgb(156, 176, 220); border-radius: 2px; background: white; padding: 0 2px;
-    selection-background-color: rgb(86, 124, 200);
-    lineedit-password-character: 42;
-}
-QLineEdit:focus { border-color: rgb(86, 124, 200); }
-QPushButton {
-    color: rgb(30, 58, 104); border: 1px solid rgb(146, 168, 218); border-radius: 3px;
-    background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 white, stop: 1 rgb(220, 231, 255));
-}
-QPushButton:hover, QPushButton:focus { border-color: rgb(86, 124, 200); }
-QPushButton:hover {
-    background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 white, stop: 1 rgb(204, 220, 252));
-}
-QPushButton:pressed { background: rgb(200, 216, 250); }
 )";
 
 const QString WrongPassword = QStringLiteral("密码不正确,请重新输入登录密码!");
@@ -55,7 +39,7 @@ TLockLogin::TLockLogin(const QString &lockFile, QWidget *parent)
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     setFont(font);
-    setStyleSheet(QString::fromUtf8(LockStyle));
+    setStyleSheet(lockpictures::formStyleSheet() + QString::fromUtf8(LockPanels));
     buildControls();
 }
 
@@ -63,7 +47,7 @@ void TLockLogin::buildControls()
 {
     using namespace lockpictures;
 
-    auto *shape1 = new PaintedPicture(QStringLiteral("Shape1"), paintLockFrame, this);
+    auto *shape1 = makePicture(QStringLiteral("Shape1"), paintLockFrame, this);
     shape1->setGeometry(0, 0, 246, 144);
 
     auto *panel1 = new QWidget(this);
@@ -71,17 +55,17 @@ void TLockLogin::buildControls()
     panel1->setAttribute(Qt::WA_StyledBackground);
     panel1->setGeometry(5, 5, 236, 134);
 
-    auto *shape2 = new PaintedPicture(QStringLiteral("Shape2"), paintLockPanelFrame, panel1);
+    auto *shape2 = makePicture(QStringLiteral("Shape2"), paintLockPanelFrame, panel1);
     shape2->setGeometry(0, 0, 236, 134);
 
-    auto *image1 = new PaintedPicture(QStringLiteral("Image1"), paintLockTopStrip, panel1);
+    auto *image1 = makePicture(QStringLiteral("Image1"), paintLockTopStrip, panel1);
     image1->setGeometry(1, 1, 234, 22);
-    (new WindowDragger(this))->addHandle(image1);
+    (new qelvio::WindowDragger(this))->addHandle(image1);
 
-    auto *image2 = new PaintedPicture(QStringLiteral("Image2"), paintLockBottomStrip, panel1);
+    auto *image2 = makePicture(QStringLiteral("Image2"), paintLockBottomStrip, panel1);
     image2->setGeometry(1, 127, 234, 6);
 
-    auto *image3 = new PaintedPicture(QStringLiteral("Image3"), paintLockSidePicture, panel1);
+    auto *image3 = makePicture(QStringLiteral("Image3"), paintLockSidePicture, panel1);
     image3->setGeometry(1, 23, 66, 104);
 
     auto *panel2 = new QWidget(panel1);
@@ -89,7 +73,7 @@ void TLockLogin::buildControls()
     panel2->setAttribute(Qt::WA_StyledBackground);
     panel2->setGeometry(67, 23, 168, 104);
 
-    auto *img1 = new PaintedPicture(QStringLiteral("img1"), paintLockHeader, panel2);
+    auto *img1 = makePicture(QStringLiteral("img1"), paintLockHeader, panel2);
     img1->setGeometry(0, 0, 168, 20);
 
     auto *label1 = new QLabel(QStringLiteral("用户名：viri"), panel2);

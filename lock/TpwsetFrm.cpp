@@ -2,10 +2,9 @@
 
 #include "lock/LockPictures.h"
 #include "lock/LoginFile.h"
-#include "lock/PaintedPicture.h"
-#include "lock/WindowDragger.h"
 #include "support/TextFile.h"
 #include "widgets/MessageBox.h"
+#include "widgets/WindowDragger.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -38,25 +37,11 @@ QPixmap crossPixmap(const QSize &size, const QColor &colour)
     return pixmap;
 }
 
+// The dialog's own parts; the rest is the lock windows' shared style.
 const char *const DialogStyle = R"(
-QLabel { color: rgb(44, 56, 78); }
 QLabel#Label1 { color: rgb(40, 72, 132); }
 QCheckBox { color: rgb(44, 56, 78); spacing: 5px; }
-QLineEdit {
-    border: 1px solid rgb(166, 184, 214); border-radius: 2px; background: white; padding: 0 3px;
-    selection-background-color: rgb(86, 124, 200);
-    lineedit-password-character: 42;
-}
-QLineEdit:focus { border-color: rgb(86, 124, 200); }
-QPushButton {
-    color: rgb(30, 58, 104); border: 1px solid rgb(146, 168, 218); border-radius: 3px;
-    background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 white, stop: 1 rgb(224, 234, 252));
-}
-QPushButton:hover, QPushButton:focus { border-color: rgb(86, 124, 200); }
-QPushButton:hover {
-    background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 white, stop: 1 rgb(210, 225, 252));
-}
-QPushButton:pressed { background: rgb(206, 221, 250); }
+QLineEdit { padding: 0 3px; }
 QToolButton#JvXPToolButton1 { border: none; background: transparent; }
 QToolButton#JvXPToolButton1:hover { background: rgb(229, 72, 77); }
 QToolButton#JvXPToolButton1:pressed { background: rgb(196, 43, 28); }
@@ -71,25 +56,25 @@ TpwsetFrm::TpwsetFrm(const QString &lockFile, QWidget *parent)
     setWindowTitle(QStringLiteral("登录密码设置"));
     setFixedSize(442, 222);
     setFont(pixelFont(QStringLiteral("宋体"), 12));
-    setStyleSheet(QString::fromUtf8(DialogStyle));
+    setStyleSheet(lockpictures::formStyleSheet() + QString::fromUtf8(DialogStyle));
     buildControls();
 }
 
 void TpwsetFrm::buildControls()
 {
     using namespace lockpictures;
-    auto *dragger = new WindowDragger(this);
+    auto *dragger = new qelvio::WindowDragger(this);
 
-    auto *shape1 = new PaintedPicture(QStringLiteral("Shape1"), paintDialogFrame, this);
+    auto *shape1 = makePicture(QStringLiteral("Shape1"), paintDialogFrame, this);
     shape1->setGeometry(0, 0, 442, 222);
     dragger->addHandle(shape1);
 
-    auto *image1 = new PaintedPicture(QStringLiteral("Image1"), paintDialogTitleStrip, this);
+    auto *image1 = makePicture(QStringLiteral("Image1"), paintDialogTitleStrip, this);
     image1->setGeometry(1, 1, 440, 22);
     dragger->addHandle(image1);
 
     // The icon lets presses through to the strip below, so it drags too.
-    auto *image2 = new PaintedPicture(QStringLiteral("Image2"), paintDialogIcon, this);
+    auto *image2 = makePicture(QStringLiteral("Image2"), paintDialogIcon, this);
     image2->setGeometry(5, 4, 16, 16);
     image2->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -106,7 +91,7 @@ void TpwsetFrm::buildControls()
     close->setIconSize(QSize(12, 12));
     connect(close, &QToolButton::clicked, this, &TpwsetFrm::JvXPToolButton1Click);
 
-    auto *image3 = new PaintedPicture(QStringLiteral("Image3"), paintDialogBody, this);
+    auto *image3 = makePicture(QStringLiteral("Image3"), paintDialogBody, this);
     image3->setGeometry(1, 23, 440, 198);
     dragger->addHandle(image3);
 

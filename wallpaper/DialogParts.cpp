@@ -80,117 +80,30 @@ void PaintQuestionMark(QPainter &painter, const QRect &rect)
     painter.restore();
 }
 
-void WindowDragger::press(QWidget *window, const QPoint &globalPosition)
+CloseButton::CloseButton(QWidget *parent)
+    : qelvio::PictureButton(
+          [](QPainter &painter, const QRect &rect, State state) {
+              painter.setRenderHint(QPainter::Antialiasing);
+              QColor fill = Qt::transparent;
+              QColor cross(232, 240, 250);
+              if (state == State::Highlight) {
+                  fill = QColor(226, 72, 64);
+                  cross = Qt::white;
+              } else if (state == State::Down) {
+                  fill = QColor(168, 40, 36);
+                  cross = QColor(240, 210, 208);
+              }
+              painter.fillRect(rect, fill);
+              painter.setPen(QPen(cross, 1.6, Qt::SolidLine, Qt::RoundCap));
+              const QPointF centre = QRectF(rect).center();
+              const double arm = 4.5;
+              painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
+              painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
+          },
+          QSize(Width, Height), parent)
 {
-    if (window->windowHandle() && window->windowHandle()->startSystemMove())
-        return;
-    m_dragging = true;
-    m_offset = globalPosition - window->frameGeometry().topLeft();
-}
-
-void WindowDragger::move(QWidget *window, const QPoint &globalPosition, Qt::MouseButtons buttons)
-{
-    if (m_dragging && (buttons & Qt::LeftButton))
-        window->move(globalPosition - m_offset);
-}
-
-PaintedPicture::PaintedPicture(Painter painter, bool dragsWindow, QWidget *parent)
-    : QWidget(parent), m_painter(std::move(painter)), m_dragsWindow(dragsWindow)
-{
-}
-
-void PaintedPicture::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    m_painter(painter, rect());
-}
-
-void PaintedPicture::mousePressEvent(QMouseEvent *event)
-{
-    if (m_dragsWindow && event->button() == Qt::LeftButton)
-        m_dragger.press(window(), event->globalPosition().toPoint());
-    QWidget::mousePressEvent(event);
-}
-
-void PaintedPicture::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragsWindow)
-        m_dragger.move(window(), event->globalPosition().toPoint(), event->buttons());
-    QWidget::mouseMoveEvent(event);
-}
-
-void PaintedPicture::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragger.release();
-    QWidget::mouseReleaseEvent(event);
-}
-
-CloseButton::CloseButton(QWidget *parent) : QWidget(parent)
-{
-    setFixedSize(Width, Height);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("关闭"));
-}
-
-void CloseButton::showNormal()
-{
-    setState(State::Normal);
-}
-
-void CloseButton::setState(State state)
-{
-    if (m_state == state)
-        return;
-    m_state = state;
-    update();
-}
-
-void CloseButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Qt::transparent;
-    QColor cross(232, 240, 250);
-    if (m_state == State::Highlight) {
-        fill = QColor(226, 72, 64);
-        cross = Qt::white;
-    } else if (m_state == State::Down) {
-        fill = QColor(168, 40, 36);
-        cross = QColor(240, 210, 208);
-    }
-    painter.fillRect(rect(), fill);
-    painter.setPen(QPen(cross, 1.6, Qt::SolidLine, Qt::RoundCap));
-    const QPointF centre = QRectF(rect()).center();
-    const double arm = 4.5;
-    painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
-    painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
-}
-
-void CloseButton::enterEvent(QEnterEvent *)
-{
-    if (m_state == State::Normal)
-        setState(State::Highlight);
-}
-
-void CloseButton::leaveEvent(QEvent *)
-{
-    if (m_state == State::Highlight)
-        setState(State::Normal);
-}
-
-void CloseButton::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        setState(State::Down);
-}
-
-void CloseButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || m_state != State::Down)
-        return;
-    setState(State::Normal);
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 } // namespace dialogparts

@@ -3,6 +3,8 @@
 #include "support/TextFile.h"
 #include "wallpaper/DialogParts.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PaintedPicture.h"
+#include "widgets/WindowDragger.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,12 +20,14 @@ TInforFrm::TInforFrm(qelvio::Settings settings, QWidget *parent)
     setWindowTitle(QStringLiteral("提示"));
     setFixedSize(Width, Height);
     setModal(true);
+    // Pressing anywhere on the face that is not a control drags the dialog.
+    (new qelvio::WindowDragger(this))->addHandle(this);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     setAutoFillBackground(true);
 
-    m_imgques = new dialogparts::PaintedPicture(dialogparts::PaintQuestionMark, false, this);
+    m_imgques = new qelvio::PaintedPicture(dialogparts::PaintQuestionMark, this);
     m_imgques->setObjectName(QStringLiteral("imgques"));
     m_imgques->setGeometry(28, 38, 44, 44);
 
@@ -102,20 +106,4 @@ void TInforFrm::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), Qt::white);
     painter.setPen(QColor(216, 227, 243));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void TInforFrm::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragger.press(this, event->globalPosition().toPoint());
-}
-
-void TInforFrm::mouseMoveEvent(QMouseEvent *event)
-{
-    m_dragger.move(this, event->globalPosition().toPoint(), event->buttons());
-}
-
-void TInforFrm::mouseReleaseEvent(QMouseEvent *)
-{
-    m_dragger.release();
 }

@@ -3,8 +3,6 @@
 // its state between showings.
 #pragma once
 
-#include "wallpaper/DialogParts.h"
-
 #include "support/Settings.h"
 
 #include <QDialog>
@@ -13,6 +11,9 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+namespace qelvio {
+class PaintedPicture;
+}
 
 class TInforFrm : public QDialog
 {
@@ -35,19 +36,15 @@ class TInforFrm : public QDialog
   protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
   private:
     qelvio::Settings m_settings;
     bool m_confirmed = false;
     bool m_turnOff = false;
-    dialogparts::PaintedPicture *m_imgques = nullptr;
+    qelvio::PaintedPicture *m_imgques = nullptr;
     QLabel *m_lblInfo = nullptr;
     QCheckBox *m_chkSetBgInfo = nullptr;
     QPushButton *m_btnok = nullptr;
     QPushButton *m_btncancel = nullptr;
     QPushButton *m_btnClose = nullptr;
-    dialogparts::WindowDragger m_dragger;
 };

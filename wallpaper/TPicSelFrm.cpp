@@ -4,6 +4,7 @@
 #include "wallpaper/PictureImport.h"
 #include "wallpaper/PictureList.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PaintedPicture.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,12 +44,14 @@ TPicSelFrm::TPicSelFrm(QString pictureFolder, QString listFile, QWidget *parent)
     setFixedSize(Width, Height);
     setModal(true);
 
-    m_imgBG = new dialogparts::PaintedPicture(dialogparts::PaintPicSelBackground, true, this);
+    m_imgBG = new qelvio::PaintedPicture(dialogparts::PaintPicSelBackground, this);
+    m_imgBG->dragsWindow();
     m_imgBG->setObjectName(QStringLiteral("imgBG"));
     m_imgBG->setGeometry(0, 0, Width, Height);
     m_imgBG->setMouseTracking(true);
 
-    m_imgLogo = new dialogparts::PaintedPicture(dialogparts::PaintPicSelLogo, true, this);
+    m_imgLogo = new qelvio::PaintedPicture(dialogparts::PaintPicSelLogo, this);
+    m_imgLogo->dragsWindow();
     m_imgLogo->setObjectName(QStringLiteral("imgLogo"));
     m_imgLogo->setGeometry(6, 2, 220, 42);
 
@@ -115,7 +118,7 @@ void TPicSelFrm::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         if (parentWidget())
             move(parentWidget()->frameGeometry().center() - QPoint(Width / 2, Height / 2));
-        m_close->showNormal();
+        m_close->setState(dialogparts::CloseButton::State::Normal);
         LoadPicList();
     }
     QDialog::showEvent(event);

@@ -14,8 +14,10 @@ class QFrame;
 
 namespace dialogparts {
 class CloseButton;
-class PaintedPicture;
 } // namespace dialogparts
+namespace qelvio {
+class PaintedPicture;
+} // namespace qelvio
 
 class TPicSelFrm : public QDialog
 {
@@ -52,8 +54,8 @@ class TPicSelFrm : public QDialog
   private:
     QString m_pictureFolder;
     QString m_listFile;
-    dialogparts::PaintedPicture *m_imgBG = nullptr;
-    dialogparts::PaintedPicture *m_imgLogo = nullptr;
+    qelvio::PaintedPicture *m_imgBG = nullptr;
+    qelvio::PaintedPicture *m_imgLogo = nullptr;
     dialogparts::CloseButton *m_close = nullptr;
     QFrame *m_Shape1 = nullptr;
     QTreeWidget *m_LVpic = nullptr;

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace qelvio {
+
 class WindowDragger : public QObject
 {
     Q_OBJECT
@@ -25,3 +27,5 @@ class WindowDragger : public QObject
     bool m_followingMouse = false;
     QPoint m_grabOffset;
 };
+
+} // namespace qelvio

@@ -1,8 +1,10 @@
-#include "lock/WindowDragger.h"
+#include "widgets/WindowDragger.h"
 
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+
+namespace qelvio {
 
 WindowDragger::WindowDragger(QWidget *window) : QObject(window), m_window(window) {}
 
@@ -39,3 +41,5 @@ bool WindowDragger::eventFilter(QObject *, QEvent *event)
         return false;
     }
 }
+
+} // namespace qelvio

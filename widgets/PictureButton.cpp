@@ -1,0 +1,66 @@
+#include "widgets/PictureButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qelvio {
+
+PictureButton::PictureButton(Painter painter, QSize size, QWidget *parent)
+    : QWidget(parent), m_painter(std::move(painter))
+{
+    setFixedSize(size);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void PictureButton::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    update();
+}
+
+void PictureButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_painter(painter, rect(), m_state);
+}
+
+void PictureButton::enterEvent(QEnterEvent *)
+{
+    if (m_state == State::Normal)
+        setState(State::Highlight);
+    emit hovered();
+}
+
+void PictureButton::leaveEvent(QEvent *)
+{
+    // Held down, it stays down until the release says whether it was a click.
+    if (m_state == State::Highlight)
+        setState(State::Normal);
+}
+
+void PictureButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        setState(State::Down);
+}
+
+void PictureButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_state != State::Down)
+        return;
+    const bool inside = rect().contains(event->position().toPoint());
+    setState(inside ? State::Highlight : State::Normal);
+    if (inside)
+        emit clicked();
+}
+
+void PictureButton::hideEvent(QHideEvent *event)
+{
+    setState(State::Normal);
+    QWidget::hideEvent(event);
+}
+
+} // namespace qelvio
