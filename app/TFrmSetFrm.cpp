@@ -15,13 +15,11 @@ const TFrmSetFrm::Choice TFrmSetFrm::Choices[4] = {
     {"1400*900", 1400, 870},
 };
 
-TFrmSetFrm::TFrmSetFrm(std::function<int()> currentWidth, std::function<void(int, int)> apply,
-                       QWidget *parent)
+TFrmSetFrm::TFrmSetFrm(QWidget *parent)
     // Only a close box: without CustomizeWindowHint the window manager adds its own
     // minimise and maximise buttons.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      m_currentWidth(std::move(currentWidth)), m_apply(std::move(apply))
+                          Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("FrmSetFrm"));
     setWindowTitle(QStringLiteral("窗体大小设置"));
@@ -43,6 +41,14 @@ TFrmSetFrm::TFrmSetFrm(std::function<int()> currentWidth, std::function<void(int
     setFixedSize(sizeHint().expandedTo(QSize(240, 0)));
 }
 
+void TFrmSetFrm::showFor(int currentWidth)
+{
+    // Already open, it keeps the choice the user may have made meanwhile.
+    m_currentWidth = currentWidth;
+    show();
+    raise();
+}
+
 void TFrmSetFrm::showEvent(QShowEvent *event)
 {
     FormShow();
@@ -51,7 +57,7 @@ void TFrmSetFrm::showEvent(QShowEvent *event)
 
 void TFrmSetFrm::FormShow()
 {
-    const int width = m_currentWidth();
+    const int width = m_currentWidth;
     int selected = 0;
     for (int i = 1; i < 4; ++i) {
         if (Choices[i].width == width)
@@ -73,6 +79,6 @@ void TFrmSetFrm::btnSaveClick()
 {
     for (int i = 0; i < 4; ++i) {
         if (m_choices[i]->isChecked())
-            m_apply(Choices[i].width, Choices[i].height);
+            emit sizeChosen(Choices[i].width, Choices[i].height);
     }
 }

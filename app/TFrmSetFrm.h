@@ -1,9 +1,8 @@
-// The window-size dialog: four fixed sizes; "确  定" applies the chosen one to the main
+// The window-size dialog: four fixed sizes; "确  定" emits the chosen one for the main
 // window and leaves the dialog open. Shown without blocking the main window.
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QRadioButton;
 
@@ -11,9 +10,11 @@ class TFrmSetFrm : public QDialog
 {
     Q_OBJECT
   public:
-    // currentWidth gives the main window's normal width; apply receives the chosen size.
-    TFrmSetFrm(std::function<int()> currentWidth, std::function<void(int width, int height)> apply,
-               QWidget *parent = nullptr);
+    explicit TFrmSetFrm(QWidget *parent = nullptr);
+
+    // Shows the dialog with the choice of this width checked (the first when none has it)
+    // and brings it to the front.
+    void showFor(int currentWidth);
 
     struct Choice
     {
@@ -25,6 +26,9 @@ class TFrmSetFrm : public QDialog
 
     QRadioButton *choice(int index) const { return m_choices[index]; }
 
+  signals:
+    void sizeChosen(int width, int height);
+
   protected:
     void showEvent(QShowEvent *event) override;
 
@@ -32,7 +36,6 @@ class TFrmSetFrm : public QDialog
     void FormShow();
     void btnSaveClick();
 
-    std::function<int()> m_currentWidth;
-    std::function<void(int, int)> m_apply;
+    int m_currentWidth = 0;
     QRadioButton *m_choices[4] = {};
 };

@@ -116,13 +116,11 @@ void TMainForm::FormCreate()
     m_panelCanlender->setObjectName(QStringLiteral("PanelCanlender"));
     m_pgcMain = new QStackedWidget(m_panelCanlender);
     m_pgcMain->setObjectName(QStringLiteral("pgcMain"));
-    m_deskPage = new DeskPage(
-        m_database, [this] { return m_navigator->dateTime(); }, m_pgcMain);
+    m_deskPage = new DeskPage(m_database, m_pgcMain);
     m_pages[DeskPageIndex] = m_deskPage;
-    const auto navigatorDate = [this] { return m_navigator->dateTime(); };
-    m_yearPage = new YearNotesPage(m_database, navigatorDate, m_pgcMain);
-    m_generalPage = new GeneralNotesPage(m_database, navigatorDate, m_pgcMain);
-    m_calendarPage = new CalendarNotesPage(m_database, navigatorDate, m_pgcMain);
+    m_yearPage = new YearNotesPage(m_database, m_pgcMain);
+    m_generalPage = new GeneralNotesPage(m_database, m_pgcMain);
+    m_calendarPage = new CalendarNotesPage(m_database, m_pgcMain);
     m_pages[YearPageIndex] = m_yearPage;
     m_pages[GeneralPageIndex] = m_generalPage;
     m_pages[CalendarPageIndex] = m_calendarPage;
@@ -161,8 +159,8 @@ void TMainForm::FormCreate()
             connect(m_restoreButton, &QPushButton::clicked, this, &TMainForm::restoreFromBackup);
         }
     }
-    m_sizeDialog = new TFrmSetFrm([this] { return m_FFormWidth; },
-                                  [this](int width, int height) { ApplyWindowSize(width, height); }, this);
+    m_sizeDialog = new TFrmSetFrm(this);
+    connect(m_sizeDialog, &TFrmSetFrm::sizeChosen, this, &TMainForm::ApplyWindowSize);
 
     // Steps of the window's creation, in order.
     m_deskPage->setFTaiLiReady(false);
@@ -354,6 +352,8 @@ void TMainForm::buildHeader()
     m_navigator->setColorTitleMonth(QColor(0, 0, 255));
     m_navigator->setBackGround(
         frame::navigatorBackground(QSize(TChnCalendar::DefaultWidth, TChnCalendar::DefaultHeight)));
+    // The pages learn the new date first, then the shown one loads its notes.
+    connect(m_navigator, &TChnCalendar::OnChange, this, &TMainForm::shareNavigatorDate);
     connect(m_navigator, &TChnCalendar::OnChange, this, &TMainForm::ChnCalendar1Change);
 }
 
@@ -423,10 +423,7 @@ void TMainForm::buildMenu()
         });
         return item;
     };
-    add("N_SetFrmSize", "设置界面大小", [this] {
-        m_sizeDialog->show();
-        m_sizeDialog->raise();
-    });
+    add("N_SetFrmSize", "设置界面大小", [this] { m_sizeDialog->showFor(m_FFormWidth); });
     add("N_PicSel", "选择桌面壁纸", [this] { m_wallpaper->N_PicSelClick(); });
     add("N_SetDeskTopBG", "设为桌面背景", [this] { setDesktopWallpaper(); });
     m_popSysset->addSeparator()->setObjectName(QStringLiteral("N10"));
@@ -527,8 +524,15 @@ QPoint TMainForm::startPosition() const
                                      screen::screenRects());
 }
 
+void TMainForm::shareNavigatorDate()
+{
+    for (NotePage *page : m_pages)
+        page->setDate(m_navigator->dateTime());
+}
+
 void TMainForm::FormShow()
 {
+    shareNavigatorDate();
     move(startPosition());
     layoutFrame();
     m_deskPage->grid()->setDisplayDate(m_navigator->dateTime());

@@ -93,6 +93,8 @@ class TMainForm : public QWidget
   private:
     void FormCreate();
     void FormShow();
+    // Gives every page the navigator's date.
+    void shareNavigatorDate();
     // Where the window opens: the stored place, moved back onto a screen if need be.
     QPoint startPosition() const;
     void readFormSettings();

@@ -14,7 +14,7 @@ constexpr int LastNarrowLine = 15;
 
 } // namespace
 
-CalendarNotesPage::CalendarNotesPage(TDM &database, std::function<QDate()>, QWidget *parent)
+CalendarNotesPage::CalendarNotesPage(TDM &database, QWidget *parent)
     : LineNotesPage(database, LineSheetDocument::Sheet::Calendar,
                     {QStringLiteral("tsRili"), QStringLiteral("pnlRili"), QStringLiteral("drwgrd1"),
                      QStringLiteral("pnlSplit"), QStringLiteral("edtr"), QStringLiteral("日历")},

@@ -17,9 +17,7 @@ class CalendarNotesPage : public LineNotesPage
 {
     Q_OBJECT
   public:
-    // navigatorDate is accepted like the other pages' and not used: the notes do not
-    // depend on a date.
-    CalendarNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent = nullptr);
+    explicit CalendarNotesPage(TDM &database, QWidget *parent = nullptr);
 
     // Field N of the page (edtr1..edtr42).
     LineNoteEdit *edtr(int number) const { return field(number); }

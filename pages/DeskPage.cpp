@@ -38,9 +38,9 @@ void styleEditor(RichNoteEdit *editor, const QColor &background)
 }
 } // namespace
 
-DeskPage::DeskPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent)
-    : NotePage(parent), m_navigatorDate(std::move(navigatorDate)),
-      m_month(new DeskMonthDocument(database, this)), m_plan(new DayPlanDocument(database, this))
+DeskPage::DeskPage(TDM &database, QWidget *parent)
+    : NotePage(parent), m_month(new DeskMonthDocument(database, this)),
+      m_plan(new DayPlanDocument(database, this))
 {
     setObjectName(QStringLiteral("tsTaiLi"));
     reportDocumentProblems(*m_month, this, QStringLiteral("桌面月历"));
@@ -150,6 +150,7 @@ bool DeskPage::showMonth(const QDate &date)
 {
     if (!settlePendingSave())
         return false;
+    setDate(date);
     m_grid->setDisplayDate(date);
     return LoadTaiLiNotes();
 }
@@ -158,7 +159,7 @@ bool DeskPage::LoadTaiLiNotes()
 {
     if (!settlePendingSave())
         return false;
-    const QDate month = m_navigatorDate();
+    const QDate month = date();
     // A month that cannot be read is not followed by a read of its day: one
     // failure, one message.
     if (m_month->load(TDM::monthKey(month.year(), month.month())))

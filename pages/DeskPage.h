@@ -27,8 +27,7 @@ class DeskPage : public NotePage
     static constexpr int CellCount = 42;
     static constexpr int DayEditorMaxLength = 64;
 
-    // navigatorDate gives the date navigator's current date, which names the month.
-    DeskPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent = nullptr);
+    explicit DeskPage(TDM &database, QWidget *parent = nullptr);
     ~DeskPage() override;
 
     MonthGridView *grid() const { return m_grid; }
@@ -104,7 +103,6 @@ class DeskPage : public NotePage
     QString currentDayKey() const;
     void applyFormat(const std::function<void(RichNoteEdit *, int start, int length)> &apply, bool onDayPlan);
 
-    std::function<QDate()> m_navigatorDate;
     DeskMonthDocument *m_month = nullptr;
     DayPlanDocument *m_plan = nullptr;
     bool m_ready = false;

@@ -4,12 +4,11 @@
 #include "pages/RuledSheet.h"
 #include "store/TDM.h"
 
-GeneralNotesPage::GeneralNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent)
+GeneralNotesPage::GeneralNotesPage(TDM &database, QWidget *parent)
     : LineNotesPage(database, LineSheetDocument::Sheet::General,
                     {QStringLiteral("tsJiShi"), QStringLiteral("pnlJishi"), QStringLiteral("DrawGrid1"),
                      QStringLiteral("pnlHide"), QStringLiteral("Edit"), QStringLiteral("一般记事")},
-                    parent),
-      m_navigatorDate(std::move(navigatorDate))
+                    parent)
 {
     for (int number = 1; number <= FieldCount; ++number)
         field(number)->setByteLimit(LineByteLimit);
@@ -58,8 +57,7 @@ void GeneralNotesPage::LayoutJishiPage()
 
 bool GeneralNotesPage::LoadJishiNotes()
 {
-    const QDate date = m_navigatorDate();
-    return loadUnder(TDM::monthKey(date.year(), date.month()));
+    return loadUnder(TDM::monthKey(date().year(), date().month()));
 }
 
 void GeneralNotesPage::SaveJishiNotes()

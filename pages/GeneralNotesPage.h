@@ -17,8 +17,7 @@ class GeneralNotesPage : public LineNotesPage
     // The most GB18030 bytes a line takes by typing or pasting (100 Chinese characters).
     static constexpr int LineByteLimit = 200;
 
-    // navigatorDate gives the date navigator's current date, which names the month.
-    GeneralNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent = nullptr);
+    explicit GeneralNotesPage(TDM &database, QWidget *parent = nullptr);
 
     // Field N of the page (Edit1..Edit42).
     LineNoteEdit *Edit(int number) const { return field(number); }
@@ -47,6 +46,4 @@ class GeneralNotesPage : public LineNotesPage
 
   private:
     void placeFields();
-
-    std::function<QDate()> m_navigatorDate;
 };

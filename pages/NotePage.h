@@ -12,6 +12,11 @@ class NotePage : public QWidget
   public:
     using QWidget::QWidget;
 
+    // The date the navigator shows, given by the frame whenever it changes; a page's
+    // notes are those of this date's month or year. Nothing is loaded here.
+    void setDate(QDate date) { m_date = date; }
+    QDate date() const { return m_date; }
+
     // Lays the fields out for the page's current size.
     virtual void layoutPage() = 0;
     // Loads the notes of the navigator's date. False when nothing was loaded: a
@@ -24,4 +29,7 @@ class NotePage : public QWidget
     virtual QWidget *firstField() const = 0;
     // The colour command (img4) for this page.
     virtual void colourCommand() = 0;
+
+  private:
+    QDate m_date;
 };

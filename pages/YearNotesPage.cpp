@@ -60,9 +60,8 @@ QFont noteFont()
 
 } // namespace
 
-YearNotesPage::YearNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent)
-    : NotePage(parent), m_navigatorDate(std::move(navigatorDate)),
-      m_document(new YearNotesDocument(database, this))
+YearNotesPage::YearNotesPage(TDM &database, QWidget *parent)
+    : NotePage(parent), m_document(new YearNotesDocument(database, this))
 {
     setObjectName(QStringLiteral("tsYearjishi"));
     reportDocumentProblems(*m_document, this, QStringLiteral("年度记事"));
@@ -203,7 +202,7 @@ bool YearNotesPage::LoadYearNotes()
     if (!settlePendingSave())
         return false;
     m_ready = false;
-    const bool loaded = m_document->loadYear(m_navigatorDate().year());
+    const bool loaded = m_document->loadYear(date().year());
     m_filling = true;
     for (int index = 0; index < MonthCount; ++index)
         m_fields[size_t(index)]->loadRtf(m_document->note(index));

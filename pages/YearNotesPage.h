@@ -26,8 +26,7 @@ class YearNotesPage : public NotePage
     // redt1..redt12 have the tab orders 6..17; the font boxes find a field by it.
     static constexpr int FirstTabOrder = 6;
 
-    // navigatorDate gives the date navigator's current date, which names the year.
-    YearNotesPage(TDM &database, std::function<QDate()> navigatorDate, QWidget *parent = nullptr);
+    explicit YearNotesPage(TDM &database, QWidget *parent = nullptr);
     ~YearNotesPage() override;
 
     // The note of month N (1..12).
@@ -87,7 +86,6 @@ class YearNotesPage : public NotePage
     void setEditable(bool editable);
     RichNoteEdit *fieldOfLastSelection() const;
 
-    std::function<QDate()> m_navigatorDate;
     YearNotesDocument *m_document = nullptr;
     bool m_ready = false;
     bool m_filling = false;

@@ -59,9 +59,7 @@ class TypingSetUp
   public:
     static constexpr int TypedCell = 18;
 
-    TypingSetUp()
-        : m_database(benchFolder().filePath(QStringLiteral("CalendarD.db"))),
-          m_page(m_database, [this] { return m_shown; })
+    TypingSetUp() : m_database(benchFolder().filePath(QStringLiteral("CalendarD.db"))), m_page(m_database)
     {
         if (!m_database.isOpen())
             return;

@@ -16,7 +16,7 @@ class CalendarNotesPageTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        page = std::make_unique<CalendarNotesPage>(*store.database, [this] { return navigatorDate; });
+        page = std::make_unique<CalendarNotesPage>(*store.database);
         showActive(page.get());
         page->LayoutRiliPage();
         page->LoadRiliNotes();

@@ -30,7 +30,7 @@ class DeskPageTest : public ::testing::Test
         });
         database = std::make_unique<TDM>(directory.filePath("CalendarD.db"));
         ASSERT_TRUE(database->isOpen());
-        page = std::make_unique<DeskPage>(*database, [this] { return navigatorDate; });
+        page = std::make_unique<DeskPage>(*database);
         page->resize(790, 564);
         page->show();
         page->memday()->show();

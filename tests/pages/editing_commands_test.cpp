@@ -41,12 +41,13 @@ class EditingCommandsTest : public ::testing::Test
         cross->setGeometry(24, 0, 23, 24);
         stack = new QStackedWidget(&window);
         stack->setGeometry(0, 30, 790, 564);
-        const auto date = [this] { return navigatorDate; };
-        desk = new DeskPage(*store.database, date);
-        year = new YearNotesPage(*store.database, date);
-        general = new GeneralNotesPage(*store.database, date);
-        for (NotePage *page : std::initializer_list<NotePage *>{desk, year, general})
+        desk = new DeskPage(*store.database);
+        year = new YearNotesPage(*store.database);
+        general = new GeneralNotesPage(*store.database);
+        for (NotePage *page : std::initializer_list<NotePage *>{desk, year, general}) {
             stack->addWidget(page);
+            page->setDate(navigatorDate);
+        }
         memo = new MemoPanel(*store.database, &window);
         memo->setGeometry(800, 30, 200, 336);
         desk->memday()->setParent(&window);

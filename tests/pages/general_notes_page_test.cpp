@@ -16,7 +16,8 @@ class GeneralNotesPageTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        page = std::make_unique<GeneralNotesPage>(*store.database, [this] { return navigatorDate; });
+        page = std::make_unique<GeneralNotesPage>(*store.database);
+        page->setDate(navigatorDate);
         showActive(page.get());
         page->LayoutJishiPage();
     }
@@ -26,6 +27,7 @@ class GeneralNotesPageTest : public ::testing::Test
     void showMonth(const QDate &date)
     {
         navigatorDate = date;
+        page->setDate(date);
         page->LoadJishiNotes();
     }
 

@@ -69,7 +69,8 @@ void typeInto(QWidget *field, QWidget *clickTarget, const QString &text)
 
 TEST_F(NoteExportTest, TheDeskPageOfAMonthStartingWithMayCellsMatchesTheExpectedFile)
 {
-    DeskPage page(*store.database, [this] { return navigatorDate; });
+    DeskPage page(*store.database);
+    page.setDate(navigatorDate);
     showActive(&page);
     page.LayoutTaiLiPage();
     ASSERT_TRUE(page.showMonth(navigatorDate));
@@ -91,7 +92,8 @@ TEST_F(NoteExportTest, TheDeskPageOfAMonthStartingWithMayCellsMatchesTheExpected
 TEST_F(NoteExportTest, TheYearPageWithItsDecemberLabelMatchesTheExpectedFile)
 {
     navigatorDate = QDate(2012, 2, 29);
-    YearNotesPage page(*store.database, [this] { return navigatorDate; });
+    YearNotesPage page(*store.database);
+    page.setDate(navigatorDate);
     showActive(&page);
     ASSERT_TRUE(page.LoadYearNotes());
     typeInto(page.redt(1), page.redt(1)->viewport(), "元旦 travel");
@@ -109,7 +111,8 @@ TEST_F(NoteExportTest, TheYearPageWithItsDecemberLabelMatchesTheExpectedFile)
 
 TEST_F(NoteExportTest, TheGeneralPageGivesExactlyFortyThreeLinesUnderTheOfferedName)
 {
-    GeneralNotesPage page(*store.database, [this] { return navigatorDate; });
+    GeneralNotesPage page(*store.database);
+    page.setDate(navigatorDate);
     showActive(&page);
     page.LayoutJishiPage();
     typeInto(page.Edit(1), page.Edit(1), "  第一行  ");
@@ -143,7 +146,8 @@ TEST_F(NoteExportTest, TxtIsAddedOnlyWhenTheNameDoesNotEndInItInAnyCase)
 
 TEST_F(NoteExportTest, APickedTxtFileIsWrittenUnderItsOwnName)
 {
-    GeneralNotesPage page(*store.database, [this] { return navigatorDate; });
+    GeneralNotesPage page(*store.database);
+    page.setDate(navigatorDate);
     page.LayoutJishiPage();
     answerDialogWith("a.TXT");
     exportPage(&page);
@@ -152,7 +156,8 @@ TEST_F(NoteExportTest, APickedTxtFileIsWrittenUnderItsOwnName)
 
 TEST_F(NoteExportTest, CancellingWritesNothingAndAnAddedExtensionAsksBeforeReplacing)
 {
-    GeneralNotesPage page(*store.database, [this] { return navigatorDate; });
+    GeneralNotesPage page(*store.database);
+    page.setDate(navigatorDate);
     page.LayoutJishiPage();
     answerDialogWith(QString());
     EXPECT_EQ(exportPage(&page), QString());
@@ -176,7 +181,8 @@ TEST_F(NoteExportTest, CancellingWritesNothingAndAnAddedExtensionAsksBeforeRepla
 
 TEST_F(NoteExportTest, AFileThatCannotBeWrittenIsReported)
 {
-    GeneralNotesPage page(*store.database, [this] { return navigatorDate; });
+    GeneralNotesPage page(*store.database);
+    page.setDate(navigatorDate);
     page.LayoutJishiPage();
     answerDialogWith("missing folder/notes");
     EXPECT_EQ(exportPage(&page), QString());
@@ -207,7 +213,8 @@ TEST(TrimControls, RemovesSpacesAndControlCharactersAtBothEndsOnly)
 TEST_F(NoteExportTest, TheCalendarPageSaysWhyNothingIsExported)
 {
     answerDialogWith(QStringLiteral("calendar.txt"));
-    CalendarNotesPage page(*store.database, [this] { return navigatorDate; });
+    CalendarNotesPage page(*store.database);
+    page.setDate(navigatorDate);
     EXPECT_TRUE(exportPage(&page).isEmpty());
     EXPECT_TRUE(offeredNames.isEmpty());
     EXPECT_TRUE(filesInFolder().isEmpty());
@@ -222,7 +229,8 @@ TEST_F(NoteExportTest, ALinkAtTheNameIsAskedAboutAndNeverWrittenThrough)
     const QString target = QDir(store.folder()).filePath(QStringLiteral("elsewhere.txt"));
     ASSERT_TRUE(QFile::link(target, QDir(store.folder()).filePath(QStringLiteral("notes.txt"))));
     answerDialogWith(QStringLiteral("notes.txt"));
-    GeneralNotesPage page(*store.database, [this] { return navigatorDate; });
+    GeneralNotesPage page(*store.database);
+    page.setDate(navigatorDate);
     page.LoadJishiNotes();
     store.answer = QMessageBox::No;
     EXPECT_TRUE(exportPage(&page).isEmpty());

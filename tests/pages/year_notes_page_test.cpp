@@ -18,7 +18,8 @@ class YearNotesPageTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        page = std::make_unique<YearNotesPage>(*store.database, [this] { return navigatorDate; });
+        page = std::make_unique<YearNotesPage>(*store.database);
+        page->setDate(navigatorDate);
         showActive(page.get());
         page->LayoutYearPage();
         ASSERT_TRUE(page->LoadYearNotes());
@@ -29,6 +30,7 @@ class YearNotesPageTest : public ::testing::Test
     void showYear(int year)
     {
         navigatorDate = QDate(year, 3, 1);
+        page->setDate(navigatorDate);
         page->LoadYearNotes();
     }
 
@@ -94,7 +96,7 @@ TEST_F(YearNotesPageTest, EveryEditRewritesAllTwelveMonthsAndAnotherDayOfTheYear
     QTest::keyClicks(page->redt(1), "jan");
     clickInto(page->redt(12)->viewport());
     QTest::keyClicks(page->redt(12), "dec");
-    navigatorDate = QDate(2012, 11, 30);
+    page->setDate(QDate(2012, 11, 30));
     ASSERT_TRUE(page->LoadYearNotes());
     EXPECT_EQ(page->redt(1)->toPlainText(), "jan");
     EXPECT_EQ(page->redt(12)->toPlainText(), "dec");

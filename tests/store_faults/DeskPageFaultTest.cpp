@@ -29,7 +29,7 @@ class DeskPageFaults : public ::testing::Test
         });
         database = std::make_unique<TDM>(file());
         ASSERT_TRUE(database->isOpen());
-        page = std::make_unique<DeskPage>(*database, [this] { return navigatorDate; });
+        page = std::make_unique<DeskPage>(*database);
         page->resize(790, 564);
         page->show();
         page->memday()->show();
@@ -53,8 +53,10 @@ class DeskPageFaults : public ::testing::Test
         navigatorDate = date;
         page->LayoutTaiLiPage();
         const bool shown = page->showMonth(date);
-        if (!shown)
+        if (!shown) {
             navigatorDate = previous;
+            page->setDate(previous);
+        }
         return shown;
     }
 
