@@ -43,11 +43,16 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsSet("QELVIO_MESSAGES_TO_STDOUT")) {
         // For the tests that start the real program: each box is printed and answered
         // with its first button instead of waiting for a user.
-        qelvio::setMessageHandler([](const qelvio::Message &message) {
-            std::printf("message: %s\n", qPrintable(message.text));
-            std::fflush(stdout);
-            return message.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-        });
+        static struct : qelvio::Dialogs
+        {
+            QMessageBox::StandardButton message(QWidget *, const qelvio::Message &message) override
+            {
+                std::printf("message: %s\n", qPrintable(message.text));
+                std::fflush(stdout);
+                return message.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+            }
+        } printed;
+        qelvio::setDialogs(&printed);
     }
     if (outcome == SingleInstance::Outcome::NoOtherCopy)
         outcome = instance.claim();

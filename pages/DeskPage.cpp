@@ -2,12 +2,12 @@
 
 #include "notes/DayPlanDocument.h"
 #include "notes/DeskMonthDocument.h"
-#include "pages/ColourChooser.h"
 #include "pages/DocumentReports.h"
 #include "pages/MonthGridView.h"
 #include "pages/richtext/RichNoteEdit.h"
 #include "store/TDM.h"
 
+#include "widgets/Dialogs.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -349,7 +349,7 @@ void DeskPage::img4Click()
     for (RichNoteEdit *editor : {focusedDayEditor(), plan}) {
         if (!editor || editor->isReadOnly())
             continue;
-        const QColor colour = chooseColour(window(), editor->textColor());
+        const QColor colour = qelvio::dialogs().colour(window(), editor->textColor());
         if (!colour.isValid())
             continue;
         const QTextCursor cursor = editor->textCursor();

@@ -1,10 +1,10 @@
 #include "pages/LineNotesPage.h"
 
-#include "pages/ColourChooser.h"
 #include "pages/DocumentReports.h"
 #include "pages/LineNoteEdit.h"
 #include "pages/RuledSheet.h"
 
+#include "widgets/Dialogs.h"
 #include <QEvent>
 
 namespace {
@@ -147,7 +147,7 @@ void LineNotesPage::colourCommand()
     LineNoteEdit *field = focusedField();
     if (!field || field->text().isEmpty() || field->isReadOnly())
         return;
-    const QColor colour = chooseColour(window(), LineNoteEdit::colourOf(field->colourValue()));
+    const QColor colour = qelvio::dialogs().colour(window(), LineNoteEdit::colourOf(field->colourValue()));
     if (!colour.isValid())
         return;
     field->setColourValue(LineNoteEdit::valueOf(colour));

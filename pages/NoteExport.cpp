@@ -9,8 +9,8 @@
 #include "support/TextFile.h"
 #include "widgets/MessageBox.h"
 
+#include "widgets/Dialogs.h"
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -38,12 +38,6 @@ void addField(QStringList &lines, const QString &label, const QString &text)
         lines << parts.at(index);
 }
 
-ExportFileChooser &chooserOverride()
-{
-    static ExportFileChooser instance;
-    return instance;
-}
-
 QString &lastExportFolder()
 {
     static QString folder;
@@ -52,25 +46,14 @@ QString &lastExportFolder()
 
 QString askFileName(QWidget *parent, const QString &offeredName)
 {
-    if (chooserOverride())
-        return chooserOverride()(offeredName);
     QString folder = lastExportFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    QFileDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("svdNoteToTxt"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // Text files whatever the case of their extension, as the filter "*.Txt" means.
-    dialog.setNameFilter(QStringLiteral("*.Txt (*.txt *.Txt *.TXT)"));
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setDirectory(folder);
-    dialog.selectFile(offeredName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString chosen = dialogs().exportFile(parent, folder, offeredName);
+    if (chosen.isEmpty())
         return {};
-    const QString chosen = dialog.selectedFiles().constFirst();
     lastExportFolder() = QFileInfo(chosen).absolutePath();
     return chosen;
 }
@@ -176,11 +159,6 @@ QString ExportNotesToText(QWidget *parent, const NotePage *shownPage, const QDat
         return {};
     }
     return fileName;
-}
-
-void setExportFileChooserOverride(ExportFileChooser chooser)
-{
-    chooserOverride() = std::move(chooser);
 }
 
 } // namespace qelvio

@@ -51,9 +51,4 @@ bool exportPage(const QString &fileName, const QStringList &lines, QString *erro
 // can be exported. Returns the file written, or an empty string.
 QString ExportNotesToText(QWidget *parent, const NotePage *shownPage, const QDate &navigatorDate);
 
-// Tests answer the save dialog with a function that gets the offered name and returns
-// the chosen one (empty for cancel). An empty function restores the dialog.
-using ExportFileChooser = std::function<QString(const QString &offeredName)>;
-void setExportFileChooserOverride(ExportFileChooser chooser);
-
 } // namespace qelvio

@@ -1,11 +1,11 @@
 #include "pages/YearNotesPage.h"
 
 #include "notes/YearNotesDocument.h"
-#include "pages/ColourChooser.h"
 #include "pages/DocumentReports.h"
 #include "pages/richtext/RichNoteEdit.h"
 #include "store/TDM.h"
 
+#include "widgets/Dialogs.h"
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -275,7 +275,7 @@ void YearNotesPage::img4Click()
     RichNoteEdit *field = focusedField();
     if (!field || field->isReadOnly())
         return;
-    const QColor colour = chooseColour(window(), field->textColor());
+    const QColor colour = qelvio::dialogs().colour(window(), field->textColor());
     if (!colour.isValid())
         return;
     field->applyColor(field->selectionStart(), field->selectionLength(), colour);

@@ -6,7 +6,7 @@
 #include "widgets/MessageBox.h"
 #include "widgets/PaintedPicture.h"
 
-#include <QFileDialog>
+#include "widgets/Dialogs.h"
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -100,11 +100,6 @@ TPicSelFrm::TPicSelFrm(QString pictureFolder, QString listFile, QWidget *parent)
     connect(m_btnRemove, &QPushButton::clicked, this, &TPicSelFrm::btnRemoveClick);
     connect(m_btnAdd, &QPushButton::clicked, this, &TPicSelFrm::btnAddClick);
     connect(m_btnOk, &QPushButton::clicked, this, &TPicSelFrm::btnOkClick);
-
-    chooseFile = [](QWidget *owner) {
-        return QFileDialog::getOpenFileName(owner, QStringLiteral("添加背景图片"), QString(), pictureFilter(),
-                                            nullptr, QFileDialog::HideNameFilterDetails);
-    };
 }
 
 QString TPicSelFrm::pictureFilter()
@@ -173,7 +168,7 @@ bool TPicSelFrm::SavePicList()
 
 void TPicSelFrm::btnAddClick()
 {
-    const QString chosen = chooseFile ? chooseFile(this) : QString();
+    const QString chosen = qelvio::dialogs().pictureFile(this, pictureFilter());
     if (chosen.isEmpty())
         return;
     const PictureImport added = ImportPicture(chosen, m_pictureFolder);

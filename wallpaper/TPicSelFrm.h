@@ -38,9 +38,6 @@ class TPicSelFrm : public QDialog
     void btnAddClick();
     void btnRemoveClick();
     void btnOkClick();
-
-    // The open-file dialog opgPic; tests replace it. Gives the chosen file or an empty string.
-    std::function<QString(QWidget *parent)> chooseFile;
     // The filter of the open-file dialog.
     static QString pictureFilter();
 

@@ -1,25 +1,10 @@
 #include "widgets/MessageBox.h"
 
 namespace qelvio {
-namespace {
-MessageHandler &handler()
-{
-    static MessageHandler instance;
-    return instance;
-}
-} // namespace
-
-void setMessageHandler(MessageHandler newHandler)
-{
-    handler() = std::move(newHandler);
-}
 
 QMessageBox::StandardButton showMessage(QWidget *parent, const Message &message)
 {
-    if (handler())
-        return handler()(message);
-    QMessageBox box(message.icon, message.caption, message.text, message.buttons, parent);
-    return QMessageBox::StandardButton(box.exec());
+    return dialogs().message(parent, message);
 }
 
 void showInformation(QWidget *parent, const QString &text, const QString &caption)

@@ -1,10 +1,11 @@
 // Every message the program shows to the user goes through here, so the caption rules
-// live in one place and tests can catch messages instead of blocking on a modal box.
+// live in one place; the box itself is one of the program's Dialogs, which tests replace.
 #pragma once
+
+#include "widgets/Dialogs.h"
 
 #include <QMessageBox>
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -12,14 +13,6 @@ namespace qelvio {
 
 // The application title: taskbar entry and default caption of message boxes.
 inline const QString ApplicationTitle = QStringLiteral("Qelvio QELVIO");
-
-struct Message
-{
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::Information;
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-};
 
 // Shows the message modally and returns the button pressed. Esc and the window
 // manager's close count as the box's escape button.
@@ -29,10 +22,5 @@ QMessageBox::StandardButton showMessage(QWidget *parent, const Message &message)
 void showInformation(QWidget *parent, const QString &text, const QString &caption = ApplicationTitle);
 void showError(QWidget *parent, const QString &text, const QString &caption = ApplicationTitle);
 bool askYesNo(QWidget *parent, const QString &text, const QString &caption = ApplicationTitle);
-
-// Tests install a handler that receives each message instead of a box and answers
-// with a button. Pass an empty function to go back to real boxes.
-using MessageHandler = std::function<QMessageBox::StandardButton(const Message &)>;
-void setMessageHandler(MessageHandler handler);
 
 } // namespace qelvio

@@ -12,6 +12,7 @@
 #include "store/TDM.h"
 #include "support/DataFolder.h"
 #include "support/TextFile.h"
+#include "tests/helpers/TestDialogs.h"
 #include "tests/helpers/TestFiles.h"
 #include "wallpaper/WallpaperCommands.h"
 #include "widgets/MessageBox.h"
@@ -69,10 +70,10 @@ class BadInputTest : public ::testing::Test
     void SetUp() override
     {
         screen::setOverride(QSize(1366, 768));
-        qelvio::setMessageHandler([this](const qelvio::Message &message) {
+        testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
             messages.append(message.text);
             return QMessageBox::No;
-        });
+        };
         QString error;
         ASSERT_TRUE(startup::prepareDataFolder(folder, &error)) << error.toStdString();
         database = std::make_unique<TDM>(folder.databaseFile());
@@ -82,7 +83,7 @@ class BadInputTest : public ::testing::Test
     void TearDown() override
     {
         screen::setOverride(std::nullopt);
-        qelvio::setMessageHandler({});
+        testdialogs::answers().onMessage = {};
     }
 
     // The main window built and shown over whatever the files hold.
@@ -246,10 +247,10 @@ TEST_F(BadInputTest, ARefusedDatabaseOffersTheNewestCopyAndRestoresIt)
         << banner->text().toStdString();
     EXPECT_FALSE(banner->text().contains(QStringLiteral("malformed"))) << banner->text().toStdString();
 
-    qelvio::setMessageHandler([this](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
         messages.append(message.text);
         return QMessageBox::Yes;
-    });
+    };
     QTest::mouseClick(restore, Qt::LeftButton);
     const QStringList aside = QDir(folder.db3()).entryList({QStringLiteral("damaged-*")}, QDir::Dirs);
     ASSERT_EQ(aside.size(), 1);
@@ -286,10 +287,10 @@ TEST_F(BadInputTest, DamageFoundByTheDailyCheckOffersTheNewestCopy)
     ASSERT_TRUE(database->isOpen()) << database->openError().toStdString();
     auto form = openWindow();
 
-    qelvio::setMessageHandler([this](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
         messages.append(message.text);
         return QMessageBox::Yes;
-    });
+    };
     {
         DailyCare care(folder.databaseFile(), backups);
         QObject::connect(&care, &DailyCare::finished, form.get(), [&form](const BackupResult &result) {

@@ -15,6 +15,7 @@
 #include "store/TDM.h"
 #include "support/DataFolder.h"
 #include "support/TextFile.h"
+#include "tests/helpers/TestDialogs.h"
 #include "widgets/MessageBox.h"
 
 #include <QAction>
@@ -38,10 +39,10 @@ class MainFormTest : public ::testing::Test
     void SetUp() override
     {
         screen::setOverride(QSize(1366, 768));
-        qelvio::setMessageHandler([this](const qelvio::Message &message) {
+        testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
             messages.append(message.text);
             return QMessageBox::Yes;
-        });
+        };
         QString error;
         ASSERT_TRUE(startup::prepareDataFolder(folder, &error)) << error.toStdString();
         database = std::make_unique<TDM>(folder.databaseFile());
@@ -52,7 +53,7 @@ class MainFormTest : public ::testing::Test
     {
         form.reset();
         screen::setOverride(std::nullopt);
-        qelvio::setMessageHandler({});
+        testdialogs::answers().onMessage = {};
     }
 
     void writeForm(const QStringList &lines)
@@ -237,7 +238,7 @@ TEST_F(MainFormTest, ExportAndTheFullWidthToggleGiveTheFocusBack)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     const QString exported = directory.filePath(QStringLiteral("export.txt"));
-    qelvio::setExportFileChooserOverride([&](const QString &) { return exported; });
+    testdialogs::answers().onExportFile = [&](const QString &) { return exported; };
 
     form->btnYibanClick();
     auto *line6 = form->findChild<LineNoteEdit *>(QStringLiteral("Edit6"));
@@ -246,7 +247,7 @@ TEST_F(MainFormTest, ExportAndTheFullWidthToggleGiveTheFocusBack)
     QTest::keyClicks(line6, "abc");
     line6->setCursorPosition(1);
     form->findChild<QAction *>(QStringLiteral("N_NoteToTxt"))->trigger();
-    qelvio::setExportFileChooserOverride({});
+    testdialogs::answers().onExportFile = {};
     EXPECT_TRUE(QFile::exists(exported));
     QTest::keyClicks(QApplication::focusWidget(), "X");
     EXPECT_EQ(line6->text(), QStringLiteral("aXbc"));

@@ -4,6 +4,7 @@
 #include "store/Backup.h"
 #include "store/TDM.h"
 #include "support/TextFile.h"
+#include "tests/helpers/TestDialogs.h"
 #include "widgets/MessageBox.h"
 
 #include <QDir>
@@ -125,10 +126,10 @@ TEST(StartUp, AMissingDatabaseIsRestoredFromTheNewestCopyOrMadeAnew)
     }
     QStringList asked;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
-    qelvio::setMessageHandler([&](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [&](const qelvio::Message &message) {
         asked << message.text;
         return answer;
-    });
+    };
 
     QFile::remove(folder.databaseFile());
     ASSERT_TRUE(startup::ensureDatabase(folder, &error)) << error.toStdString();
@@ -153,5 +154,5 @@ TEST(StartUp, AMissingDatabaseIsRestoredFromTheNewestCopyOrMadeAnew)
     ASSERT_TRUE(QFile::link(dir.filePath("nowhere.db"), folder.databaseFile()));
     ASSERT_TRUE(startup::ensureDatabase(folder, &error));
     EXPECT_TRUE(QFileInfo(folder.databaseFile()).isSymLink()) << "what stands there is left alone";
-    qelvio::setMessageHandler({});
+    testdialogs::answers().onMessage = {};
 }

@@ -1,4 +1,5 @@
 #include "tests/lock/LockTestSupport.h"
+#include "tests/helpers/TestDialogs.h"
 
 #include "support/TextFile.h"
 
@@ -62,10 +63,10 @@ void expectTextsFit(const QWidget *window)
 
 MessageCapture::MessageCapture()
 {
-    qelvio::setMessageHandler([this](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
         messages.push_back(message);
         return QMessageBox::Ok;
-    });
+    };
     activeLog = &logLines;
     m_previousLogHandler = qInstallMessageHandler(collectLogLine);
     passOn = m_previousLogHandler;
@@ -76,7 +77,7 @@ MessageCapture::~MessageCapture()
     qInstallMessageHandler(m_previousLogHandler);
     activeLog = nullptr;
     passOn = nullptr;
-    qelvio::setMessageHandler({});
+    testdialogs::answers().onMessage = {};
 }
 
 bool MessageCapture::nothingMentions(const QString &secret) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/TDM.h"
+#include "tests/helpers/TestDialogs.h"
 #include "widgets/MessageBox.h"
 
 #include <QApplication>
@@ -20,13 +21,13 @@ class PageDatabase
   public:
     PageDatabase()
     {
-        qelvio::setMessageHandler([this](const qelvio::Message &message) {
+        testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
             messages.append(message.text);
             return answer;
-        });
+        };
         database = std::make_unique<TDM>(file());
     }
-    ~PageDatabase() { qelvio::setMessageHandler({}); }
+    ~PageDatabase() { testdialogs::answers().onMessage = {}; }
 
     QString file() const { return directory.filePath(QStringLiteral("CalendarD.db")); }
     QString folder() const { return directory.path(); }

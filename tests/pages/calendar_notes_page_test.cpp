@@ -2,9 +2,9 @@
 // an emptied line turning black, and the large calendar lying between the lines.
 #include "control/ChnCalendarPicker.h"
 #include "pages/CalendarNotesPage.h"
-#include "pages/ColourChooser.h"
 #include "pages/LineNoteEdit.h"
 #include "pages/NoteExport.h"
+#include "tests/helpers/TestDialogs.h"
 #include "tests/pages/PageTestSupport.h"
 
 #include <QDir>
@@ -22,7 +22,7 @@ class CalendarNotesPageTest : public ::testing::Test
         page->LoadRiliNotes();
     }
 
-    void TearDown() override { setColourChooserOverride({}); }
+    void TearDown() override { testdialogs::answers().onColour = {}; }
 
     LineNotes stored() { return store.database->loadCalendarNotes(); }
 
@@ -56,7 +56,7 @@ TEST_F(CalendarNotesPageTest, TheNotesAreTheSameInEveryMonth)
 
 TEST_F(CalendarNotesPageTest, EmptyingAColouredLineStoresBlack)
 {
-    setColourChooserOverride([](const QColor &) { return QColor(0, 160, 0); });
+    testdialogs::answers().onColour = [](const QColor &) { return QColor(0, 160, 0); };
     clickInto(page->edtr(8));
     QTest::keyClicks(page->edtr(8), "ok");
     page->img4Click();
@@ -86,12 +86,12 @@ TEST_F(CalendarNotesPageTest, ExportShowsNoDialogAndWritesNoFile)
     clickInto(page->edtr(1));
     QTest::keyClicks(page->edtr(1), "note");
     bool asked = false;
-    qelvio::setExportFileChooserOverride([&](const QString &offered) {
+    testdialogs::answers().onExportFile = [&](const QString &offered) {
         asked = true;
         return QDir(store.folder()).filePath(offered);
-    });
+    };
     EXPECT_EQ(qelvio::ExportNotesToText(nullptr, page.get(), navigatorDate), QString());
-    qelvio::setExportFileChooserOverride({});
+    testdialogs::answers().onExportFile = {};
     EXPECT_FALSE(asked);
     EXPECT_TRUE(QDir(store.folder()).entryList({"*.txt"}, QDir::Files).isEmpty());
 }

@@ -1,10 +1,10 @@
 // The desk page driven as a user drives it: clicks and key presses on the real
 // widgets, notes checked in a real database.
-#include "pages/ColourChooser.h"
 #include "pages/DeskPage.h"
 #include "pages/MonthGridView.h"
 #include "pages/richtext/RichNoteEdit.h"
 #include "store/TDM.h"
+#include "tests/helpers/TestDialogs.h"
 #include "tests/pages/PageTestSupport.h"
 #include "widgets/MessageBox.h"
 
@@ -24,10 +24,10 @@ class DeskPageTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        qelvio::setMessageHandler([this](const qelvio::Message &message) {
+        testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
             messages.append(message.text);
             return QMessageBox::Ok;
-        });
+        };
         database = std::make_unique<TDM>(directory.filePath("CalendarD.db"));
         ASSERT_TRUE(database->isOpen());
         page = std::make_unique<DeskPage>(*database);
@@ -43,7 +43,7 @@ class DeskPageTest : public ::testing::Test
     void TearDown() override
     {
         page.reset();
-        qelvio::setMessageHandler({});
+        testdialogs::answers().onMessage = {};
     }
 
     void showMonth(const QDate &date)
@@ -212,12 +212,12 @@ TEST_F(DeskPageTest, FontBoxesActOnTheLastSelectionAndSaveAtOnce)
 
 TEST_F(DeskPageTest, ColourCommandColoursTheSelectionOfTheFocusedEditorAndSavesIt)
 {
-    setColourChooserOverride([](const QColor &) { return QColor(200, 0, 0); });
+    testdialogs::answers().onColour = [](const QColor &) { return QColor(200, 0, 0); };
     clickEditor(9);
     QTest::keyClicks(page->dayEditor(9), "red");
     page->dayEditor(9)->selectAll();
     page->img4Click();
-    setColourChooserOverride({});
+    testdialogs::answers().onColour = {};
     showMonth(QDate(2010, 6, 1));
     showMonth(QDate(2010, 5, 1));
     QTextCursor cursor(page->dayEditor(9)->document());

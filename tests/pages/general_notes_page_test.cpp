@@ -1,9 +1,9 @@
 // The general notes page driven as a user drives it: clicks, keys, input-method text
 // and pastes on the real fields, the notes checked in a real database.
-#include "pages/ColourChooser.h"
 #include "pages/EditingCommands.h"
 #include "pages/GeneralNotesPage.h"
 #include "pages/LineNoteEdit.h"
+#include "tests/helpers/TestDialogs.h"
 #include "tests/pages/PageTestSupport.h"
 
 #include <QClipboard>
@@ -22,7 +22,7 @@ class GeneralNotesPageTest : public ::testing::Test
         page->LayoutJishiPage();
     }
 
-    void TearDown() override { setColourChooserOverride({}); }
+    void TearDown() override { testdialogs::answers().onColour = {}; }
 
     void showMonth(const QDate &date)
     {
@@ -154,10 +154,10 @@ TEST_F(GeneralNotesPageTest, AStoredLineLongerThanTheLimitLoadsWholeAndTakesNoMo
 TEST_F(GeneralNotesPageTest, AColourGivenToALineIsStoredAtOnceAndAnEmptyLineGetsNoDialog)
 {
     int dialogs = 0;
-    setColourChooserOverride([&](const QColor &) {
+    testdialogs::answers().onColour = [&](const QColor &) {
         ++dialogs;
         return QColor(0, 0, 255);
-    });
+    };
     clickInto(page->Edit(4));
     page->img4Click();
     EXPECT_EQ(dialogs, 0);

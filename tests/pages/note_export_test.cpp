@@ -1,5 +1,6 @@
 // The export to text: notes typed into the real pages, the file chosen as a user
 // chooses it, and the written bytes compared with files made by hand.
+#include "tests/helpers/TestDialogs.h"
 #include "tests/helpers/TestFiles.h"
 
 #include "pages/CalendarNotesPage.h"
@@ -26,16 +27,16 @@ QByteArray expectedFile(const char *name)
 class NoteExportTest : public ::testing::Test
 {
   protected:
-    void TearDown() override { qelvio::setExportFileChooserOverride({}); }
+    void TearDown() override { testdialogs::answers().onExportFile = {}; }
 
     // The dialog answers with `answer` (a name in the test folder, or empty for
     // cancel) and records what it offered.
     void answerDialogWith(const QString &answer)
     {
-        qelvio::setExportFileChooserOverride([this, answer](const QString &offered) {
+        testdialogs::answers().onExportFile = [this, answer](const QString &offered) {
             offeredNames << offered;
             return answer.isEmpty() ? QString() : QDir(store.folder()).filePath(answer);
-        });
+        };
     }
 
     QString exportPage(const NotePage *page)
@@ -119,10 +120,10 @@ TEST_F(NoteExportTest, TheGeneralPageGivesExactlyFortyThreeLinesUnderTheOfferedN
     typeInto(page.Edit(2), page.Edit(2), "right 右√×");
     typeInto(page.Edit(42), page.Edit(42), "最后一行");
 
-    qelvio::setExportFileChooserOverride([this](const QString &offered) {
+    testdialogs::answers().onExportFile = [this](const QString &offered) {
         offeredNames << offered;
         return QDir(store.folder()).filePath(offered);
-    });
+    };
     exportPage(&page);
     EXPECT_EQ(offeredNames, QStringList{"一般记事"});
     const QByteArray written = testfiles::readAll(QDir(store.folder()).filePath("一般记事.txt"));

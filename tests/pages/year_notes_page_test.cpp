@@ -1,8 +1,8 @@
 // The year notes page driven as a user drives it: typing, selecting with the mouse,
 // the font boxes and the colour command, the notes checked after a reload.
-#include "pages/ColourChooser.h"
 #include "pages/YearNotesPage.h"
 #include "pages/richtext/RichNoteEdit.h"
+#include "tests/helpers/TestDialogs.h"
 #include "tests/pages/PageTestSupport.h"
 
 #include <QClipboard>
@@ -25,7 +25,7 @@ class YearNotesPageTest : public ::testing::Test
         ASSERT_TRUE(page->LoadYearNotes());
     }
 
-    void TearDown() override { setColourChooserOverride({}); }
+    void TearDown() override { testdialogs::answers().onColour = {}; }
 
     void showYear(int year)
     {
@@ -117,7 +117,7 @@ TEST_F(YearNotesPageTest, FontNameSizeAndColourOfASelectionSurviveAReload)
 
     page->ccbFontSelect(QStringLiteral("黑体"));
     page->cbbFontSizeSelect(14);
-    setColourChooserOverride([](const QColor &) { return QColor(0, 0, 200); });
+    testdialogs::answers().onColour = [](const QColor &) { return QColor(0, 0, 200); };
     page->img4Click();
 
     showYear(2011);
@@ -218,15 +218,15 @@ TEST_F(YearNotesPageTest, MonthsLieInFourColumnsUnderTheirLabels)
 TEST_F(YearNotesPageTest, AYearNoteTakesAPasteUpToItsLimit)
 {
     QStringList messages;
-    qelvio::setMessageHandler([&messages](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [&messages](const qelvio::Message &message) {
         messages.append(message.text);
         return QMessageBox::Ok;
-    });
+    };
     const int limit = RichNoteEdit::LongNoteMaxLength;
     QGuiApplication::clipboard()->setText(QString(limit + 10, u'年'));
     clickInto(page->redt(5)->viewport());
     QTest::keyClick(page->redt(5), Qt::Key_V, Qt::ControlModifier);
-    qelvio::setMessageHandler({});
+    testdialogs::answers().onMessage = {};
     EXPECT_EQ(storedMonth(2012, 5), QString(limit, u'年'));
     EXPECT_EQ(messages.size(), 1);
 }

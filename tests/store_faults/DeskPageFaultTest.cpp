@@ -8,6 +8,7 @@
 #include "pages/richtext/RichNoteEdit.h"
 #include "store/TDM.h"
 #include "tests/crash/ChildProcess.h"
+#include "tests/helpers/TestDialogs.h"
 #include "tests/store_faults/FaultVfs.h"
 #include "widgets/MessageBox.h"
 
@@ -23,10 +24,10 @@ class DeskPageFaults : public ::testing::Test
   protected:
     void SetUp() override
     {
-        qelvio::setMessageHandler([this](const qelvio::Message &message) {
+        testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
             messages.append(message.text);
             return QMessageBox::Ok;
-        });
+        };
         database = std::make_unique<TDM>(file());
         ASSERT_TRUE(database->isOpen());
         page = std::make_unique<DeskPage>(*database);
@@ -42,7 +43,7 @@ class DeskPageFaults : public ::testing::Test
     {
         page.reset();
         database.reset();
-        qelvio::setMessageHandler({});
+        testdialogs::answers().onMessage = {};
     }
 
     QString file() const { return folder.filePath(QStringLiteral("CalendarD.db")); }

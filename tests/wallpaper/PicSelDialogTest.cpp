@@ -1,5 +1,6 @@
 // The picture library dialog driven as a user drives it: adding GIF, JPEG, BMP and wide pictures,
 // name clashes that must not overwrite anything, removing, choosing, its messages and its close button.
+#include "tests/helpers/TestDialogs.h"
 #include "wallpaper/TPicSelFrm.h"
 
 #include "store/TDM.h"
@@ -30,7 +31,7 @@ class PicSelDialog : public ::testing::Test
     {
         wallpapertest::SaveBmp(SolidPicture(64, 48, qRgb(10, 120, 200)),
                                m_data.picture(QStringLiteral("A1.bmp")));
-        m_dialog.chooseFile = [this](QWidget *) { return m_chosen; };
+        testdialogs::answers().onPictureFile = [this] { return m_chosen; };
     }
 
     QString listFile() const { return m_data.folder().pictureListFile(); }

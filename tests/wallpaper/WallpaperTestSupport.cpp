@@ -1,4 +1,5 @@
 #include "tests/wallpaper/WallpaperTestSupport.h"
+#include "tests/helpers/TestDialogs.h"
 
 #include "wallpaper/codecs/CBmp.h"
 
@@ -29,15 +30,15 @@ void SaveBmp(const QImage &image, const QString &path)
 
 MessageCatcher::MessageCatcher()
 {
-    qelvio::setMessageHandler([this](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
         m_messages.append(message);
         return QMessageBox::Ok;
-    });
+    };
 }
 
 MessageCatcher::~MessageCatcher()
 {
-    qelvio::setMessageHandler({});
+    testdialogs::answers().onMessage = {};
 }
 
 QString MessageCatcher::texts() const

@@ -1,0 +1,36 @@
+#include "tests/helpers/TestDialogs.h"
+
+namespace testdialogs {
+
+QMessageBox::StandardButton Answers::message(QWidget *parent, const qelvio::Message &shown)
+{
+    return onMessage ? onMessage(shown) : Dialogs::message(parent, shown);
+}
+
+QColor Answers::colour(QWidget *parent, const QColor &initial)
+{
+    return onColour ? onColour(initial) : Dialogs::colour(parent, initial);
+}
+
+QString Answers::exportFile(QWidget *parent, const QString &folder, const QString &offeredName)
+{
+    return onExportFile ? onExportFile(offeredName) : Dialogs::exportFile(parent, folder, offeredName);
+}
+
+QString Answers::pictureFile(QWidget *parent, const QString &filter)
+{
+    return onPictureFile ? onPictureFile() : Dialogs::pictureFile(parent, filter);
+}
+
+Answers &answers()
+{
+    static Answers answers;
+    static const bool installed = [] {
+        qelvio::setDialogs(&answers);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    return answers;
+}
+
+} // namespace testdialogs
