@@ -9,6 +9,7 @@
 #include "support/TextFile.h"
 #include "widgets/MessageBox.h"
 
+#include "support/NoteText.h"
 #include "widgets/Dialogs.h"
 #include <QDir>
 #include <QFileInfo>
@@ -59,17 +60,6 @@ QString askFileName(QWidget *parent, const QString &offeredName)
 }
 
 } // namespace
-
-QString trimControls(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start).unicode() <= 32)
-        ++start;
-    while (end > start && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(start, end - start);
-}
 
 ExportText deskPageText(const DeskPage &page, const QDate &navigatorDate)
 {

@@ -34,9 +34,6 @@ ExportText generalPageText(const GeneralNotesPage &page);
 // By the kind of page; nothing for the calendar page (or any other).
 std::optional<ExportText> exportTextOf(const NotePage *page, const QDate &navigatorDate);
 
-// Removes spaces and control characters (codes up to 32) at both ends, and nothing else.
-QString trimControls(const QString &text);
-
 // The name the file is written under: the chosen name, with ".txt" added unless it
 // already ends in it (in any letter case).
 QString exportFileName(const QString &chosenName);

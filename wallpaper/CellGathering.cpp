@@ -3,15 +3,11 @@
 
 #include "pages/richtext/RtfReader.h"
 #include "store/TDM.h"
+#include "support/NoteText.h"
 
 #include <QTextDocument>
 
 namespace {
-
-bool IsTrimmed(QChar c)
-{
-    return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace();
-}
 
 // The Sunday on or before the 1st of the date's month.
 QDate FirstCellDate(const QDate &date)
@@ -30,17 +26,6 @@ QString PlainText(const QByteArray &value)
 
 } // namespace
 
-QString TrimNoteText(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsTrimmed(text.at(begin)))
-        ++begin;
-    while (end > begin && IsTrimmed(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 void GatherMonthCells(TDM &database, const QDate &shownDate, CellTable &cells)
 {
     const auto notes = database.loadMonthCells(TDM::monthKey(shownDate.year(), shownDate.month()));
@@ -50,7 +35,7 @@ void GatherMonthCells(TDM &database, const QDate &shownDate, CellTable &cells)
         // Only the month number is compared, as the grid never spans a year's same month twice.
         cells[std::size_t(k)].DayLabel =
             date.month() == shownDate.month() ? QString::number(date.day()) : QStringLiteral("S");
-        cells[std::size_t(k)].NoteText = TrimNoteText(PlainText(notes[std::size_t(k)]));
+        cells[std::size_t(k)].NoteText = qelvio::trimBlank(PlainText(notes[std::size_t(k)]));
     }
 }
 
@@ -58,5 +43,5 @@ void GatherNoteCells(TDM &database, const QDate &shownDate, CellTable &cells)
 {
     const LineNotes notes = database.loadGeneralNotes(TDM::monthKey(shownDate.year(), shownDate.month()));
     for (int k = 0; k < CellTableSize; ++k)
-        cells[std::size_t(k)].NoteText = TrimNoteText(notes.texts[std::size_t(k)]);
+        cells[std::size_t(k)].NoteText = qelvio::trimBlank(notes.texts[std::size_t(k)]);
 }

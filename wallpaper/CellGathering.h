@@ -10,9 +10,6 @@
 
 class TDM;
 
-// Trims leading and trailing spaces, line breaks and other control characters; inner line breaks stay.
-QString TrimNoteText(const QString &text);
-
 // Labels and notes of the month grid of shownDate (six weeks from the Sunday on or before the 1st).
 // Throws StoreError when the month cannot be read.
 void GatherMonthCells(TDM &database, const QDate &shownDate, CellTable &cells);

@@ -191,22 +191,6 @@ TEST_F(NoteExportTest, AFileThatCannotBeWrittenIsReported)
     EXPECT_TRUE(store.messages.first().contains("notes.txt")) << store.messages.first().toStdString();
 }
 
-TEST(TrimControls, RemovesSpacesAndControlCharactersAtBothEndsOnly)
-{
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"", ""},
-        {"   ", ""},
-        {" \t a b \r\n", "a b"},
-        {"\x01x\x1f", "x"},
-        {"a\r\nb", "a\r\nb"},
-        // The ideographic space and the no-break space are text, not trimmed.
-        {QStringLiteral("\u3000中\u3000"), QStringLiteral("\u3000中\u3000")},
-        {QStringLiteral("\u00a0x"), QStringLiteral("\u00a0x")},
-    };
-    for (const auto &[text, trimmed] : cases)
-        EXPECT_EQ(qelvio::trimControls(text), trimmed) << text.toStdString();
-}
-
 } // namespace
 
 // The calendar page has nothing to export: no dialog, no file, and a message that says

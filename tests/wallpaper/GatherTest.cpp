@@ -24,25 +24,6 @@ QByteArray Rtf(const QString &text)
 
 } // namespace
 
-TEST(TrimNoteText, RemovesOuterSpacesAndBreaksAndKeepsInnerOnes)
-{
-    struct Case
-    {
-        const char *text;
-        const char *trimmed;
-    };
-    const Case cases[] = {
-        {"  开会  ", "开会"},
-        {"\r\n\r\n开会\r\n", "开会"},
-        {"\t第一行\r\n\r\n第三行 \n", "第一行\r\n\r\n第三行"},
-        {"\xe3\x80\x80全角空格\xe3\x80\x80", "全角空格"},
-        {" \r\n ", ""},
-        {"", ""},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(TrimNoteText(QString::fromUtf8(c.text)), QString::fromUtf8(c.trimmed)) << c.text;
-}
-
 TEST(GatherMonthCells, LabelsTheShownMonthsDaysAndMarksTheOthersWithS)
 {
     wallpapertest::TempDataFolder data;
