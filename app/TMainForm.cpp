@@ -112,9 +112,9 @@ void TMainForm::FormCreate()
     setAutoFillBackground(true);
 
     buildHeader();
-    m_panelCanlender = new QWidget(this);
-    m_panelCanlender->setObjectName(QStringLiteral("PanelCanlender"));
-    m_pgcMain = new QStackedWidget(m_panelCanlender);
+    m_pageArea = new QWidget(this);
+    m_pageArea->setObjectName(QStringLiteral("PanelCanlender"));
+    m_pgcMain = new QStackedWidget(m_pageArea);
     m_pgcMain->setObjectName(QStringLiteral("pgcMain"));
     m_deskPage = new DeskPage(m_database, m_pgcMain);
     m_pages[DeskPageIndex] = m_deskPage;
@@ -131,7 +131,7 @@ void TMainForm::FormCreate()
     m_commands = new EditingCommands(this);
     m_commands->attachDeskMenu(m_deskPage);
     m_commands->attachYearMenu(m_yearPage);
-    m_commands->attachMarkButtons(m_btn3, m_btn4, [this] { return m_pages[m_activePage]; });
+    m_commands->attachMarkButtons(m_tickButton, m_crossButton, [this] { return m_pages[m_activePage]; });
     m_wallpaper = std::make_unique<WallpaperCommands>(m_database, m_dataFolder, this);
     if (!m_database.isOpen()) {
         // Without a database no note can be loaded or saved: every field stays
@@ -140,7 +140,7 @@ void TMainForm::FormCreate()
         m_databaseBanner =
             new QLabel(QStringLiteral("记事数据库无法打开，所有记事暂时只读，输入的内容不会保存。\n%1")
                            .arg(m_database.openError()),
-                       m_panelCanlender);
+                       m_pageArea);
         m_databaseBanner->setObjectName(QStringLiteral("databaseBanner"));
         m_databaseBanner->setWordWrap(true);
         m_databaseBanner->setStyleSheet(QStringLiteral("QLabel{background:#fdecea;color:#8a1f11;border:1px "
@@ -154,7 +154,7 @@ void TMainForm::FormCreate()
                                                QFileInfo(m_backupToRestore)
                                                    .lastModified()
                                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
-            m_restoreButton = new QPushButton(QStringLiteral("从备份恢复…"), m_panelCanlender);
+            m_restoreButton = new QPushButton(QStringLiteral("从备份恢复…"), m_pageArea);
             m_restoreButton->setObjectName(QStringLiteral("btnRestoreBackup"));
             connect(m_restoreButton, &QPushButton::clicked, this, &TMainForm::restoreFromBackup);
         }
@@ -163,7 +163,7 @@ void TMainForm::FormCreate()
     connect(m_sizeDialog, &TFrmSetFrm::sizeChosen, this, &TMainForm::ApplyWindowSize);
 
     // Steps of the window's creation, in order.
-    m_deskPage->setFTaiLiReady(false);
+    m_deskPage->setSavesEdits(false);
     m_FFontSizeIndex = 0;
     readFormSettings();
     if (m_FFullWidth != 0)
@@ -292,11 +292,11 @@ void TMainForm::buildHeader()
     connect(m_pageButtons[2], &QToolButton::clicked, this, &TMainForm::btnYibanClick);
     connect(m_pageButtons[3], &QToolButton::clicked, this, &TMainForm::btnRiliClick);
 
-    m_img4 = new ToolPicture(frame::paintColourTool, this);
-    m_img4->setObjectName(QStringLiteral("img4"));
-    m_img4->setToolTip(QStringLiteral("文字颜色"));
-    m_img4->setGeometry(329, 84, 24, 22);
-    connect(m_img4, &ToolPicture::clicked, this, [this] { m_pages[m_activePage]->colourCommand(); });
+    m_colourTool = new ToolPicture(frame::paintColourTool, this);
+    m_colourTool->setObjectName(QStringLiteral("img4"));
+    m_colourTool->setToolTip(QStringLiteral("文字颜色"));
+    m_colourTool->setGeometry(329, 84, 24, 22);
+    connect(m_colourTool, &ToolPicture::clicked, this, [this] { m_pages[m_activePage]->colourCommand(); });
 
     m_ccbFont = new QComboBox(this);
     m_ccbFont->setObjectName(QStringLiteral("ccbFont"));
@@ -311,24 +311,24 @@ void TMainForm::buildHeader()
     m_cbbFontSize->setGeometry(448, 84, 42, 22);
     connect(m_cbbFontSize, &QComboBox::activated, this, &TMainForm::cbbFontSizeSelect);
 
-    m_btn3 = new QToolButton(this);
-    m_btn3->setObjectName(QStringLiteral("btn3"));
-    m_btn3->setText(QStringLiteral("√"));
-    m_btn4 = new QToolButton(this);
-    m_btn4->setObjectName(QStringLiteral("btn4"));
-    m_btn4->setText(QStringLiteral("X"));
+    m_tickButton = new QToolButton(this);
+    m_tickButton->setObjectName(QStringLiteral("btn3"));
+    m_tickButton->setText(QStringLiteral("√"));
+    m_crossButton = new QToolButton(this);
+    m_crossButton->setObjectName(QStringLiteral("btn4"));
+    m_crossButton->setText(QStringLiteral("X"));
     QFont markFont(QStringLiteral("Arial Black"));
     markFont.setPixelSize(13);
     markFont.setBold(true);
-    for (QToolButton *button : {m_btn3, m_btn4}) {
+    for (QToolButton *button : {m_tickButton, m_crossButton}) {
         button->setFont(markFont);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
     }
-    m_btn3->setToolTip(QStringLiteral("打勾"));
-    m_btn4->setToolTip(QStringLiteral("打叉"));
-    m_btn3->setGeometry(494, 83, 23, 24);
-    m_btn4->setGeometry(518, 83, 23, 24);
+    m_tickButton->setToolTip(QStringLiteral("打勾"));
+    m_crossButton->setToolTip(QStringLiteral("打叉"));
+    m_tickButton->setGeometry(494, 83, 23, 24);
+    m_crossButton->setGeometry(518, 83, 23, 24);
 
     m_lblSet = new QLabel(QStringLiteral("|  选项"), this);
     m_lblSet->setObjectName(QStringLiteral("lblSet"));
@@ -455,15 +455,15 @@ void TMainForm::layoutFrame()
     m_lblDateTime->adjustSize();
     m_lblSet->move(804 + dx, 88);
     m_imgAppToDesk->setGeometry(911 + dx, 77, 88, 30);
-    m_panelCanlender->setGeometry(6, 112, 790 + dx, 564 + dy);
-    m_pgcMain->setGeometry(m_panelCanlender->rect());
+    m_pageArea->setGeometry(6, 112, 790 + dx, 564 + dy);
+    m_pgcMain->setGeometry(m_pageArea->rect());
     if (m_databaseBanner) {
         const int buttonWidth = m_restoreButton ? 110 : 0;
-        m_databaseBanner->setGeometry(40, 24, m_panelCanlender->width() - 80 - buttonWidth, 72);
+        m_databaseBanner->setGeometry(40, 24, m_pageArea->width() - 80 - buttonWidth, 72);
         m_databaseBanner->raise();
         if (m_restoreButton) {
-            m_restoreButton->setGeometry(m_panelCanlender->width() - 40 - buttonWidth + 8, 24 + 22,
-                                         buttonWidth - 8, 28);
+            m_restoreButton->setGeometry(m_pageArea->width() - 40 - buttonWidth + 8, 24 + 22, buttonWidth - 8,
+                                         28);
             m_restoreButton->raise();
         }
     }
@@ -481,8 +481,7 @@ void TMainForm::layoutFrame()
 
 void TMainForm::placeNavigator()
 {
-    m_navigator->move(m_panelCanlender->x() + m_panelCanlender->width() - m_navigator->width() + 6,
-                      m_lblSet->y() - 22);
+    m_navigator->move(m_pageArea->x() + m_pageArea->width() - m_navigator->width() + 6, m_lblSet->y() - 22);
 }
 
 void TMainForm::centreOnScreen()
@@ -546,7 +545,7 @@ void TMainForm::FormShow()
         m_pages[page]->loadNotes();
     m_deskPage->showDayEditors();
     m_navigator->move(m_navigator->x(), m_lblSet->y() - 22);
-    m_deskPage->setFTaiLiReady(true);
+    m_deskPage->setSavesEdits(true);
     m_webLink->setHtml(buildTodayPage(QDate::currentDate()));
 }
 

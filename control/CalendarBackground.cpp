@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 bool BackgroundSettings::operator==(const BackgroundSettings &other) const
 {
@@ -234,4 +234,4 @@ void CalendarBackground::blend(QImage &background, const QImage &pictureBitmap, 
     }
 }
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

@@ -14,7 +14,7 @@
 
 class QPainter;
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 struct BackgroundSettings
 {
@@ -93,4 +93,4 @@ class CalendarBackground
     bool m_pictureStretch = false;
 };
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

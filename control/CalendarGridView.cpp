@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 CalendarGridView::CalendarGridView(CalendarGridHost &host, QWidget *parent) : QWidget(parent), m_host(host)
 {
@@ -126,4 +126,4 @@ void CalendarGridView::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
 }
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

@@ -10,7 +10,7 @@
 
 class QImage;
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 class CalendarMonth;
 struct CellPaintStyle;
@@ -68,4 +68,4 @@ class CalendarGridView : public QWidget
     bool m_pressed = false;
 };
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

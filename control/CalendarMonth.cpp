@@ -3,7 +3,7 @@
 
 #include "calendar/ChnCal.h"
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool CalendarMonth::fill(const QDate &date, const MonthColors &colors, chncal::T
     return true;
 }
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

@@ -13,7 +13,7 @@ namespace chncal {
 class TChnCal;
 }
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 // Colours the fill writes into the cell records.
 struct MonthColors
@@ -73,4 +73,4 @@ class CalendarMonth
     QString m_statusText;
 };
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

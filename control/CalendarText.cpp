@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 QColor colorFromTColor(quint32 value)
 {
@@ -238,4 +238,4 @@ void drawFrame(QPainter &painter, const QRect &rect, const QColor &color)
     painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), color);
 }
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

@@ -13,7 +13,7 @@
 
 class QPainter;
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 // A TColor value: low byte red, then green, then blue. The top byte (system colours)
 // is ignored.
@@ -57,4 +57,4 @@ void drawLineText(QPainter &painter, const QRect &rect, const QString &text, Hor
 // stroked, so they cover whole pixels of the layout on screens of any pixel ratio.
 void drawFrame(QPainter &painter, const QRect &rect, const QColor &color);
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

@@ -10,7 +10,7 @@
 #include <array>
 #include <cmath>
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 namespace {
 
@@ -221,4 +221,4 @@ void paintCell(QPainter &painter, int column, int row, QSize size, const CellPai
     }
 }
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

@@ -13,7 +13,7 @@
 class QPainter;
 class TChnCalendar;
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 class CalendarMonth;
 
@@ -67,4 +67,4 @@ void fillGradient(QPainter &painter, const QRect &rect, const QColor &start, con
 void paintCell(QPainter &painter, int column, int row, QSize size, const CellPaintStyle &style,
                const CalendarMonth &month, bool selected, const CellPaintEvents &events);
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

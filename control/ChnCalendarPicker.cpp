@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-using namespace qelvio::calendar;
+using namespace qelvio::control;
 
 namespace {
 

@@ -24,7 +24,7 @@ class QMenu;
 class SpinArrows;
 class TitleLabel;
 
-class TChnCalendar : public QWidget, private qelvio::calendar::CalendarGridHost
+class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
 {
     Q_OBJECT
   public:
@@ -138,8 +138,8 @@ class TChnCalendar : public QWidget, private qelvio::calendar::CalendarGridHost
 
     // OnDrawDateCell and OnDrawCnDateCell (see DrawDateCellEvent); an empty function
     // removes the handler.
-    void setOnDrawDateCell(qelvio::calendar::DrawDateCellEvent handler);
-    void setOnDrawCnDateCell(qelvio::calendar::DrawDateCellEvent handler);
+    void setOnDrawDateCell(qelvio::control::DrawDateCellEvent handler);
+    void setOnDrawCnDateCell(qelvio::control::DrawDateCellEvent handler);
 
     // The control is laid out for 313 x 253 pixels. Larger, it keeps that design
     // magnified by this factor (the smaller of the width and height ratios, at
@@ -184,9 +184,9 @@ class TChnCalendar : public QWidget, private qelvio::calendar::CalendarGridHost
   private:
     // Grid host.
     const QImage &gridBackground() const override { return m_background.image(); }
-    const qelvio::calendar::CalendarMonth &gridMonth() const override { return m_month; }
-    const qelvio::calendar::CellPaintStyle &gridStyle() const override { return m_style; }
-    qelvio::calendar::CellPaintEvents gridEvents() override;
+    const qelvio::control::CalendarMonth &gridMonth() const override { return m_month; }
+    const qelvio::control::CellPaintStyle &gridStyle() const override { return m_style; }
+    qelvio::control::CellPaintEvents gridEvents() override;
     bool gridHideSelection() const override { return m_hideSelection; }
     bool gridSelectCell(int column, int row) override;
     void gridMouseDown() override { m_mousePressed = true; }
@@ -211,7 +211,7 @@ class TChnCalendar : public QWidget, private qelvio::calendar::CalendarGridHost
     void setMonthFromMenu(int month);
     void setYearFromMenu(int year);
     void moveByKey(const QDate &target);
-    qelvio::calendar::BackgroundSettings backgroundSettings() const;
+    qelvio::control::BackgroundSettings backgroundSettings() const;
 
     QDate m_dateTime;
     QString m_cnDate;
@@ -233,15 +233,15 @@ class TChnCalendar : public QWidget, private qelvio::calendar::CalendarGridHost
     bool m_transparent = false;
     int m_alphaBlend = 50;
 
-    qelvio::calendar::CellPaintStyle m_style;
-    qelvio::calendar::MonthColors m_monthColors;
-    qelvio::calendar::CalendarMonth m_month;
-    qelvio::calendar::CalendarBackground m_background;
+    qelvio::control::CellPaintStyle m_style;
+    qelvio::control::MonthColors m_monthColors;
+    qelvio::control::CalendarMonth m_month;
+    qelvio::control::CalendarBackground m_background;
     chncal::TChnCal m_info;
-    qelvio::calendar::DrawDateCellEvent m_onDrawDateCell;
-    qelvio::calendar::DrawDateCellEvent m_onDrawCnDateCell;
+    qelvio::control::DrawDateCellEvent m_onDrawDateCell;
+    qelvio::control::DrawDateCellEvent m_onDrawCnDateCell;
 
-    qelvio::calendar::CalendarGridView *m_grid = nullptr;
+    qelvio::control::CalendarGridView *m_grid = nullptr;
     TitleLabel *m_todayLabel = nullptr;
     TitleLabel *m_monthLabel = nullptr;
     TitleLabel *m_monthUnitLabel = nullptr;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 GridLayout::GridLayout(QSize clientSize, int weekColumnWidth, int titleRowHeight)
 {
@@ -72,4 +72,4 @@ bool GridLayout::cellAt(const QPoint &point, int &column, int &row) const
     return column >= 0 && row >= 0;
 }
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

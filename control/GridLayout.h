@@ -8,7 +8,7 @@
 #include <QSize>
 #include <array>
 
-namespace qelvio::calendar {
+namespace qelvio::control {
 
 class GridLayout
 {
@@ -36,4 +36,4 @@ class GridLayout
     std::array<int, RowCount> m_rowHeights{};
 };
 
-} // namespace qelvio::calendar
+} // namespace qelvio::control

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace qelvio::calendar;
+using namespace qelvio::control;
 
 TitleLabel::TitleLabel(QWidget *parent) : QWidget(parent)
 {

@@ -35,12 +35,12 @@ void CalendarNotesPage::styleCalendar()
     m_chnRili->setColorTitleMonth(LineNoteEdit::colourOf(12615808));
 }
 
-bool CalendarNotesPage::FRiliReady() const
+bool CalendarNotesPage::savesEdits() const
 {
     return ready();
 }
 
-void CalendarNotesPage::setFRiliReady(bool ready)
+void CalendarNotesPage::setSavesEdits(bool ready)
 {
     setReady(ready);
 }
@@ -126,9 +126,9 @@ void CalendarNotesPage::SaveRiliNotes()
 void CalendarNotesPage::edtr1Exit(LineNoteEdit *field)
 {
     // An emptied field starts again in black, and is stored so.
-    if (FRiliReady() && field->text().isEmpty())
+    if (savesEdits() && field->text().isEmpty())
         field->setColourValue(0);
     takeField(field);
-    if (FRiliReady())
+    if (savesEdits())
         SaveRiliNotes();
 }

@@ -23,9 +23,9 @@ class CalendarNotesPage : public LineNotesPage
     LineNoteEdit *edtr(int number) const { return field(number); }
     TChnCalendar *chnRili() const { return m_chnRili; }
 
-    // The save switch.
-    bool FRiliReady() const;
-    void setFRiliReady(bool ready);
+    // Whether an edit is saved at once (the legacy FRiliReady).
+    bool savesEdits() const;
+    void setSavesEdits(bool ready);
 
     // Places the ruling, the fields and the calendar for the page's size.
     void LayoutRiliPage();

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+using qelvio::RichNoteEdit;
+
 namespace {
 const QColor SundayBackground(235, 235, 235);
 

@@ -15,7 +15,6 @@
 #include <functional>
 
 class MonthGridView;
-using qelvio::RichNoteEdit;
 class DayPlanDocument;
 class DeskMonthDocument;
 class TDM;
@@ -31,22 +30,21 @@ class DeskPage : public NotePage
     ~DeskPage() override;
 
     MonthGridView *grid() const { return m_grid; }
-    RichNoteEdit *dayEditor(int cell) const { return m_editors[size_t(cell)]; }
+    qelvio::RichNoteEdit *dayEditor(int cell) const { return m_editors[size_t(cell)]; }
     // Day editor N of the binding (1..42).
-    RichNoteEdit *RichEdit(int number) const { return m_editors[size_t(number - 1)]; }
     // The day plan editor. The main window puts it into its side panel, which then
     // owns it; the page only shows the day plan document in it.
-    RichNoteEdit *memday() const { return m_memday; }
+    qelvio::RichNoteEdit *memday() const { return m_memday; }
 
     DeskMonthDocument &monthDocument() const { return *m_month; }
     DayPlanDocument &dayPlanDocument() const { return *m_plan; }
     // A save of the month or the day plan failed and has not been written since.
     bool hasUnsavedNotes() const;
 
-    // The save switch (FTaiLiReady): while it is off, changes are kept in the
-    // documents but not saved until the next save.
-    bool FTaiLiReady() const { return m_ready; }
-    void setFTaiLiReady(bool ready) { m_ready = ready; }
+    // Whether an edit is saved at once (the legacy FTaiLiReady): while it is off, changes
+    // are kept in the documents but not saved until the next save.
+    bool savesEdits() const { return m_ready; }
+    void setSavesEdits(bool ready) { m_ready = ready; }
 
     void LayoutTaiLiPage();
     // Loads the 42 cells of the navigator's month and the current day's plan. False
@@ -55,7 +53,7 @@ class DeskPage : public NotePage
     void SaveTaiLiNotes();
     void LoadDayPlan();
     // Makes the cell of the clicked (else the focused) day editor the current day.
-    void SelectDayByEditor(RichNoteEdit *clicked = nullptr);
+    void SelectDayByEditor(qelvio::RichNoteEdit *clicked = nullptr);
     void showDayEditors();
 
     // Moves the grid to the navigator's month and loads it.
@@ -87,7 +85,7 @@ class DeskPage : public NotePage
     void img4Click();
 
     // The focused day editor, or nullptr.
-    RichNoteEdit *focusedDayEditor() const;
+    qelvio::RichNoteEdit *focusedDayEditor() const;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -95,20 +93,21 @@ class DeskPage : public NotePage
 
   private:
     void RichEdit1Exit();
-    void settleLeftCell(RichNoteEdit *editor);
+    void settleLeftCell(qelvio::RichNoteEdit *editor);
     void dayEditorChanged(int cell);
     void dayPlanChanged();
-    void rememberSelection(RichNoteEdit *editor, bool dayPlan);
+    void rememberSelection(qelvio::RichNoteEdit *editor, bool dayPlan);
     void updateEditable();
     QString currentDayKey() const;
-    void applyFormat(const std::function<void(RichNoteEdit *, int start, int length)> &apply, bool onDayPlan);
+    void applyFormat(const std::function<void(qelvio::RichNoteEdit *, int start, int length)> &apply,
+                     bool onDayPlan);
 
     DeskMonthDocument *m_month = nullptr;
     DayPlanDocument *m_plan = nullptr;
     bool m_ready = false;
     QWidget *m_panel = nullptr;
     MonthGridView *m_grid = nullptr;
-    std::array<RichNoteEdit *, CellCount> m_editors{};
-    QPointer<RichNoteEdit> m_memday;
+    std::array<qelvio::RichNoteEdit *, CellCount> m_editors{};
+    QPointer<qelvio::RichNoteEdit> m_memday;
     LastSelection m_lastSelection;
 };

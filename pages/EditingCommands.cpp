@@ -299,7 +299,7 @@ QMenu *EditingCommands::attachDeskMenu(DeskPage *desk)
                             QStringLiteral("X1"), QStringLiteral("SelectAll1")},
                            [page] { return deskTarget(page); });
     for (int number = 1; number <= DeskPage::CellCount; ++number)
-        giveMenu(desk->RichEdit(number), m_deskMenu);
+        giveMenu(desk->dayEditor(number - 1), m_deskMenu);
     giveMenu(desk->memday(), m_deskMenu);
     return m_deskMenu;
 }

@@ -14,12 +14,12 @@ GeneralNotesPage::GeneralNotesPage(TDM &database, QWidget *parent)
         field(number)->setByteLimit(LineByteLimit);
 }
 
-bool GeneralNotesPage::FJiShiReady() const
+bool GeneralNotesPage::savesEdits() const
 {
     return ready();
 }
 
-void GeneralNotesPage::setFJiShiReady(bool ready)
+void GeneralNotesPage::setSavesEdits(bool ready)
 {
     setReady(ready);
 }
@@ -67,7 +67,7 @@ void GeneralNotesPage::SaveJishiNotes()
 
 void GeneralNotesPage::Edit1Exit()
 {
-    if (FJiShiReady())
+    if (savesEdits())
         SaveJishiNotes();
 }
 

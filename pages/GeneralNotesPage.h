@@ -22,9 +22,9 @@ class GeneralNotesPage : public LineNotesPage
     // Field N of the page (Edit1..Edit42).
     LineNoteEdit *Edit(int number) const { return field(number); }
 
-    // The save switch.
-    bool FJiShiReady() const;
-    void setFJiShiReady(bool ready);
+    // Whether an edit is saved at once (the legacy FJiShiReady).
+    bool savesEdits() const;
+    void setSavesEdits(bool ready);
 
     // Lays the sheet out for the page's size and reloads the month.
     void LayoutJishiPage();

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
+using qelvio::RichNoteEdit;
+
 namespace {
 
 const char *const MonthCaptions[YearNotesPage::MonthCount] = {"一月份", "二月份", "三月份",   "四月份",

@@ -14,7 +14,6 @@ class QLabel;
 namespace qelvio {
 class RichNoteEdit;
 }
-using qelvio::RichNoteEdit;
 class TDM;
 class YearNotesDocument;
 
@@ -30,15 +29,15 @@ class YearNotesPage : public NotePage
     ~YearNotesPage() override;
 
     // The note of month N (1..12).
-    RichNoteEdit *redt(int month) const { return m_fields[size_t(month - 1)]; }
+    qelvio::RichNoteEdit *redt(int month) const { return m_fields[size_t(month - 1)]; }
     QLabel *lblMonth(int month) const { return m_labels[size_t(month - 1)]; }
     // The year field that has the keyboard focus, or nullptr.
-    RichNoteEdit *focusedField() const;
+    qelvio::RichNoteEdit *focusedField() const;
 
-    // The save switch (FYearjishiReady): while it is off, changes are kept in the
+    // Whether an edit is saved at once (the legacy FYearjishiReady): while it is off, changes are kept in the
     // document but not saved until the next save.
-    bool FYearjishiReady() const { return m_ready; }
-    void setFYearjishiReady(bool ready) { m_ready = ready; }
+    bool savesEdits() const { return m_ready; }
+    void setSavesEdits(bool ready) { m_ready = ready; }
     YearNotesDocument &document() const { return *m_document; }
     // The year the fields were loaded for; 0 while nothing is loaded.
     int loadedYear() const;
@@ -82,15 +81,15 @@ class YearNotesPage : public NotePage
     // The handler of every change and leave of a year field.
     void RichEdit();
     void monthChanged(int index);
-    void redt1MouseUp(RichNoteEdit *field);
+    void redt1MouseUp(qelvio::RichNoteEdit *field);
     void setEditable(bool editable);
-    RichNoteEdit *fieldOfLastSelection() const;
+    qelvio::RichNoteEdit *fieldOfLastSelection() const;
 
     YearNotesDocument *m_document = nullptr;
     bool m_ready = false;
     bool m_filling = false;
     QWidget *m_panel = nullptr;
-    std::array<RichNoteEdit *, MonthCount> m_fields{};
+    std::array<qelvio::RichNoteEdit *, MonthCount> m_fields{};
     std::array<QLabel *, MonthCount> m_labels{};
     std::array<QWidget *, 3> m_strips{};
     std::array<QWidget *, 5> m_columnLines{};

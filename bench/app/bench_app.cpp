@@ -20,6 +20,8 @@
 #include <map>
 #include <string>
 
+using qelvio::RichNoteEdit;
+
 namespace {
 
 using namespace benchdata;
@@ -73,7 +75,7 @@ class TypingSetUp
         m_page.LayoutTaiLiPage();
         m_page.showMonth(m_shown);
         m_page.showDayEditors();
-        m_page.setFTaiLiReady(true);
+        m_page.setSavesEdits(true);
         RichNoteEdit *editor = m_page.dayEditor(TypedCell);
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         editor->moveCursor(QTextCursor::End);
@@ -147,7 +149,7 @@ void BM_KeystrokeWithoutSave(benchmark::State &state)
     TypingSetUp typing;
     if (!typing.readyFor(state))
         return;
-    typing.page().setFTaiLiReady(false);
+    typing.page().setSavesEdits(false);
     std::vector<double> seconds;
     seconds.reserve(std::size_t(state.max_iterations));
     for (auto _ : state) {
@@ -211,7 +213,7 @@ void keystrokesIntoLongPlan(benchmark::State &state, bool saved, const char *nam
         state.SkipWithError("the long plan did not go in");
         return;
     }
-    page.setFTaiLiReady(saved);
+    page.setSavesEdits(saved);
     std::vector<double> seconds;
     int keystrokes = 0;
     for (auto _ : state) {

@@ -110,8 +110,8 @@ BENCHMARK(BM_MonthChangeRenderedToImage)
 // The month fill alone: 42 cell records from the day information of each day.
 void BM_MonthFill(benchmark::State &state)
 {
-    qelvio::calendar::CalendarMonth month;
-    qelvio::calendar::MonthColors colors;
+    qelvio::control::CalendarMonth month;
+    qelvio::control::MonthColors colors;
     chncal::TChnCal info;
     timeMonths(state, [&](const QDate &date) { benchmark::DoNotOptimize(month.fill(date, colors, info)); });
 }

@@ -212,7 +212,7 @@ TEST_F(BadInputTest, DamagedStoredNotesLoadAsWhatCanBeReadAndStayStored)
     sqlite3_close(handle);
 
     auto form = openWindow();
-    EXPECT_TRUE(form->deskPage()->FTaiLiReady());
+    EXPECT_TRUE(form->deskPage()->savesEdits());
     // Loading alone writes nothing back.
     const auto cells = database->loadMonthCells(QString::fromUtf8(key));
     for (int cell = 0; cell < TDM::CellCount; ++cell)

@@ -31,6 +31,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using qelvio::RichNoteEdit;
+
 namespace {
 
 class MainFormTest : public ::testing::Test
@@ -194,7 +196,7 @@ TEST_F(MainFormTest, ABadWallpaperSettingIsReportedAndTheWindowStillWorks)
     EXPECT_TRUE(messages.first().contains("configSetBg.ini"));
     EXPECT_TRUE(form->askSetBg());
     // The rest of the creation ran: the desk page loads and saves.
-    EXPECT_TRUE(form->deskPage()->FTaiLiReady());
+    EXPECT_TRUE(form->deskPage()->savesEdits());
 }
 
 TEST_F(MainFormTest, PageButtonsSwitchPagesAndTheirTools)

@@ -48,8 +48,8 @@ inline std::string text(const QDate &date)
 inline QPoint cellOfDay(const QDate &date)
 {
     const int index = QDate(date.year(), date.month(), 1).dayOfWeek() % 7 + date.day();
-    return QPoint(qelvio::calendar::CalendarMonth::columnOfCell(index),
-                  qelvio::calendar::CalendarMonth::rowOfCell(index));
+    return QPoint(qelvio::control::CalendarMonth::columnOfCell(index),
+                  qelvio::control::CalendarMonth::rowOfCell(index));
 }
 
 inline QPoint gridPointOf(TChnCalendar *calendar, int column, int row)

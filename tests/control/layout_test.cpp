@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace control_test;
-using namespace qelvio::calendar;
+using namespace qelvio::control;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 
 using namespace control_test;
-using qelvio::calendar::colorFromTColor;
+using qelvio::control::colorFromTColor;
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST(CalendarMonthFill, LunarLineAndDayColours)
         calendar->setDateTime(c.date);
         const QPoint at = cellOfDay(c.date);
         const TcnDateInf &cell =
-            calendar->cellInfo(qelvio::calendar::CalendarMonth::cellIndex(at.y(), at.x()));
+            calendar->cellInfo(qelvio::control::CalendarMonth::cellIndex(at.y(), at.x()));
         EXPECT_EQ(cell.day, c.date.day()) << text(c.date);
         EXPECT_EQ(text(cell.lunarLine), c.line) << text(c.date);
         EXPECT_EQ(cell.lunarColor, c.lineColor) << text(c.date);

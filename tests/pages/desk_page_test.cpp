@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+using qelvio::RichNoteEdit;
+
 namespace {
 
 class DeskPageTest : public ::testing::Test
@@ -37,7 +39,7 @@ class DeskPageTest : public ::testing::Test
         QApplication::setActiveWindow(page.get());
         showMonth(QDate(2010, 5, 12));
         page->showDayEditors();
-        page->setFTaiLiReady(true);
+        page->setSavesEdits(true);
     }
 
     void TearDown() override

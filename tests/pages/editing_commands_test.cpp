@@ -18,6 +18,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+using qelvio::RichNoteEdit;
+
 namespace {
 
 QString plainText(const QByteArray &rtf)
@@ -66,7 +68,7 @@ class EditingCommandsTest : public ::testing::Test
         desk->grid()->setDisplayDate(navigatorDate);
         ASSERT_TRUE(desk->LoadTaiLiNotes());
         desk->showDayEditors();
-        desk->setFTaiLiReady(true);
+        desk->setSavesEdits(true);
         ASSERT_TRUE(year->LoadYearNotes());
         ASSERT_TRUE(general->LoadJishiNotes());
         ASSERT_TRUE(memo->LoadMemo());

@@ -76,7 +76,7 @@ TEST_F(NoteExportTest, TheDeskPageOfAMonthStartingWithMayCellsMatchesTheExpected
     page.LayoutTaiLiPage();
     ASSERT_TRUE(page.showMonth(navigatorDate));
     page.showDayEditors();
-    page.setFTaiLiReady(true);
+    page.setSavesEdits(true);
     const std::vector<std::pair<int, QString>> cells = {{0, "  上月末 "},   {2, "六一儿童节"}, {3, "   "},
                                                         {10, "买菜\n做饭"}, {31, "月底  "},    {35, "七月"},
                                                         {41, " emoji 😀"}};

@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+using qelvio::RichNoteEdit;
+
 namespace {
 
 class YearNotesPageTest : public ::testing::Test
@@ -168,13 +170,13 @@ TEST_F(YearNotesPageTest, AFailedLoadLeavesSavingOffUntilALaterLoadSucceeds)
     store.execute("ALTER TABLE YearNote RENAME TO YearAway;");
     showYear(2013);
     EXPECT_EQ(store.messages.size(), 1);
-    EXPECT_FALSE(page->FYearjishiReady());
+    EXPECT_FALSE(page->savesEdits());
     EXPECT_TRUE(page->redt(4)->isReadOnly());
     EXPECT_TRUE(page->redt(4)->document()->isEmpty());
 
     store.execute("ALTER TABLE YearAway RENAME TO YearNote;");
     showYear(2012);
-    EXPECT_TRUE(page->FYearjishiReady());
+    EXPECT_TRUE(page->savesEdits());
     EXPECT_EQ(page->redt(4)->toPlainText(), "april");
     EXPECT_EQ(store.column("SELECT DISTINCT year FROM YearNote"), QStringList{"2012"});
 }

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+using qelvio::RichNoteEdit;
+
 namespace {
 
 class DeskPageFaults : public ::testing::Test
@@ -36,7 +38,7 @@ class DeskPageFaults : public ::testing::Test
         page->memday()->show();
         showMonth(QDate(2010, 5, 12));
         page->showDayEditors();
-        page->setFTaiLiReady(true);
+        page->setSavesEdits(true);
     }
 
     void TearDown() override
