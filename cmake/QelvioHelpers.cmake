@@ -8,7 +8,7 @@ function(qelvio_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qelvio_test_helpers GTest::gtest GTest::gmock)
   if(ARG_WITHOUT_QT)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
-  elseif(NOT ARG_SOURCES MATCHES "main\\.cpp")
+  elseif(NOT ARG_SOURCES MATCHES "Main\\.cpp")
     target_link_libraries(${name} PRIVATE qelvio_test_main)
   endif()
   gtest_discover_tests(${name}
