@@ -1,5 +1,5 @@
-#include "app/SingleInstance.h"
 #include "app/StartUp.h"
+#include "app/SingleInstance.h"
 #include "lock/LoginFile.h"
 #include "store/Backup.h"
 #include "store/TDM.h"

@@ -1,7 +1,7 @@
 // The calendar page driven as a user drives it: one set of 42 notes for every month,
 // an emptied line turning black, and the large calendar lying between the lines.
-#include "control/ChnCalendarPicker.h"
 #include "pages/CalendarNotesPage.h"
+#include "control/ChnCalendarPicker.h"
 #include "pages/LineNoteEdit.h"
 #include "pages/NoteExport.h"
 #include "tests/helpers/TestDialogs.h"

@@ -1,8 +1,8 @@
 // The editing commands driven as a user drives them: a field clicked, the tick and
 // cross buttons clicked, the popup menus opened with the right button and their items
 // chosen; what the pages store checked in a real database.
-#include "pages/DeskPage.h"
 #include "pages/EditingCommands.h"
+#include "pages/DeskPage.h"
 #include "pages/GeneralNotesPage.h"
 #include "pages/LineNoteEdit.h"
 #include "pages/MemoPanel.h"

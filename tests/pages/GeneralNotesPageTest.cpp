@@ -1,7 +1,7 @@
 // The general notes page driven as a user drives it: clicks, keys, input-method text
 // and pastes on the real fields, the notes checked in a real database.
-#include "pages/EditingCommands.h"
 #include "pages/GeneralNotesPage.h"
+#include "pages/EditingCommands.h"
 #include "pages/LineNoteEdit.h"
 #include "tests/helpers/TestDialogs.h"
 #include "tests/pages/PageTestSupport.h"

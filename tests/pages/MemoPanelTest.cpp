@@ -1,7 +1,7 @@
 // The memo driven as a user drives it: clicks into entries, keystrokes and leaving,
 // every write of the memo row counted by a trigger in the database.
-#include "pages/LineNoteEdit.h"
 #include "pages/MemoPanel.h"
+#include "pages/LineNoteEdit.h"
 #include "pages/RuledSheet.h"
 #include "tests/pages/PageTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The settings files read and written without a window: what counts as unreadable,
 // what stands in for it, and that a file that could not be read is never rewritten.
-#include "support/DataFolder.h"
 #include "support/Settings.h"
+#include "support/DataFolder.h"
 #include "support/TextFile.h"
 #include "tests/helpers/TestFiles.h"
 
