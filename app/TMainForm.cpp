@@ -5,6 +5,7 @@
 #include "app/HelpWindow.h"
 #include "app/ScreenSize.h"
 #include "app/TFrmSetFrm.h"
+#include "app/TitleStrip.h"
 #include "app/TodayPage.h"
 #include "calendar/CivilDate.h"
 #include "control/ChnCalendarPicker.h"
@@ -57,7 +58,6 @@ constexpr int NavigatorWidth = 242;
 constexpr int NavigatorHeight = 42;
 constexpr int SidePanelWidth = 202;
 constexpr int SidePanelSplit = 232;
-constexpr int TitleStripHeight = 21;
 
 // Background index of a page: the labels stand in the order of the buttons on screen.
 int backgroundIndex(TMainForm::Page page)
@@ -240,57 +240,46 @@ void TMainForm::buildHeader()
     m_imgBackGround->setObjectName(QStringLiteral("imgBackGround"));
     connect(m_imgBackGround, &qelvio::PaintedPicture::mouseMoved, this, &TMainForm::ResetTitleButtons);
 
-    m_img1 = dragPicture([this](QPainter &painter,
-                                const QRect &rect) { frame::paintTitleStrip(painter, rect, windowTitle()); },
-                         this);
-    m_img1->setObjectName(QStringLiteral("img1"));
-    connect(m_img1, &qelvio::PaintedPicture::mouseMoved, this, &TMainForm::ResetTitleButtons);
-
-    m_close = new TitleButton(frame::TitleButtonKind::Close, QSize(39, 20), this);
-    m_close->setObjectName(QStringLiteral("img_close"));
-    m_close->setToolTip(QStringLiteral("关闭"));
-    m_max = new TitleButton(frame::TitleButtonKind::Maximise, QSize(28, 20), this);
-    m_max->setObjectName(QStringLiteral("img_max"));
-    m_mini = new TitleButton(frame::TitleButtonKind::Minimise, QSize(28, 20), this);
-    m_mini->setObjectName(QStringLiteral("img_mini"));
-    m_mini->setToolTip(QStringLiteral("最小化"));
-    connect(m_close, &TitleButton::clicked, this, &TMainForm::closeByButton);
-    connect(m_max, &TitleButton::clicked, this, &TMainForm::ToggleFullWidth);
-    connect(m_mini, &TitleButton::clicked, this, &TMainForm::minimise);
-    for (TitleButton *button : {m_close, m_max, m_mini}) {
-        connect(button, &TitleButton::hovered, this, [this, button] {
-            for (TitleButton *other : {m_close, m_max, m_mini}) {
-                if (other != button)
-                    other->setState(TitleButton::State::Normal);
-            }
-        });
-    }
+    m_titleStrip = new TitleStrip(this);
+    connect(m_titleStrip, &TitleStrip::closeClicked, this, &TMainForm::closeByButton);
+    connect(m_titleStrip, &TitleStrip::maximiseClicked, this, &TMainForm::ToggleFullWidth);
+    connect(m_titleStrip, &TitleStrip::minimiseClicked, this, &TMainForm::minimise);
+    connect(m_titleStrip, &TitleStrip::mouseMoved, this, &TMainForm::ResetTitleButtons);
 
     m_lblDateTime = new QLabel(this);
     m_lblDateTime->setObjectName(QStringLiteral("lblDateTime"));
     m_lblDateTime->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
     m_lblDateTime->move(327, 36);
 
-    static const char *buttonNames[] = {"btnMonth", "btnYear", "btnYiban", "btnRili"};
-    static const char *buttonTips[] = {"桌面月历", "年度记事", "一般记事", "日历"};
-    const Page pagesOfButtons[] = {DeskPageIndex, YearPageIndex, GeneralPageIndex, CalendarPageIndex};
+    // The header's page buttons, in their order in the list of pages.
+    static const struct
+    {
+        const char *name;
+        const char *tip;
+        Page page;
+    } pageButtons[] = {
+        {"btnMonth", "桌面月历", DeskPageIndex},
+        {"btnYear", "年度记事", YearPageIndex},
+        {"btnYiban", "一般记事", GeneralPageIndex},
+        {"btnRili", "日历", CalendarPageIndex},
+    };
     for (int i = 0; i < 4; ++i) {
+        const Page page = pageButtons[i].page;
         auto *button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(buttonNames[i]));
-        button->setToolTip(QString::fromUtf8(buttonTips[i]));
+        button->setObjectName(QString::fromLatin1(pageButtons[i].name));
+        button->setToolTip(QString::fromUtf8(pageButtons[i].tip));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(
             QStringLiteral("QToolButton{background:transparent;border:none;border-radius:9px;}"
                            "QToolButton:hover{background:rgba(74,132,204,40);}"));
-        button->setGeometry(frame::pageButtonRect(backgroundIndex(pagesOfButtons[i])));
+        button->setGeometry(frame::pageButtonRect(backgroundIndex(page)));
         m_pageButtons[size_t(i)] = button;
+        // The desk button is also the way back to today on the desk page itself.
+        connect(button, &QToolButton::clicked, this,
+                [this, page] { page == DeskPageIndex ? btnMonthClick() : switchToPage(page); });
     }
-    connect(m_pageButtons[0], &QToolButton::clicked, this, &TMainForm::btnMonthClick);
-    connect(m_pageButtons[1], &QToolButton::clicked, this, &TMainForm::btnYearClick);
-    connect(m_pageButtons[2], &QToolButton::clicked, this, &TMainForm::btnYibanClick);
-    connect(m_pageButtons[3], &QToolButton::clicked, this, &TMainForm::btnRiliClick);
 
     m_colourTool = new ToolPicture(frame::paintColourTool, this);
     m_colourTool->setObjectName(QStringLiteral("img4"));
@@ -447,11 +436,8 @@ void TMainForm::layoutFrame()
 {
     const int dx = width() - DesignWidth;
     const int dy = height() - DesignHeight;
-    m_img1->setGeometry(0, 0, width(), TitleStripHeight);
-    m_imgBackGround->setGeometry(1, 21, width() - 2, height() - 22);
-    m_close->move(width() - 39 - 4, 0);
-    m_max->move(m_close->x() - 28, 0);
-    m_mini->move(m_max->x() - 28, 0);
+    m_titleStrip->setGeometry(0, 0, width(), TitleStrip::Height);
+    m_imgBackGround->setGeometry(1, TitleStrip::Height, width() - 2, height() - TitleStrip::Height - 1);
     m_lblDateTime->adjustSize();
     m_lblSet->move(804 + dx, 88);
     m_imgAppToDesk->setGeometry(911 + dx, 77, 88, 30);
@@ -473,9 +459,7 @@ void TMainForm::layoutFrame()
     m_pnlRijishi->setGeometry(lower);
     m_deskPage->memday()->setGeometry(4, 32, lower.width() - 8, lower.height() - 36);
     m_memoPanel->setGeometry(lower);
-    m_img1->raise();
-    for (TitleButton *button : {m_close, m_max, m_mini})
-        button->raise();
+    m_titleStrip->raise();
     m_navigator->raise();
 }
 
@@ -519,7 +503,7 @@ QPoint TMainForm::startPosition() const
         return {0, 0};
     // A position stored on a larger screen, or another monitor layout, must still
     // leave the title strip where the mouse can reach it.
-    return screen::reachablePosition(QRect(QPoint(m_FFormLeft, m_FFormTop), size()), TitleStripHeight,
+    return screen::reachablePosition(QRect(QPoint(m_FFormLeft, m_FFormTop), size()), TitleStrip::Height,
                                      screen::screenRects());
 }
 
@@ -614,36 +598,34 @@ void TMainForm::btnMonthClick()
         m_deskPage->selectTodayAndLoadPlan();
 }
 
+void TMainForm::switchToPage(Page page)
+{
+    if (m_activePage == page)
+        return;
+    // Every page opens at today.
+    setNavigatorToToday();
+    if (page == CalendarPageIndex)
+        m_calendarPage->chnRili()->setDateTime(QDate::currentDate());
+    activatePage(page);
+    m_pages[page]->layoutPage();
+    m_pages[page]->loadNotes();
+    if (page == YearPageIndex)
+        m_yearPage->clearLastSelection();
+}
+
 void TMainForm::btnYearClick()
 {
-    if (m_activePage == YearPageIndex)
-        return;
-    setNavigatorToToday();
-    activatePage(YearPageIndex);
-    m_pages[YearPageIndex]->layoutPage();
-    m_pages[YearPageIndex]->loadNotes();
-    m_yearPage->clearLastSelection();
+    switchToPage(YearPageIndex);
 }
 
 void TMainForm::btnYibanClick()
 {
-    if (m_activePage == GeneralPageIndex)
-        return;
-    setNavigatorToToday();
-    activatePage(GeneralPageIndex);
-    m_pages[GeneralPageIndex]->layoutPage();
-    m_pages[GeneralPageIndex]->loadNotes();
+    switchToPage(GeneralPageIndex);
 }
 
 void TMainForm::btnRiliClick()
 {
-    if (m_activePage == CalendarPageIndex)
-        return;
-    setNavigatorToToday();
-    m_calendarPage->chnRili()->setDateTime(QDate::currentDate());
-    activatePage(CalendarPageIndex);
-    m_pages[CalendarPageIndex]->layoutPage();
-    m_pages[CalendarPageIndex]->loadNotes();
+    switchToPage(CalendarPageIndex);
 }
 
 void TMainForm::CommitPendingEdits()
@@ -682,15 +664,13 @@ void TMainForm::ApplyWindowSize(int width, int height)
 
 bool TMainForm::showsRestorePicture() const
 {
-    return m_max->kind() == frame::TitleButtonKind::Restore;
+    return m_titleStrip->restoreShown();
 }
 
 void TMainForm::ResetTitleButtons()
 {
-    for (TitleButton *button : {m_close, m_max, m_mini})
-        button->setState(TitleButton::State::Normal);
-    m_max->setKind(screenSize().width() >= width() ? frame::TitleButtonKind::Maximise
-                                                   : frame::TitleButtonKind::Restore);
+    m_titleStrip->resetButtons();
+    m_titleStrip->setRestoreShown(screenSize().width() < width());
 }
 
 int TMainForm::fontSizeIndex() const

@@ -30,7 +30,7 @@ class YearNotesPage;
 class TChnCalendar;
 class TDM;
 class TFrmSetFrm;
-class TitleButton;
+class TitleStrip;
 namespace qelvio {
 class PaintedPicture;
 }
@@ -50,6 +50,8 @@ class TMainForm : public QWidget
     void btnYearClick();
     void btnYibanClick();
     void btnRiliClick();
+    // Brings up the year, general or calendar page at today (the desk page has btnMonthClick).
+    void switchToPage(Page page);
     void ToggleFullWidth();
     void ApplyWindowSize(int width, int height);
     void CommitPendingEdits();
@@ -137,11 +139,8 @@ class TMainForm : public QWidget
     bool m_closing = false;
     Page m_activePage = DeskPageIndex;
 
-    qelvio::PaintedPicture *m_img1 = nullptr;
     qelvio::PaintedPicture *m_imgBackGround = nullptr;
-    TitleButton *m_close = nullptr;
-    TitleButton *m_max = nullptr;
-    TitleButton *m_mini = nullptr;
+    TitleStrip *m_titleStrip = nullptr;
     QLabel *m_lblDateTime = nullptr;
     std::array<QToolButton *, 4> m_pageButtons{};
     ToolPicture *m_colourTool = nullptr;
