@@ -39,26 +39,85 @@ bool WriteLines(const QString &listFile, const QStringList &lines, QString *erro
     return false;
 }
 
+std::optional<QStringList> Load(const QString &listFile, QString *error)
+{
+    if (!QFileInfo::exists(listFile)) {
+        WriteLines(listFile, DefaultLines(), error);
+        return DefaultLines();
+    }
+    return ReadLines(listFile, error);
+}
+
 } // namespace picturelist
+
+PictureListModel::PictureListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+bool PictureListModel::load(const QString &listFile, QString *error)
+{
+    const std::optional<QStringList> lines = picturelist::Load(listFile, error);
+    if (!lines)
+        return false;
+    if (lines->isEmpty())
+        return false;
+    beginResetModel();
+    m_chosen = lines->first();
+    m_names.clear();
+    for (qsizetype i = 1; i < lines->size(); ++i) {
+        if (picturelist::NamesPicture(lines->at(i)))
+            m_names.append(lines->at(i));
+    }
+    endResetModel();
+    return true;
+}
+
+bool PictureListModel::save(const QString &listFile, QString *error) const
+{
+    return picturelist::WriteLines(listFile, QStringList{m_chosen} + m_names, error);
+}
+
+void PictureListModel::append(const QString &name)
+{
+    beginInsertRows({}, int(m_names.size()), int(m_names.size()));
+    m_names.append(name);
+    endInsertRows();
+}
+
+void PictureListModel::remove(int row)
+{
+    if (row < 0 || row >= m_names.size())
+        return;
+    beginRemoveRows({}, row, row);
+    m_names.removeAt(row);
+    endRemoveRows();
+}
+
+int PictureListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_names.size());
+}
+
+QVariant PictureListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_names.size() || role != Qt::DisplayRole)
+        return {};
+    return m_names.at(index.row());
+}
 
 BackgroundRotation::BackgroundRotation(QString listFile) : m_listFile(std::move(listFile)) {}
 
 QString BackgroundRotation::LoadBGPicList(bool NewChoice)
 {
-    if (!QFileInfo::exists(m_listFile)) {
-        const QStringList lines = picturelist::DefaultLines();
-        m_chosen = picturelist::DefaultPictureName;
-        m_list = {{0, lines[0]}, {1, lines[1]}};
-        m_index = 0;
-        QString error;
-        if (!picturelist::WriteLines(m_listFile, lines, &error))
-            return error;
-        return {};
-    }
+    const bool missing = !QFileInfo::exists(m_listFile);
     QString error;
-    const std::optional<QStringList> lines = picturelist::ReadLines(m_listFile, &error);
+    const std::optional<QStringList> lines = picturelist::Load(m_listFile, &error);
     if (!lines)
         return error;
+    if (missing) {
+        m_chosen = picturelist::DefaultPictureName;
+        m_list = {{0, lines->at(0)}, {1, lines->at(1)}};
+        m_index = 0;
+        return error;
+    }
     if (lines->isEmpty())
         return {};
     m_chosen = lines->first();

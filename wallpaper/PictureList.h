@@ -3,6 +3,7 @@
 // The file is outside input: a line that could leave the picture folder names no picture.
 #pragma once
 
+#include <QAbstractListModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,42 @@ std::optional<QStringList> ReadLines(const QString &listFile, QString *error);
 // Rewrites the whole file; false, with an error text naming the file, when it could not be written.
 bool WriteLines(const QString &listFile, const QStringList &lines, QString *error);
 
+// The list as the rotation and the picture dialog both read it: a missing file is replaced by the
+// default list, which is written (*error says so when that failed; the default is used all the
+// same); a file that cannot be read gives nothing, with *error.
+std::optional<QStringList> Load(const QString &listFile, QString *error);
+
 } // namespace picturelist
+
+// The picture library as the picture dialog shows it: the chosen name (line 0) and, one row each,
+// the entries (lines 1..n-1) that name a picture. A line that could leave the picture folder is
+// not shown, and is gone from the file once the library is saved.
+class PictureListModel : public QAbstractListModel
+{
+    Q_OBJECT
+  public:
+    explicit PictureListModel(QObject *parent = nullptr);
+
+    // Reads the list file (picturelist::Load). False when nothing was read (*error says why) or the
+    // file has no lines; nothing changes then.
+    bool load(const QString &listFile, QString *error);
+    // Writes the chosen name and the rows; false, with *error, when the file could not be written.
+    bool save(const QString &listFile, QString *error) const;
+
+    QString chosen() const { return m_chosen; }
+    void setChosen(const QString &name) { m_chosen = name; }
+    QStringList names() const { return m_names; }
+    QString name(int row) const { return m_names.value(row); }
+    void append(const QString &name);
+    void remove(int row);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+  private:
+    QString m_chosen;
+    QStringList m_names;
+};
 
 // The loaded list, the chosen name and the index of the entry the next wallpaper uses. The main window
 // owns one for the whole run.

@@ -11,9 +11,9 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTreeWidget>
 
 namespace {
 
@@ -66,20 +66,15 @@ TPicSelFrm::TPicSelFrm(QString pictureFolder, QString listFile, QWidget *parent)
     m_Shape1->setStyleSheet(
         QStringLiteral("#Shape1 { border: 1px solid rgb(64, 128, 128); background: white; }"));
 
-    m_LVpic = new QTreeWidget(this);
+    m_pictures = new PictureListModel(this);
+    m_LVpic = new QListView(this);
     m_LVpic->setObjectName(QStringLiteral("LVpic"));
     m_LVpic->setGeometry(9, 56, 319, 160);
     m_LVpic->setFrameShape(QFrame::NoFrame);
-    m_LVpic->setColumnCount(1);
-    m_LVpic->setHeaderLabels({QStringLiteral("默认图片")});
-    m_LVpic->setColumnWidth(0, 300);
-    m_LVpic->setHeaderHidden(true);
-    m_LVpic->setRootIsDecorated(false);
-    m_LVpic->setItemsExpandable(false);
+    m_LVpic->setModel(m_pictures);
     m_LVpic->setSelectionMode(QAbstractItemView::SingleSelection);
     m_LVpic->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_LVpic->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_LVpic->setAllColumnsShowFocus(true);
     m_LVpic->setFont(ListFont());
 
     m_lblTishi = new QLabel(this);
@@ -121,46 +116,24 @@ void TPicSelFrm::showEvent(QShowEvent *event)
 
 void TPicSelFrm::LoadPicList()
 {
-    QStringList lines;
-    if (!QFileInfo::exists(m_listFile)) {
-        lines = picturelist::DefaultLines();
-        QString error;
-        if (!picturelist::WriteLines(m_listFile, lines, &error))
-            qelvio::showError(this, error);
-    } else {
-        QString error;
-        const std::optional<QStringList> read = picturelist::ReadLines(m_listFile, &error);
-        if (!read) {
-            qelvio::showError(this, error);
-            return;
-        }
-        lines = *read;
-    }
-    if (lines.isEmpty())
-        return;
-    CurPicName = lines.first();
-    m_LVpic->clear();
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        // A line that could lead outside the picture folder names no picture.
-        if (!picturelist::NamesPicture(lines[i]))
-            continue;
-        auto *row = new QTreeWidgetItem(m_LVpic, {lines[i]});
-        row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    }
+    QString error;
+    const bool read = m_pictures->load(m_listFile, &error);
+    if (!error.isEmpty())
+        qelvio::showError(this, error);
+    if (read)
+        CurPicName = m_pictures->chosen();
 }
 
 QStringList TPicSelFrm::rowTexts() const
 {
-    QStringList texts;
-    for (int i = 0; i < m_LVpic->topLevelItemCount(); ++i)
-        texts.append(m_LVpic->topLevelItem(i)->text(0));
-    return texts;
+    return m_pictures->names();
 }
 
 bool TPicSelFrm::SavePicList()
 {
     QString error;
-    if (picturelist::WriteLines(m_listFile, QStringList{CurPicName} + rowTexts(), &error))
+    m_pictures->setChosen(CurPicName);
+    if (m_pictures->save(m_listFile, &error))
         return true;
     qelvio::showError(this, error);
     return false;
@@ -182,30 +155,29 @@ void TPicSelFrm::btnAddClick()
     case PictureImport::Outcome::Added:
         break;
     }
-    auto *row = new QTreeWidgetItem(m_LVpic, {added.listedName});
-    row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    m_pictures->append(added.listedName);
     SavePicList();
 }
 
 void TPicSelFrm::btnRemoveClick()
 {
-    const QList<QTreeWidgetItem *> selected = m_LVpic->selectedItems();
+    const QModelIndexList selected = m_LVpic->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
-    QTreeWidgetItem *row = selected.first();
-    const QString text = row->text(0);
+    const int row = selected.first().row();
+    const QString text = m_pictures->name(row);
     if (text == CurPicName)
         CurPicName = picturelist::DefaultPictureName;
     if (text != picturelist::DefaultPictureName)
-        delete row;
+        m_pictures->remove(row);
     SavePicList();
 }
 
 void TPicSelFrm::btnOkClick()
 {
-    const QList<QTreeWidgetItem *> selected = m_LVpic->selectedItems();
-    if (!selected.isEmpty() && selected.first()->text(0) != CurPicName) {
-        CurPicName = selected.first()->text(0);
+    const QModelIndexList selected = m_LVpic->selectionModel()->selectedRows();
+    if (!selected.isEmpty() && m_pictures->name(selected.first().row()) != CurPicName) {
+        CurPicName = m_pictures->name(selected.first().row());
         SavePicList();
     }
     accept();

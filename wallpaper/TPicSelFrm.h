@@ -9,7 +9,8 @@
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QListView;
+class PictureListModel;
 class QFrame;
 
 namespace dialogparts {
@@ -31,9 +32,9 @@ class TPicSelFrm : public QDialog
     // The chosen name while the dialog is open; handed in before and read back after showing.
     QString CurPicName;
 
-    // Reloads the list view from the list file (each showing does).
+    // Reloads the list from the list file (each showing does).
     void LoadPicList();
-    // Writes CurPicName and the list view's rows; false after reporting a failed write.
+    // Writes CurPicName and the list's rows; false after reporting a failed write.
     bool SavePicList();
     void btnAddClick();
     void btnRemoveClick();
@@ -42,7 +43,8 @@ class TPicSelFrm : public QDialog
     static QString pictureFilter();
 
     QStringList rowTexts() const;
-    QTreeWidget *LVpic() const { return m_LVpic; }
+    QListView *LVpic() const { return m_LVpic; }
+    PictureListModel *pictures() const { return m_pictures; }
     dialogparts::CloseButton *closeButton() const { return m_close; }
 
   protected:
@@ -55,7 +57,8 @@ class TPicSelFrm : public QDialog
     qelvio::PaintedPicture *m_imgLogo = nullptr;
     dialogparts::CloseButton *m_close = nullptr;
     QFrame *m_Shape1 = nullptr;
-    QTreeWidget *m_LVpic = nullptr;
+    PictureListModel *m_pictures = nullptr;
+    QListView *m_LVpic = nullptr;
     QLabel *m_lblTishi = nullptr;
     QPushButton *m_btnRemove = nullptr;
     QPushButton *m_btnAdd = nullptr;

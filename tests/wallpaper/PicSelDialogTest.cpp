@@ -1,6 +1,7 @@
 // The picture library dialog driven as a user drives it: adding GIF, JPEG, BMP and wide pictures,
 // name clashes that must not overwrite anything, removing, choosing, its messages and its close button.
 #include "tests/helpers/TestDialogs.h"
+#include "wallpaper/PictureList.h"
 #include "wallpaper/TPicSelFrm.h"
 
 #include "store/TDM.h"
@@ -13,11 +14,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using wallpapertest::SolidPicture;
@@ -57,12 +58,12 @@ class PicSelDialog : public ::testing::Test
 
     void selectRow(int row)
     {
-        QTreeWidget *list = m_dialog.LVpic();
-        QTreeWidgetItem *item = list->topLevelItem(row);
-        ASSERT_NE(item, nullptr);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-        ASSERT_TRUE(item->isSelected());
+        QListView *list = m_dialog.LVpic();
+        const QModelIndex item = list->model()->index(row, 0);
+        ASSERT_TRUE(item.isValid());
+        list->scrollTo(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        ASSERT_TRUE(list->selectionModel()->isSelected(item));
     }
 
     void open()
@@ -334,8 +335,8 @@ TEST_F(PicSelDialog, AListThatCannotBeWrittenIsReportedAndTheChoiceStays)
     ASSERT_EQ(m_messages.messages().size(), 1);
     EXPECT_TRUE(m_messages.messages()[0].text.contains(QStringLiteral("BGPicList.ini")));
     dialog.CurPicName = QStringLiteral("A1.bmp");
-    auto *row = new QTreeWidgetItem(dialog.LVpic(), {QStringLiteral("P9.bmp")});
-    dialog.LVpic()->setCurrentItem(row);
+    dialog.pictures()->append(QStringLiteral("P9.bmp"));
+    dialog.LVpic()->setCurrentIndex(dialog.pictures()->index(dialog.pictures()->rowCount() - 1, 0));
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
     EXPECT_EQ(m_messages.messages().size(), 2);
     EXPECT_EQ(dialog.CurPicName, QStringLiteral("P9.bmp"));
@@ -384,9 +385,9 @@ TEST(N_PicSelClick, ANewChoiceStartsTheRotationAtItsLastLineOtherwiseAtTheLastLi
     const auto runDialog = [&](int row) {
         QTimer::singleShot(0, [&commands, row] {
             TPicSelFrm *dialog = commands.picSelFrm();
-            QTreeWidget *list = dialog->LVpic();
+            QListView *list = dialog->LVpic();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(list->topLevelItem(row)).center());
+                              list->visualRect(list->model()->index(row, 0)).center());
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
         });
         commands.N_PicSelClick();
