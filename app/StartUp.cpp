@@ -39,7 +39,7 @@ bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error)
     const QString picture = folder.pictureFolder() + QStringLiteral("/A1.bmp");
     // Written as every picture of the folder is: whole or not at all, private.
     QString reason;
-    if (!QFileInfo::exists(picture) && !CBmp::SaveBmp(drawDefaultPicture(), picture, 24, &reason)) {
+    if (!QFileInfo::exists(picture) && !CBmp::saveBmp(drawDefaultPicture(), picture, 24, &reason)) {
         if (error)
             *error = QStringLiteral("无法写入默认背景图片“%1”。%2").arg(picture, reason);
         return false;

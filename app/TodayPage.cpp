@@ -42,8 +42,8 @@ QString buildTodayPage(const QDate &today)
     // "Next" starts tomorrow: today's own festival and term are shown above.
     const QDate tomorrow = today.addDays(1);
     const chncal::CivilDate from{tomorrow.year(), tomorrow.month(), tomorrow.day()};
-    const QString next = upcoming(chncal::NextFestival(from), QStringLiteral("节日")) +
-                         upcoming(chncal::NextSolarTerm(from), QStringLiteral("节气"));
+    const QString next = upcoming(chncal::nextFestival(from), QStringLiteral("节日")) +
+                         upcoming(chncal::nextSolarTerm(from), QStringLiteral("节气"));
 
     // The side panel shows about 190 x 200 pixels of this page, so it is laid out
     // compactly: the day number beside its texts, then one line per coming event.

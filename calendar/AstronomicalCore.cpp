@@ -164,7 +164,7 @@ bool DateOfDayNumber(int dayNumber, int &year, int &month, int &day)
     return true;
 }
 
-bool IsEngineDate(int year, int month, int day)
+bool isEngineDate(int year, int month, int day)
 {
     return month >= 1 && month <= 12 && day >= 1 && day <= MonthLength(year, month);
 }
@@ -176,7 +176,7 @@ double SolarTermDayOfYear(int year, int termNumber)
 
 namespace detail {
 
-NewMoonFloors NewMoonDayFloors(int year)
+NewMoonFloors newMoonDayFloors(int year)
 {
     const double t = ToDouble((year - 1899.5L) / 100);
     const int k = static_cast<int>(Floor((year - 1900) * 12.3685L));
@@ -217,7 +217,7 @@ NewMoonFloors NewMoonDayFloors(int year)
     return floors;
 }
 
-int LunarDayFromFloors(const NewMoonFloors &floors, int year, int month, int day)
+int lunarDayFromFloors(const NewMoonFloors &floors, int year, int month, int day)
 {
     const int n = DayNumber(year, month, day);
     int result = -1;
@@ -247,7 +247,7 @@ int LunarDayFromFloors(const NewMoonFloors &floors, int year, int month, int day
     return result;
 }
 
-int SolarTermDayFromSeries(int year, int slot)
+int solarTermDayFromSeries(int year, int slot)
 {
     if (slot < 0 || slot >= 24)
         return 0;
@@ -259,7 +259,7 @@ int SolarTermDayFromSeries(int year, int slot)
     return static_cast<int>(Floor(SolarTermInstant(year, slot + 1)));
 }
 
-bool DateOfDayOfYear(int year, int dayOfYear, int &month, int &day)
+bool dateOfDayOfYear(int year, int dayOfYear, int &month, int &day)
 {
     // Walks whole days: a term instant late on a month's last day belongs to that
     // day, not to "day 0" of the next month.
@@ -284,45 +284,45 @@ namespace reference {
 
 int LunarDayOf(int year, int month, int day)
 {
-    return detail::LunarDayFromFloors(detail::NewMoonDayFloors(year), year, month, day);
+    return detail::lunarDayFromFloors(detail::newMoonDayFloors(year), year, month, day);
 }
 
-int SolarTermDay(int year, int slot)
+int solarTermDay(int year, int slot)
 {
-    return detail::SolarTermDayFromSeries(year, slot);
+    return detail::solarTermDayFromSeries(year, slot);
 }
 
 bool SolarTermDate(int year, int slot, int &month, int &day)
 {
     if (slot < 0 || slot >= 24)
         return false;
-    return detail::DateOfDayOfYear(year, SolarTermDay(year, slot), month, day);
+    return detail::dateOfDayOfYear(year, solarTermDay(year, slot), month, day);
 }
 
 } // namespace reference
 
 int LunarDayOf(int year, int month, int day)
 {
-    if (IsEngineDate(year, month, day))
+    if (isEngineDate(year, month, day))
         if (const detail::YearTable *table = detail::CachedYear(year))
             return table->lunarDay[DayOfYear(year, month, day)];
     return reference::LunarDayOf(year, month, day);
 }
 
-int SolarTermDay(int year, int slot)
+int solarTermDay(int year, int slot)
 {
     if (slot < 0 || slot >= 24)
         return 0;
     if (const detail::YearTable *table = detail::CachedYear(year))
         return table->termDay[slot];
-    return reference::SolarTermDay(year, slot);
+    return reference::solarTermDay(year, slot);
 }
 
 bool SolarTermDate(int year, int slot, int &month, int &day)
 {
     if (slot < 0 || slot >= 24)
         return false;
-    return detail::DateOfDayOfYear(year, SolarTermDay(year, slot), month, day);
+    return detail::dateOfDayOfYear(year, solarTermDay(year, slot), month, day);
 }
 
 } // namespace chncal

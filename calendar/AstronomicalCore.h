@@ -40,7 +40,7 @@ int DayNumber(int year, int month, int day);
 bool DateOfDayNumber(int dayNumber, int &year, int &month, int &day);
 
 // True when 1 <= month <= 12 and 1 <= day <= MonthLength(year, month).
-bool IsEngineDate(int year, int month, int day);
+bool isEngineDate(int year, int month, int day);
 
 // Lunar day 1..30 from the new-moon series, or -1 when no new moon fits the date
 // (always -1 for the ten dropped days).
@@ -59,7 +59,7 @@ bool SolarTermDate(int year, int slot, int &month, int &day);
 
 // Day of year of term slot i with the corrections applied; 0 when slot is out of
 // range. SolarTermDate and the 立春 boundary of the year's stem-branch use it.
-int SolarTermDay(int year, int slot);
+int solarTermDay(int year, int slot);
 
 namespace reference {
 
@@ -67,7 +67,7 @@ namespace reference {
 // per-year tables. Slow; kept so tests can prove the tables change nothing.
 int LunarDayOf(int year, int month, int day);
 bool SolarTermDate(int year, int slot, int &month, int &day);
-int SolarTermDay(int year, int slot);
+int solarTermDay(int year, int slot);
 
 } // namespace reference
 

@@ -17,7 +17,7 @@ int DaysBeforeYear(int year)
 
 } // namespace
 
-int GregorianMonthLength(int year, int month)
+int gregorianMonthLength(int year, int month)
 {
     static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12)
@@ -27,21 +27,21 @@ int GregorianMonthLength(int year, int month)
     return kLengths[month - 1];
 }
 
-bool IsValidGregorianDate(int year, int month, int day)
+bool isValidGregorianDate(int year, int month, int day)
 {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= GregorianMonthLength(year, month);
+           day <= gregorianMonthLength(year, month);
 }
 
-int GregorianSerial(const CivilDate &date)
+int gregorianSerial(const CivilDate &date)
 {
     int serial = DaysBeforeYear(date.year);
     for (int m = 1; m < date.month; ++m)
-        serial += GregorianMonthLength(date.year, m);
+        serial += gregorianMonthLength(date.year, m);
     return serial + date.day;
 }
 
-CivilDate GregorianDateOfSerial(int serial)
+CivilDate gregorianDateOfSerial(int serial)
 {
     // Start from an estimate and correct it; the estimate is never more than a
     // year off, so at most a couple of steps run.
@@ -52,30 +52,30 @@ CivilDate GregorianDateOfSerial(int serial)
         ++year;
     int rest = serial - DaysBeforeYear(year);
     int month = 1;
-    while (month < 12 && rest > GregorianMonthLength(year, month)) {
-        rest -= GregorianMonthLength(year, month);
+    while (month < 12 && rest > gregorianMonthLength(year, month)) {
+        rest -= gregorianMonthLength(year, month);
         ++month;
     }
     return {year, month, rest};
 }
 
-CivilDate AddGregorianDays(const CivilDate &date, int days)
+CivilDate addGregorianDays(const CivilDate &date, int days)
 {
     // The common case, the next day, avoids the serial round trip.
     if (days == 1) {
-        if (date.day < GregorianMonthLength(date.year, date.month))
+        if (date.day < gregorianMonthLength(date.year, date.month))
             return {date.year, date.month, date.day + 1};
         if (date.month < 12)
             return {date.year, date.month + 1, 1};
         return {date.year + 1, 1, 1};
     }
-    return GregorianDateOfSerial(GregorianSerial(date) + days);
+    return gregorianDateOfSerial(gregorianSerial(date) + days);
 }
 
-int GregorianWeekday(const CivilDate &date)
+int gregorianWeekday(const CivilDate &date)
 {
     // Serial 1 (0001-01-01) is a Monday in the proleptic Gregorian calendar.
-    const int serial = GregorianSerial(date);
+    const int serial = gregorianSerial(date);
     return ((serial % 7) + 7) % 7;
 }
 
@@ -85,9 +85,9 @@ const char *WeekdayName(int weekday)
     return weekday >= 0 && weekday < 7 ? names[weekday] : "";
 }
 
-int FirstCellOffset(int year, int month)
+int firstCellOffset(int year, int month)
 {
-    return GregorianWeekday({year, month, 1});
+    return gregorianWeekday({year, month, 1});
 }
 
 } // namespace chncal

@@ -23,23 +23,23 @@ struct CivilDate
 
 // True when the numbers form a date of the proleptic Gregorian calendar
 // (year 1..9999, the range of the host's date type).
-bool IsValidGregorianDate(int year, int month, int day);
+bool isValidGregorianDate(int year, int month, int day);
 
 // Days in a month of the proleptic Gregorian calendar; 0 for a month outside 1..12.
-int GregorianMonthLength(int year, int month);
+int gregorianMonthLength(int year, int month);
 
 // Serial day number in the proleptic Gregorian calendar, 1 = 0001-01-01.
 // Consecutive host dates have consecutive serials.
-int GregorianSerial(const CivilDate &date);
+int gregorianSerial(const CivilDate &date);
 
-// Inverse of GregorianSerial for serials >= 1.
-CivilDate GregorianDateOfSerial(int serial);
+// Inverse of gregorianSerial for serials >= 1.
+CivilDate gregorianDateOfSerial(int serial);
 
 // The host date `days` days after (or before, when negative) `date`.
-CivilDate AddGregorianDays(const CivilDate &date, int days);
+CivilDate addGregorianDays(const CivilDate &date, int days);
 
 // Weekday of a host date: 0 = Sunday .. 6 = Saturday.
-int GregorianWeekday(const CivilDate &date);
+int gregorianWeekday(const CivilDate &date);
 
 // The one-character Chinese name of a weekday, 0 = Sunday .. 6 = Saturday, in UTF-8:
 // "日", "一" .. "六" (星期 + the name is the long form). Empty outside 0..6.
@@ -48,6 +48,6 @@ const char *WeekdayName(int weekday);
 // The place of the 1st of a month in a month grid whose weeks start on Sunday, 0..6:
 // the number of cells of the month before that come first. Every month grid of the
 // program (the desk page, the navigator, the wallpaper, qelvio-cal) starts this way.
-int FirstCellOffset(int year, int month);
+int firstCellOffset(int year, int month);
 
 } // namespace chncal

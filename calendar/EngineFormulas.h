@@ -12,19 +12,19 @@ namespace chncal::detail {
 // Floor of the instant (day number, Beijing time) of lunations k-1 .. k+13, where k
 // is the lunation count near the start of `year`.
 using NewMoonFloors = std::array<int, 15>;
-NewMoonFloors NewMoonDayFloors(int year);
+NewMoonFloors newMoonDayFloors(int year);
 
 // Lunar day of a date from its year's new-moon floors, with the fixed corrections.
-int LunarDayFromFloors(const NewMoonFloors &floors, int year, int month, int day);
+int lunarDayFromFloors(const NewMoonFloors &floors, int year, int month, int day);
 
 // Signed lunar month (negative = leap month) of a date whose lunar day is known.
-int LunarMonthFromLunarDay(int year, int month, int day, int lunarDay);
+int lunarMonthFromLunarDay(int year, int month, int day, int lunarDay);
 
 // Term slot 0..23 -> corrected day of year.
-int SolarTermDayFromSeries(int year, int slot);
+int solarTermDayFromSeries(int year, int slot);
 
 // Month and day of a day of year; false when it lies outside the year.
-bool DateOfDayOfYear(int year, int dayOfYear, int &month, int &day);
+bool dateOfDayOfYear(int year, int dayOfYear, int &month, int &day);
 
 // Signed lunar month and lunar day of a probe date of the new-year search.
 struct ProbeResult
@@ -37,7 +37,7 @@ struct ProbeResult
 // probe's lunar month and day. Returns false when no probe hits the new year.
 template <class Probe> bool SearchNewYear(int lunarYear, Probe probe, CivilDate &result);
 
-int CompareLunar(int yearA, int monthA, int dayA, bool leapA, int yearB, int monthB, int dayB, bool leapB);
+int compareLunar(int yearA, int monthA, int dayA, bool leapA, int yearB, int monthB, int dayB, bool leapB);
 
 } // namespace chncal::detail
 
@@ -71,7 +71,7 @@ template <class Probe> bool SearchNewYear(int lunarYear, Probe probe, CivilDate 
             ++trackedYear;
         if (lastMove == Move::Down && month > previousMonth)
             --trackedYear;
-        const int order = CompareLunar(trackedYear, month, found.lunarDay, leap, lunarYear, 1, 1, false);
+        const int order = compareLunar(trackedYear, month, found.lunarDay, leap, lunarYear, 1, 1, false);
         if (order < 0) {
             low = middle;
             lastMove = Move::Up;

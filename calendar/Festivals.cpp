@@ -30,24 +30,24 @@ constexpr FixedFestival kFixedFestivals[] = {
 // Term name index on a date, given a way to read the corrected day of a slot.
 template <class TermDay> int TermIndexOn(const CivilDate &date, TermDay termDay)
 {
-    if (!IsEngineDate(date.year, date.month, date.day))
+    if (!isEngineDate(date.year, date.month, date.day))
         return -1;
     const int dayOfYear = DayOfYear(date.year, date.month, date.day);
     // Each month holds the two slots 2m-2 and 2m-1; the first match wins.
     for (const int slot : {2 * date.month - 2, 2 * date.month - 1})
         if (termDay(date.year, slot) == dayOfYear)
-            return SolarTermNameIndexOfSlot(slot);
+            return solarTermNameIndexOfSlot(slot);
     return -1;
 }
 
 } // namespace
 
-std::string SolarTermName(int index)
+std::string solarTermName(int index)
 {
     return index >= 0 && index < 24 ? kSolarTermNames[index] : std::string();
 }
 
-int SolarTermNameIndexOfSlot(int slot)
+int solarTermNameIndexOfSlot(int slot)
 {
     return (slot + 22) % 24;
 }
@@ -59,9 +59,9 @@ std::string GregorianFestivalOf(int day, const CivilDate &date)
             return festival.text;
     const int nthWeek = (day - 1) / 7;
     if (date.month == 5 || date.month == 6 || date.month == 11) {
-        if (!IsValidGregorianDate(date.year, date.month, day))
+        if (!isValidGregorianDate(date.year, date.month, day))
             return {};
-        const int weekday = GregorianWeekday({date.year, date.month, day});
+        const int weekday = gregorianWeekday({date.year, date.month, day});
         if (date.month == 5 && weekday == kSunday && nthWeek == 1)
             return "母亲节";
         if (date.month == 6 && weekday == kSunday && nthWeek == 2)
@@ -97,7 +97,7 @@ std::string LunarFestivalOf(int lunarMonth, int lunarDay, const CivilDate &date)
     if (lunarMonth == 12 && !dayOfOtherFestival) {
         // The next host day decides, whatever its leap flag.
         LunarDate next;
-        const CivilDate following = AddGregorianDays(date, 1);
+        const CivilDate following = addGregorianDays(date, 1);
         if (GregorianToLunar(following.year, following.month, following.day, next) && next.month == 1 &&
             next.day == 1)
             return "除夕";
@@ -105,22 +105,22 @@ std::string LunarFestivalOf(int lunarMonth, int lunarDay, const CivilDate &date)
     return {};
 }
 
-int SolarTermIndexOf(const CivilDate &date)
+int solarTermIndexOf(const CivilDate &date)
 {
-    return TermIndexOn(date, [](int year, int slot) { return SolarTermDay(year, slot); });
+    return TermIndexOn(date, [](int year, int slot) { return solarTermDay(year, slot); });
 }
 
 std::string SolarTermLabelOf(const CivilDate &date)
 {
-    return SolarTermName(SolarTermIndexOf(date));
+    return solarTermName(solarTermIndexOf(date));
 }
 
 namespace reference {
 
 std::string SolarTermLabelOf(const CivilDate &date)
 {
-    return SolarTermName(
-        TermIndexOn(date, [](int year, int slot) { return reference::SolarTermDay(year, slot); }));
+    return solarTermName(
+        TermIndexOn(date, [](int year, int slot) { return reference::solarTermDay(year, slot); }));
 }
 
 } // namespace reference

@@ -10,10 +10,10 @@
 namespace chncal {
 
 // "立春" (0), "雨水", ... "冬至" (21), "小寒" (22), "大寒" (23); empty outside 0..23.
-std::string SolarTermName(int index);
+std::string solarTermName(int index);
 
-// Name index (into SolarTermName) of term slot i of SolarTermDate: (i + 22) % 24.
-int SolarTermNameIndexOfSlot(int slot);
+// Name index (into solarTermName) of term slot i of SolarTermDate: (i + 22) % 24.
+int solarTermNameIndexOfSlot(int slot);
 
 // Gregorian festival of day `day` of the month of `date` (the day normally is
 // date.day). Fixed dates plus 母亲节 (second Sunday of May), 父亲节 (third Sunday
@@ -30,7 +30,7 @@ std::string LunarFestivalOf(int lunarMonth, int lunarDay, const CivilDate &date)
 std::string SolarTermLabelOf(const CivilDate &date);
 
 // Name index 0..23 of the term on `date`, or -1.
-int SolarTermIndexOf(const CivilDate &date);
+int solarTermIndexOf(const CivilDate &date);
 
 namespace reference {
 

@@ -132,7 +132,7 @@ int LeapMonthCount(int year)
 
 namespace detail {
 
-int LunarMonthFromLunarDay(int year, int month, int day, int lunarDay)
+int lunarMonthFromLunarDay(int year, int month, int day, int lunarDay)
 {
     // -1 (no new moon) becomes 99, 1..30 stay.
     const int e = lunarDay - 100 * static_cast<int>(Floor(lunarDay / 100.0L));
@@ -155,7 +155,7 @@ int LunarMonthFromLunarDay(int year, int month, int day, int lunarDay)
     return Mod(v - 1, 12) + 1;
 }
 
-int CompareLunar(int yearA, int monthA, int dayA, bool leapA, int yearB, int monthB, int dayB, bool leapB)
+int compareLunar(int yearA, int monthA, int dayA, bool leapA, int yearB, int monthB, int dayB, bool leapB)
 {
     if (yearA != yearB)
         return yearA < yearB ? -1 : 1;
@@ -175,7 +175,7 @@ namespace reference {
 
 int LunarMonthOf(int year, int month, int day)
 {
-    return detail::LunarMonthFromLunarDay(year, month, day, reference::LunarDayOf(year, month, day));
+    return detail::lunarMonthFromLunarDay(year, month, day, reference::LunarDayOf(year, month, day));
 }
 
 bool LunarNewYearDate(int lunarYear, CivilDate &result)
@@ -190,7 +190,7 @@ bool LunarNewYearDate(int lunarYear, CivilDate &result)
 
 bool GregorianToLunar(int year, int month, int day, LunarDate &result)
 {
-    if (year < kFirstLunarYear || year > kLastLunarYear || !IsEngineDate(year, month, day))
+    if (year < kFirstLunarYear || year > kLastLunarYear || !isEngineDate(year, month, day))
         return false;
     const int signedMonth = reference::LunarMonthOf(year, month, day);
     result.day = reference::LunarDayOf(year, month, day);
@@ -207,7 +207,7 @@ bool GregorianToLunar(int year, int month, int day, LunarDate &result)
 
 int LunarMonthOf(int year, int month, int day)
 {
-    if (IsEngineDate(year, month, day))
+    if (isEngineDate(year, month, day))
         if (const detail::YearTable *table = detail::CachedYear(year))
             return table->signedMonth[DayOfYear(year, month, day)];
     return reference::LunarMonthOf(year, month, day);
@@ -225,7 +225,7 @@ bool LunarNewYearDate(int lunarYear, CivilDate &result)
 
 bool GregorianToLunar(int year, int month, int day, LunarDate &result)
 {
-    if (year < kFirstLunarYear || year > kLastLunarYear || !IsEngineDate(year, month, day))
+    if (year < kFirstLunarYear || year > kLastLunarYear || !isEngineDate(year, month, day))
         return false;
     const detail::YearTable *table = detail::CachedYear(year);
     const detail::NewYearEntry *entry = detail::CachedNewYear(year);

@@ -46,12 +46,12 @@ std::string SexagenaryName(int index)
     return SexagenaryNames()[index];
 }
 
-std::string StemName(int index)
+std::string stemName(int index)
 {
     return index >= 0 && index < 10 ? kStemNames[index] : std::string();
 }
 
-std::string BranchName(int index)
+std::string branchName(int index)
 {
     return index >= 0 && index < 12 ? kBranchNames[index] : std::string();
 }
@@ -63,7 +63,7 @@ int YearCycleIndex(int year)
 
 int YearStemBranchOf(int year, int month, int day)
 {
-    if (DayOfYear(year, month, day) < SolarTermDay(year, kBeginningOfSpringSlot))
+    if (DayOfYear(year, month, day) < solarTermDay(year, kBeginningOfSpringSlot))
         return YearCycleIndex(year - 1);
     return YearCycleIndex(year);
 }
@@ -72,7 +72,7 @@ namespace reference {
 
 int YearStemBranchOf(int year, int month, int day)
 {
-    if (DayOfYear(year, month, day) < reference::SolarTermDay(year, kBeginningOfSpringSlot))
+    if (DayOfYear(year, month, day) < reference::solarTermDay(year, kBeginningOfSpringSlot))
         return YearCycleIndex(year - 1);
     return YearCycleIndex(year);
 }

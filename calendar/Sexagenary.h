@@ -12,8 +12,8 @@ namespace chncal {
 std::string SexagenaryName(int index);
 
 // Heavenly stem "甲".."癸" (0..9) and earthly branch "子".."亥" (0..11); empty outside.
-std::string StemName(int index);
-std::string BranchName(int index);
+std::string stemName(int index);
+std::string branchName(int index);
 
 // Index 0..59 of a year in the cycle: 1984 and 2044 give 0 (甲子), 2024 gives 40
 // (甲辰), year 1 gives 57 (辛酉).

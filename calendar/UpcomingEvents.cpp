@@ -10,7 +10,7 @@ namespace {
 template <class NameOf> UpcomingEvent FindAhead(const CivilDate &from, int maxDays, NameOf nameOf)
 {
     UpcomingEvent event;
-    if (!IsValidGregorianDate(from.year, from.month, from.day))
+    if (!isValidGregorianDate(from.year, from.month, from.day))
         return event;
     CivilDate date = from;
     for (int ahead = 0; ahead <= maxDays && date.year <= kLastLunarYear; ++ahead) {
@@ -21,14 +21,14 @@ template <class NameOf> UpcomingEvent FindAhead(const CivilDate &from, int maxDa
             event.daysAhead = ahead;
             return event;
         }
-        date = AddGregorianDays(date, 1);
+        date = addGregorianDays(date, 1);
     }
     return event;
 }
 
 } // namespace
 
-UpcomingEvent NextFestival(const CivilDate &from, int maxDays)
+UpcomingEvent nextFestival(const CivilDate &from, int maxDays)
 {
     return FindAhead(from, maxDays, [](const CivilDate &date) {
         std::string name;
@@ -42,7 +42,7 @@ UpcomingEvent NextFestival(const CivilDate &from, int maxDays)
     });
 }
 
-UpcomingEvent NextSolarTerm(const CivilDate &from, int maxDays)
+UpcomingEvent nextSolarTerm(const CivilDate &from, int maxDays)
 {
     return FindAhead(from, maxDays, [](const CivilDate &date) { return SolarTermLabelOf(date); });
 }

@@ -21,9 +21,9 @@ struct UpcomingEvent
 // Gregorian calendar) that has a Gregorian or lunar festival, looking at most
 // `maxDays` days ahead and not beyond 2100. The lunar festival comes first in the
 // name when a day has both.
-UpcomingEvent NextFestival(const CivilDate &from, int maxDays = 400);
+UpcomingEvent nextFestival(const CivilDate &from, int maxDays = 400);
 
 // The first day on or after `from` on which a solar term falls, within `maxDays`.
-UpcomingEvent NextSolarTerm(const CivilDate &from, int maxDays = 400);
+UpcomingEvent nextSolarTerm(const CivilDate &from, int maxDays = 400);
 
 } // namespace chncal

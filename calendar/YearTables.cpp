@@ -37,16 +37,16 @@ Tables &TheTables()
 
 void BuildYear(int year, YearTable &table)
 {
-    const NewMoonFloors floors = NewMoonDayFloors(year);
+    const NewMoonFloors floors = newMoonDayFloors(year);
     table.lunarDay[0] = 0;
     table.signedMonth[0] = 0;
     int dayOfYear = 1;
     for (int month = 1; month <= 12; ++month) {
         for (int day = 1; day <= MonthLength(year, month); ++day, ++dayOfYear) {
-            const int lunarDay = LunarDayFromFloors(floors, year, month, day);
+            const int lunarDay = lunarDayFromFloors(floors, year, month, day);
             table.lunarDay[dayOfYear] = static_cast<std::int8_t>(lunarDay);
             table.signedMonth[dayOfYear] =
-                static_cast<std::int8_t>(LunarMonthFromLunarDay(year, month, day, lunarDay));
+                static_cast<std::int8_t>(lunarMonthFromLunarDay(year, month, day, lunarDay));
         }
     }
     for (; dayOfYear <= 366; ++dayOfYear) {
@@ -54,7 +54,7 @@ void BuildYear(int year, YearTable &table)
         table.signedMonth[dayOfYear] = 0;
     }
     for (int slot = 0; slot < 24; ++slot)
-        table.termDay[slot] = static_cast<std::int16_t>(SolarTermDayFromSeries(year, slot));
+        table.termDay[slot] = static_cast<std::int16_t>(solarTermDayFromSeries(year, slot));
 }
 
 void BuildNewYear(int lunarYear, NewYearEntry &entry)

@@ -70,7 +70,7 @@ bool CalendarMonth::fill(const QDate &date, const MonthColors &colors, chncal::T
     }
 
     const QDate first(date.year(), date.month(), 1);
-    const int firstCell = chncal::FirstCellOffset(date.year(), date.month()) + 1;
+    const int firstCell = chncal::firstCellOffset(date.year(), date.month()) + 1;
     const int days = first.daysInMonth();
     int lastWeek = -1;
     int weekRow = 0;

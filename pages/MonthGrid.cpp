@@ -14,7 +14,7 @@ void MonthGrid::setDisplayDate(const QDate &date)
         return;
     m_displayDate = date;
     const QDate first(date.year(), date.month(), 1);
-    m_firstCellDate = first.addDays(-chncal::FirstCellOffset(date.year(), date.month()));
+    m_firstCellDate = first.addDays(-chncal::firstCellOffset(date.year(), date.month()));
 }
 
 int MonthGrid::cellOf(const QDate &date) const

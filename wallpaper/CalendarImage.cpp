@@ -141,7 +141,7 @@ QString WeekDayName(int n)
     return QStringLiteral("星期") + QString::fromUtf8(chncal::WeekdayName(n));
 }
 
-QRect MonthCellTextRect(int k)
+QRect monthCellTextRect(int k)
 {
     const int r = k / 7 + 1;
     const int j = k % 7;
@@ -152,14 +152,14 @@ QRect MonthCellTextRect(int k)
     return QRect(left, top, right - left, bottom - top);
 }
 
-QRect NotesCellTextRect(int k)
+QRect notesCellTextRect(int k)
 {
     const int r = k / 2 + 1;
     const int left = k % 2 == 0 ? 4 : 338;
     return QRect(left, NotesRow * (r - 1), NotesColumn, NotesRow);
 }
 
-QImage DrawMonthImage(const CellTable &cells, const Colours &colours)
+QImage drawMonthImage(const CellTable &cells, const Colours &colours)
 {
     QImage image = NewPicture(MonthWidth, MonthHeight, colours);
     QPainter painter(&image);
@@ -178,13 +178,13 @@ QImage DrawMonthImage(const CellTable &cells, const Colours &colours)
             HorizontalRule(painter, 0, MonthWidth, MonthRow * r + HeaderRule, colours.rules);
         for (int j = 0; j < 7; ++j) {
             const int k = 7 * (r - 1) + j;
-            WrappedText(painter, MonthCellTextRect(k), MonthCellParagraphs(cells[std::size_t(k)]));
+            WrappedText(painter, monthCellTextRect(k), MonthCellParagraphs(cells[std::size_t(k)]));
         }
     }
     return image;
 }
 
-QImage DrawNotesImage(const CellTable &cells, const Colours &colours)
+QImage drawNotesImage(const CellTable &cells, const Colours &colours)
 {
     QImage image = NewPicture(NotesWidth, NotesHeight, colours);
     QPainter painter(&image);
@@ -193,7 +193,7 @@ QImage DrawNotesImage(const CellTable &cells, const Colours &colours)
 
     Outline(painter, NotesWidth, NotesHeight, colours.rules);
     for (int k = 0; k < CellTableSize; ++k) {
-        const QRect rect = NotesCellTextRect(k);
+        const QRect rect = notesCellTextRect(k);
         SingleLineText(painter, rect, cells[std::size_t(k)].NoteText);
         HorizontalRule(painter, rect.left(), rect.left() + NotesColumn, rect.bottom() + 1, colours.rules);
     }

@@ -37,10 +37,10 @@ struct Colours
 QString WeekDayName(int n);
 
 // Where cell k's text goes, as a rectangle whose right and bottom edges are outside it.
-QRect MonthCellTextRect(int k);
-QRect NotesCellTextRect(int k);
+QRect monthCellTextRect(int k);
+QRect notesCellTextRect(int k);
 
-QImage DrawMonthImage(const CellTable &cells, const Colours &colours = {});
-QImage DrawNotesImage(const CellTable &cells, const Colours &colours = {});
+QImage drawMonthImage(const CellTable &cells, const Colours &colours = {});
+QImage drawNotesImage(const CellTable &cells, const Colours &colours = {});
 
 } // namespace calendarimage

@@ -12,7 +12,7 @@ namespace {
 // The Sunday on or before the 1st of the date's month.
 QDate FirstCellDate(const QDate &date)
 {
-    return QDate(date.year(), date.month(), 1).addDays(-chncal::FirstCellOffset(date.year(), date.month()));
+    return QDate(date.year(), date.month(), 1).addDays(-chncal::firstCellOffset(date.year(), date.month()));
 }
 
 QString PlainText(const QByteArray &value)

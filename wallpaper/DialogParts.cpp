@@ -9,7 +9,7 @@
 
 namespace dialogparts {
 
-void PaintPicSelBackground(QPainter &painter, const QRect &rect)
+void paintPicSelBackground(QPainter &painter, const QRect &rect)
 {
     painter.save();
     QLinearGradient body(rect.topLeft(), rect.bottomLeft());
@@ -27,7 +27,7 @@ void PaintPicSelBackground(QPainter &painter, const QRect &rect)
     painter.restore();
 }
 
-void PaintPicSelLogo(QPainter &painter, const QRect &rect)
+void paintPicSelLogo(QPainter &painter, const QRect &rect)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -59,7 +59,7 @@ void PaintPicSelLogo(QPainter &painter, const QRect &rect)
     painter.restore();
 }
 
-void PaintQuestionMark(QPainter &painter, const QRect &rect)
+void paintQuestionMark(QPainter &painter, const QRect &rect)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

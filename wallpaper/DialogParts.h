@@ -8,9 +8,9 @@ class QPainter;
 
 namespace dialogparts {
 
-void PaintPicSelBackground(QPainter &painter, const QRect &rect);
-void PaintPicSelLogo(QPainter &painter, const QRect &rect);
-void PaintQuestionMark(QPainter &painter, const QRect &rect);
+void paintPicSelBackground(QPainter &painter, const QRect &rect);
+void paintPicSelLogo(QPainter &painter, const QRect &rect);
+void paintQuestionMark(QPainter &painter, const QRect &rect);
 
 // The picture list dialog's close button: the kit's three-state button with a cross.
 class CloseButton : public qelvio::PictureButton

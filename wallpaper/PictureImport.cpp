@@ -44,7 +44,7 @@ QString ListableName(const QString &fileName)
         if (c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = u'_';
     }
-    return picturelist::NamesPicture(name) ? name : QStringLiteral("picture");
+    return picturelist::namesPicture(name) ? name : QStringLiteral("picture");
 }
 
 QString NumberedName(const QFileInfo &source, int number)
@@ -69,10 +69,10 @@ bool IsConvertedName(const QString &fileName)
 // this same picture, nor take a name the program writes.
 bool NameIsFree(const QString &sourceFile, const QString &target)
 {
-    const QString bmp = CBmp::BmpPathFor(target);
-    if (IsProgramPictureName(QFileInfo(target).fileName()))
+    const QString bmp = CBmp::bmpPathFor(target);
+    if (isProgramPictureName(QFileInfo(target).fileName()))
         return false;
-    if (IsConvertedName(target) && IsProgramPictureName(QFileInfo(bmp).fileName()))
+    if (IsConvertedName(target) && isProgramPictureName(QFileInfo(bmp).fileName()))
         return false;
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         // The same picture added again: its copy and its BMP are replaced by the same content.
@@ -82,7 +82,7 @@ bool NameIsFree(const QString &sourceFile, const QString &target)
 
 } // namespace
 
-bool IsProgramPictureName(const QString &fileName)
+bool isProgramPictureName(const QString &fileName)
 {
     for (const char *name : {"A1.bmp", "Content.bmp", "Mix.bmp", "Mix.Jpg"}) {
         if (fileName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -91,7 +91,7 @@ bool IsProgramPictureName(const QString &fileName)
     return false;
 }
 
-PictureImport ImportPicture(const QString &sourceFile, const QString &pictureFolder)
+PictureImport importPicture(const QString &sourceFile, const QString &pictureFolder)
 {
     const QFileInfo source(sourceFile);
     if (!source.isFile())
@@ -99,7 +99,7 @@ PictureImport ImportPicture(const QString &sourceFile, const QString &pictureFol
                        QStringLiteral("找不到图片文件 %1").arg(QDir::toNativeSeparators(sourceFile)));
 
     QString copy;
-    if (InsideFolder(sourceFile, pictureFolder) && picturelist::NamesPicture(source.fileName())) {
+    if (InsideFolder(sourceFile, pictureFolder) && picturelist::namesPicture(source.fileName())) {
         // Already in the library's folder: nothing to copy.
         copy = source.absoluteFilePath();
     } else {
@@ -134,10 +134,10 @@ PictureImport ImportPicture(const QString &sourceFile, const QString &pictureFol
             PictureImport::Outcome::LoadFailed,
             QStringLiteral("不支持的图片格式：%1（只能使用 BMP、JPG、GIF）").arg(source.fileName()));
 
-    const std::optional<QImage> picture = CBmp::ReadPicture(bmp, &error);
+    const std::optional<QImage> picture = CBmp::readPicture(bmp, &error);
     if (!picture)
         return Failure(PictureImport::Outcome::LoadFailed, error);
-    if (CBmp::NeedsShrinking(picture->size()) &&
+    if (CBmp::needsShrinking(picture->size()) &&
         !CBmp::ShrinkPicture(bmp, bmp, CBmp::ShrunkHeight, CBmp::ShrunkWidth, &error))
         return Failure(PictureImport::Outcome::LoadFailed, error);
 

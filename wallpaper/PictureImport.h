@@ -21,6 +21,6 @@ struct PictureImport
 };
 
 // Names the program writes into the picture folder itself; a copy never takes one of them.
-bool IsProgramPictureName(const QString &fileName);
+bool isProgramPictureName(const QString &fileName);
 
-PictureImport ImportPicture(const QString &sourceFile, const QString &pictureFolder);
+PictureImport importPicture(const QString &sourceFile, const QString &pictureFolder);

@@ -8,7 +8,7 @@
 
 namespace picturelist {
 
-bool NamesPicture(const QString &name)
+bool namesPicture(const QString &name)
 {
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
         return false;
@@ -19,12 +19,12 @@ bool NamesPicture(const QString &name)
     return true;
 }
 
-QStringList DefaultLines()
+QStringList defaultLines()
 {
     return {DefaultPictureName, DefaultPictureName};
 }
 
-std::optional<QStringList> ReadLines(const QString &listFile, QString *error)
+std::optional<QStringList> readLines(const QString &listFile, QString *error)
 {
     return qelvio::readTextLines(listFile, error);
 }
@@ -42,10 +42,10 @@ bool WriteLines(const QString &listFile, const QStringList &lines, QString *erro
 std::optional<QStringList> Load(const QString &listFile, QString *error)
 {
     if (!QFileInfo::exists(listFile)) {
-        WriteLines(listFile, DefaultLines(), error);
-        return DefaultLines();
+        WriteLines(listFile, defaultLines(), error);
+        return defaultLines();
     }
-    return ReadLines(listFile, error);
+    return readLines(listFile, error);
 }
 
 } // namespace picturelist
@@ -63,7 +63,7 @@ bool PictureListModel::load(const QString &listFile, QString *error)
     m_chosen = lines->first();
     m_names.clear();
     for (qsizetype i = 1; i < lines->size(); ++i) {
-        if (picturelist::NamesPicture(lines->at(i)))
+        if (picturelist::namesPicture(lines->at(i)))
             m_names.append(lines->at(i));
     }
     endResetModel();

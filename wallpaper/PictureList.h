@@ -25,13 +25,13 @@ inline const QString DefaultPictureName = QStringLiteral("A1.bmp");
 
 // Whether a list line names a file inside the picture folder: not empty, no folder separator of any
 // system, not "." or "..", no control characters.
-bool NamesPicture(const QString &name);
+bool namesPicture(const QString &name);
 
 // The file a missing list is replaced by: the default picture, chosen and listed.
-QStringList DefaultLines();
+QStringList defaultLines();
 
 // Reads every line; nothing, with an error text naming the file, when it cannot be read.
-std::optional<QStringList> ReadLines(const QString &listFile, QString *error);
+std::optional<QStringList> readLines(const QString &listFile, QString *error);
 // Rewrites the whole file; false, with an error text naming the file, when it could not be written.
 bool WriteLines(const QString &listFile, const QStringList &lines, QString *error);
 

@@ -11,17 +11,17 @@ QString TDeskBGSetFrm::ContentFile() const
 
 bool TDeskBGSetFrm::RenderMonthImage(QString *error)
 {
-    return SaveContent(calendarimage::DrawMonthImage(m_cells), error);
+    return SaveContent(calendarimage::drawMonthImage(m_cells), error);
 }
 
 bool TDeskBGSetFrm::RenderNotesImage(QString *error)
 {
-    return SaveContent(calendarimage::DrawNotesImage(m_cells), error);
+    return SaveContent(calendarimage::drawNotesImage(m_cells), error);
 }
 
 bool TDeskBGSetFrm::SaveContent(const QImage &image, QString *error)
 {
-    return CBmp::SaveBmp(image, ContentFile(), 24, error);
+    return CBmp::saveBmp(image, ContentFile(), 24, error);
 }
 
 bool TDeskBGSetFrm::ApplyWallpaper(const QString &pictureFile, QString *error)

@@ -27,7 +27,7 @@ TInforFrm::TInforFrm(qelvio::Settings settings, QWidget *parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    m_imgques = new qelvio::PaintedPicture(dialogparts::PaintQuestionMark, this);
+    m_imgques = new qelvio::PaintedPicture(dialogparts::paintQuestionMark, this);
     m_imgques->setObjectName(QStringLiteral("imgques"));
     m_imgques->setGeometry(28, 38, 44, 44);
 

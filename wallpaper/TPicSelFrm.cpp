@@ -44,13 +44,13 @@ TPicSelFrm::TPicSelFrm(QString pictureFolder, QString listFile, QWidget *parent)
     setFixedSize(Width, Height);
     setModal(true);
 
-    m_imgBG = new qelvio::PaintedPicture(dialogparts::PaintPicSelBackground, this);
+    m_imgBG = new qelvio::PaintedPicture(dialogparts::paintPicSelBackground, this);
     m_imgBG->dragsWindow();
     m_imgBG->setObjectName(QStringLiteral("imgBG"));
     m_imgBG->setGeometry(0, 0, Width, Height);
     m_imgBG->setMouseTracking(true);
 
-    m_imgLogo = new qelvio::PaintedPicture(dialogparts::PaintPicSelLogo, this);
+    m_imgLogo = new qelvio::PaintedPicture(dialogparts::paintPicSelLogo, this);
     m_imgLogo->dragsWindow();
     m_imgLogo->setObjectName(QStringLiteral("imgLogo"));
     m_imgLogo->setGeometry(6, 2, 220, 42);
@@ -144,7 +144,7 @@ void TPicSelFrm::btnAddClick()
     const QString chosen = qelvio::dialogs().pictureFile(this, pictureFilter());
     if (chosen.isEmpty())
         return;
-    const PictureImport added = ImportPicture(chosen, m_pictureFolder);
+    const PictureImport added = importPicture(chosen, m_pictureFolder);
     switch (added.outcome) {
     case PictureImport::Outcome::CopyFailed:
         qelvio::showError(this, QStringLiteral("添加失败，请重试！\n%1").arg(added.error));

@@ -104,7 +104,7 @@ int WallpaperCommands::findBackground()
     const QString folder = m_dataFolder.pictureFolder();
     for (const int index : m_rotation.visitingOrder()) {
         const QString name = m_rotation.PicBGList().at(index).PicName;
-        if (picturelist::NamesPicture(name) && QFileInfo(folder + u'/' + name).isFile())
+        if (picturelist::namesPicture(name) && QFileInfo(folder + u'/' + name).isFile())
             return index;
     }
     qelvio::showInformation(m_mainWindow,
@@ -128,8 +128,8 @@ bool WallpaperCommands::N_SetDeskTopBGClick(VisiblePage page, const QDate &navig
         m_dataFolder.pictureFolder() + u'/' + m_rotation.PicBGList().at(background).PicName;
 
     QString error;
-    std::optional<QImage> content = CBmp::ReadPicture(m_renderer.ContentFile(), &error);
-    std::optional<QImage> picture = content ? CBmp::ReadPicture(backgroundFile, &error) : std::nullopt;
+    std::optional<QImage> content = CBmp::readPicture(m_renderer.ContentFile(), &error);
+    std::optional<QImage> picture = content ? CBmp::readPicture(backgroundFile, &error) : std::nullopt;
     if (!content || !picture) {
         qelvio::showError(m_mainWindow, error);
         return false;
@@ -137,7 +137,7 @@ bool WallpaperCommands::N_SetDeskTopBGClick(VisiblePage page, const QDate &navig
     m_mixer.img1 = std::move(*content);
     m_mixer.img2 = std::move(*picture);
     m_mixer.mix();
-    const bool saved = CBmp::SaveBmp(m_mixer.imgmix, mixBmpFile(), 32, &error);
+    const bool saved = CBmp::saveBmp(m_mixer.imgmix, mixBmpFile(), 32, &error);
     m_mixer.imgmix = QImage();
     if (!saved) {
         qelvio::showError(m_mainWindow, error);
@@ -145,8 +145,8 @@ bool WallpaperCommands::N_SetDeskTopBGClick(VisiblePage page, const QDate &navig
     }
 
     // The wallpaper is the mixed picture as it comes back from JPEG at quality 90.
-    const std::optional<QImage> mixed = CBmp::ReadPicture(mixBmpFile(), &error);
-    if (!mixed || !CBmp::SaveJpeg(*mixed, mixJpgFile(), &error) ||
+    const std::optional<QImage> mixed = CBmp::readPicture(mixBmpFile(), &error);
+    if (!mixed || !CBmp::saveJpeg(*mixed, mixJpgFile(), &error) ||
         CBmp::JpgToBmp(mixJpgFile(), &error).isEmpty()) {
         qelvio::showError(m_mainWindow, QStringLiteral("壁纸图片无法生成，壁纸没有更换。\n%1").arg(error));
         return false;

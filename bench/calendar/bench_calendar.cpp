@@ -21,7 +21,7 @@ const std::vector<CivilDate> &DaysOf1901To2100()
 {
     static const std::vector<CivilDate> days = [] {
         std::vector<CivilDate> all;
-        for (CivilDate date{1901, 1, 1}; date.year <= 2100; date = chncal::AddGregorianDays(date, 1))
+        for (CivilDate date{1901, 1, 1}; date.year <= 2100; date = chncal::addGregorianDays(date, 1))
             all.push_back(date);
         return all;
     }();
@@ -72,11 +72,11 @@ void BM_GregorianToLunar_Icu(benchmark::State &state)
     }
     // Noon, Beijing time, of every day as ICU's milliseconds since 1970.
     const auto &days = DaysOf1901To2100();
-    const int epoch = chncal::GregorianSerial({1970, 1, 1});
+    const int epoch = chncal::gregorianSerial({1970, 1, 1});
     std::vector<UDate> instants;
     instants.reserve(days.size());
     for (const CivilDate &date : days)
-        instants.push_back((chncal::GregorianSerial(date) - epoch) * 86400000.0 + 4 * 3600000.0);
+        instants.push_back((chncal::gregorianSerial(date) - epoch) * 86400000.0 + 4 * 3600000.0);
     for (const UDate instant : instants) { // let ICU fill its own caches first, as ours are filled
         chinese->setTime(instant, status);
         chinese->get(UCAL_DATE, status);

@@ -47,7 +47,7 @@ class Setup
         for (int y = 0; y < background.height(); ++y)
             for (int x = 0; x < background.width(); ++x)
                 background.setPixel(x, y, qRgb(x * 255 / 1920, y * 255 / 1080, 160));
-        CBmp::SaveBmp(background, m_folder.pictureFolder() + QStringLiteral("/B1.bmp"), 24);
+        CBmp::saveBmp(background, m_folder.pictureFolder() + QStringLiteral("/B1.bmp"), 24);
         qelvio::writeTextLines(m_folder.pictureListFile(), {"B1.bmp", "B1.bmp"});
 
         const QString tool = m_dir.filePath(QStringLiteral("gsettings"));
@@ -115,8 +115,8 @@ BENCHMARK(GatherAndRenderMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 void MixOnto1920By1080(benchmark::State &state)
 {
     Setup &setup = TheSetup();
-    const auto content = CBmp::ReadPicture(setup.commands().renderer().ContentFile());
-    const auto background = CBmp::ReadPicture(setup.folder().pictureFolder() + QStringLiteral("/B1.bmp"));
+    const auto content = CBmp::readPicture(setup.commands().renderer().ContentFile());
+    const auto background = CBmp::readPicture(setup.folder().pictureFolder() + QStringLiteral("/B1.bmp"));
     if (!content || !background) {
         state.SkipWithError("the pictures of the command are missing");
         return;
@@ -136,8 +136,8 @@ void JpegRoundTrip(benchmark::State &state)
     const QString bmp = setup.commands().mixBmpFile();
     const QString jpg = setup.commands().mixJpgFile();
     for (auto _ : state) {
-        const auto mixed = CBmp::ReadPicture(bmp);
-        if (!mixed || !CBmp::SaveJpeg(*mixed, jpg) || CBmp::JpgToBmp(jpg).isEmpty())
+        const auto mixed = CBmp::readPicture(bmp);
+        if (!mixed || !CBmp::saveJpeg(*mixed, jpg) || CBmp::JpgToBmp(jpg).isEmpty())
             state.SkipWithError("JPEG round trip failed");
     }
 }

@@ -65,7 +65,7 @@ CivilDate ParseDate(const std::string &text)
     if (!year || !month || !day)
         throw ArgumentError{"日期格式应为 YYYY-MM-DD (bad date): " + text};
     CheckYear(*year, text);
-    if (!IsValidGregorianDate(*year, *month, *day))
+    if (!isValidGregorianDate(*year, *month, *day))
         throw ArgumentError{"没有这一天 (no such date): " + text};
     return {*year, *month, *day};
 }
@@ -122,7 +122,7 @@ int DescribeDay(const CivilDate &date, std::ostream &out)
     TChnCal info;
     const bool described = info.ComputeDayInfo(date);
     out << "公历：" << date.year << "年" << date.month << "月" << date.day << "日 星期"
-        << WeekdayName(GregorianWeekday(date)) << "\n";
+        << WeekdayName(gregorianWeekday(date)) << "\n";
     if (!described || !info.HasLunarDate()) {
         out << "农历：无（此日没有农历日期）\n";
         if (!described)
@@ -147,7 +147,7 @@ int DescribeDay(const CivilDate &date, std::ostream &out)
 
 std::string PadCentered(const std::string &text, int width)
 {
-    const int free = width - DisplayWidth(text);
+    const int free = width - displayWidth(text);
     if (free <= 0)
         return text;
     const int left = free / 2;
@@ -164,8 +164,8 @@ void WriteLine(std::ostream &out, std::string line)
 
 int PrintMonth(const CivilDate &first, std::ostream &out)
 {
-    const int length = GregorianMonthLength(first.year, first.month);
-    const int leadingBlanks = FirstCellOffset(first.year, first.month);
+    const int length = gregorianMonthLength(first.year, first.month);
+    const int leadingBlanks = firstCellOffset(first.year, first.month);
     WriteLine(out, PadCentered(std::to_string(first.year) + "年" + std::to_string(first.month) + "月",
                                kCellWidth * 7));
     std::string header;
@@ -206,7 +206,7 @@ int PrintTable(const CivilDate &from, const CivilDate &to, std::ostream &out)
     if (to < from)
         throw ArgumentError{"结束日期早于开始日期 (TO is before FROM): " + IsoDate(from) + " " + IsoDate(to)};
     TChnCal info;
-    for (CivilDate date = from;; date = AddGregorianDays(date, 1)) {
+    for (CivilDate date = from;; date = addGregorianDays(date, 1)) {
         out << IsoDate(date);
         if (!info.ComputeDayInfo(date) || !info.HasLunarDate()) {
             out << "\tNONE\n";
@@ -224,7 +224,7 @@ int PrintTable(const CivilDate &from, const CivilDate &to, std::ostream &out)
 
 } // namespace
 
-int DisplayWidth(const std::string &text)
+int displayWidth(const std::string &text)
 {
     int width = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -253,7 +253,7 @@ int DisplayWidth(const std::string &text)
     return width;
 }
 
-int RunCalTool(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
+int runCalTool(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
 {
     try {
         if (arguments.empty())

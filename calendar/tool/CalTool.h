@@ -14,9 +14,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadArguments = 2;
 
 // Runs the tool with the arguments after the program name; output is UTF-8.
-int RunCalTool(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err);
+int runCalTool(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err);
 
 // Terminal columns a UTF-8 text takes: 2 for each East Asian wide character.
-int DisplayWidth(const std::string &text);
+int displayWidth(const std::string &text);
 
 } // namespace chncal::tool

@@ -6,7 +6,7 @@
 int main(int argc, char **argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    const int status = chncal::tool::RunCalTool(arguments, std::cout, std::cerr);
+    const int status = chncal::tool::runCalTool(arguments, std::cout, std::cerr);
     std::cout.flush();
     return status;
 }

@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QString error;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<QImage> image = CBmp::DecodeBmp(bytes, &error, FuzzLimits());
+    const std::optional<QImage> image = CBmp::decodeBmp(bytes, &error, FuzzLimits());
     if (!image) {
         if (error.isEmpty())
             std::abort();
@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (image->format() != QImage::Format_RGB32)
         std::abort();
     for (int bits : {24, 32}) {
-        const std::optional<QByteArray> encoded = CBmp::EncodeBmp(*image, bits);
+        const std::optional<QByteArray> encoded = CBmp::encodeBmp(*image, bits);
         if (!encoded)
             std::abort();
-        const std::optional<QImage> again = CBmp::DecodeBmp(*encoded, nullptr, FuzzLimits());
+        const std::optional<QImage> again = CBmp::decodeBmp(*encoded, nullptr, FuzzLimits());
         if (!again || *again != *image)
             std::abort();
     }

@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QString error;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<QImage> image = CBmp::DecodeGif(bytes, &error, FuzzLimits());
+    const std::optional<QImage> image = CBmp::decodeGif(bytes, &error, FuzzLimits());
     if (!image) {
         if (error.isEmpty())
             std::abort();

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QString error;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<QImage> image = CBmp::DecodeJpeg(bytes, &error, FuzzLimits());
+    const std::optional<QImage> image = CBmp::decodeJpeg(bytes, &error, FuzzLimits());
     if (!image) {
         if (error.isEmpty())
             std::abort();
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (image->format() != QImage::Format_RGB32 || image->isNull())
         std::abort();
     // Small pictures also go through the encoder, which must accept anything the decoder gives.
-    if (qint64(image->width()) * image->height() <= 64 * 64 && !CBmp::EncodeJpeg(*image))
+    if (qint64(image->width()) * image->height() <= 64 * 64 && !CBmp::encodeJpeg(*image))
         std::abort();
     return 0;
 }

@@ -143,7 +143,7 @@ TEST(AstronomicalCore, CorrectedSolarTermsLandOnTheirTrueCivilDay)
     for (const TermCorrection &c : cases) {
         int slot = -1;
         for (int i = 0; i < 24; ++i)
-            if (SolarTermName(SolarTermNameIndexOfSlot(i)) == c.name)
+            if (solarTermName(solarTermNameIndexOfSlot(i)) == c.name)
                 slot = i;
         ASSERT_GE(slot, 0);
         int month = 0, day = 0;
@@ -168,7 +168,7 @@ TEST(AstronomicalCore, TermsOfJulianYearsNeverFallOnDayZero)
             if (SolarTermDate(year, slot, month, day)) {
                 ASSERT_GE(day, 1) << year << " slot " << slot;
                 ASSERT_LE(day, MonthLength(year, month)) << year << " slot " << slot;
-                ASSERT_EQ(DayOfYear(year, month, day), SolarTermDay(year, slot));
+                ASSERT_EQ(DayOfYear(year, month, day), solarTermDay(year, slot));
             }
         }
     }

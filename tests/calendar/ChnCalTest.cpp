@@ -125,28 +125,28 @@ TEST(ChnCal, LunarLinePrefersLunarFestivalThenTermThenGregorianFestival)
 
 TEST(UpcomingEvents, FindsTheNextFestivalAndSolarTerm)
 {
-    const UpcomingEvent festival = NextFestival({2024, 2, 5});
+    const UpcomingEvent festival = nextFestival({2024, 2, 5});
     ASSERT_TRUE(festival.Found());
     EXPECT_EQ(festival.date, (CivilDate{2024, 2, 9}));
     EXPECT_EQ(festival.name, "除夕");
     EXPECT_EQ(festival.daysAhead, 4);
 
-    const UpcomingEvent today = NextFestival({2024, 2, 10});
+    const UpcomingEvent today = nextFestival({2024, 2, 10});
     EXPECT_EQ(today.daysAhead, 0);
     EXPECT_EQ(today.name, "春节");
 
-    const UpcomingEvent both = NextFestival({2020, 9, 20});
+    const UpcomingEvent both = nextFestival({2020, 9, 20});
     EXPECT_EQ(both.date, (CivilDate{2020, 10, 1}));
     EXPECT_EQ(both.name, "中秋节、国庆节");
 
-    const UpcomingEvent term = NextSolarTerm({2024, 2, 5});
+    const UpcomingEvent term = nextSolarTerm({2024, 2, 5});
     ASSERT_TRUE(term.Found());
     EXPECT_EQ(term.date, (CivilDate{2024, 2, 19}));
     EXPECT_EQ(term.name, "雨水");
     EXPECT_EQ(term.daysAhead, 14);
 
-    EXPECT_FALSE(NextSolarTerm({2100, 12, 23}).Found());
-    EXPECT_FALSE(NextFestival({2024, 2, 30}).Found());
+    EXPECT_FALSE(nextSolarTerm({2100, 12, 23}).Found());
+    EXPECT_FALSE(nextFestival({2024, 2, 30}).Found());
 }
 
 } // namespace
@@ -165,8 +165,8 @@ TEST(MonthGrid, FirstCellOffsetAndWeekdayNames)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
-        EXPECT_EQ(chncal::FirstCellOffset(c.year, c.month), c.offset);
-        EXPECT_STREQ(chncal::WeekdayName(chncal::FirstCellOffset(c.year, c.month)), c.weekday);
+        EXPECT_EQ(chncal::firstCellOffset(c.year, c.month), c.offset);
+        EXPECT_STREQ(chncal::WeekdayName(chncal::firstCellOffset(c.year, c.month)), c.weekday);
     }
     EXPECT_STREQ(chncal::WeekdayName(7), "");
     EXPECT_STREQ(chncal::WeekdayName(-1), "");

@@ -64,7 +64,7 @@ TEST(Festivals, LeapMonthCountsAsItsNumber)
     EXPECT_EQ(LunarFestivalOf(8, 15, {1900, 10, 8}), "中秋节");
     // Find 闰八月十五 of 1900 (its leap month is the eighth) and check it.
     bool found = false;
-    for (CivilDate date{1900, 9, 1}; date.month <= 11; date = AddGregorianDays(date, 1)) {
+    for (CivilDate date{1900, 9, 1}; date.month <= 11; date = addGregorianDays(date, 1)) {
         LunarDate lunar;
         ASSERT_TRUE(GregorianToLunar(date.year, date.month, date.day, lunar));
         if (lunar.isLeap && lunar.month == 8 && lunar.day == 15) {

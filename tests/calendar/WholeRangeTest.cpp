@@ -22,7 +22,7 @@ TEST(WholeRange, EveryLunarMonthOf1901To2100HasTwentyNineOrThirtyDays)
     int previousDay = 0;
     int monthLength = 0;
     bool firstMonthSeen = false;
-    for (CivilDate date{1901, 1, 1}; date.year <= 2100; date = AddGregorianDays(date, 1)) {
+    for (CivilDate date{1901, 1, 1}; date.year <= 2100; date = addGregorianDays(date, 1)) {
         ASSERT_TRUE(info.ComputeDayInfo(date));
         ASSERT_TRUE(info.HasLunarDate());
         const int day = info.LunarDay;
@@ -71,7 +71,7 @@ void ExpectTablesMatchFormulas(int firstYear, int lastYear)
             ASSERT_EQ(tableNewYear, referenceNewYear) << year;
         }
         for (int slot = 0; slot < 24; ++slot)
-            ASSERT_EQ(SolarTermDay(year, slot), reference::SolarTermDay(year, slot)) << year << " " << slot;
+            ASSERT_EQ(solarTermDay(year, slot), reference::solarTermDay(year, slot)) << year << " " << slot;
         for (int month = 1; month <= 12; ++month) {
             for (int day = 1; day <= MonthLength(year, month); ++day) {
                 const int lunarDay = reference::LunarDayOf(year, month, day);

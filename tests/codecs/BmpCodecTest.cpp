@@ -41,7 +41,7 @@ TEST_P(BmpRoundTrip, WrittenFileReadsBackWithEveryPixel)
     const auto [bitsPerPixel, width] = GetParam();
     const QImage original = CodecTest::MakePattern(width, 7);
     QString error;
-    const auto bytes = EncodeBmp(original, bitsPerPixel, &error);
+    const auto bytes = encodeBmp(original, bitsPerPixel, &error);
     ASSERT_TRUE(bytes) << error.toStdString();
 
     EXPECT_EQ(quint16(U32(*bytes, 28)), bitsPerPixel);
@@ -49,7 +49,7 @@ TEST_P(BmpRoundTrip, WrittenFileReadsBackWithEveryPixel)
     EXPECT_EQ(qint32(U32(*bytes, 22)), 7) << "bottom-up rows";
     EXPECT_EQ(U32(*bytes, 2), quint32(bytes->size()));
 
-    const auto decoded = DecodeBmp(*bytes, &error);
+    const auto decoded = decodeBmp(*bytes, &error);
     ASSERT_TRUE(decoded) << error.toStdString();
     EXPECT_EQ(decoded->format(), QImage::Format_RGB32);
     ExpectSamePixels(original, *decoded);
@@ -64,7 +64,7 @@ TEST(BmpCodec, WritingLaysTransparencyOverWhite)
     QImage image(2, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(0, 0, 0, 0));
     image.setPixel(1, 0, qRgba(0, 0, 0, 255));
-    const auto decoded = DecodeBmp(*EncodeBmp(image, 24));
+    const auto decoded = decodeBmp(*encodeBmp(image, 24));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(decoded->pixel(1, 0), qRgb(0, 0, 0));
@@ -73,10 +73,10 @@ TEST(BmpCodec, WritingLaysTransparencyOverWhite)
 TEST(BmpCodec, WritingRefusesOtherDepthsAndEmptyPictures)
 {
     QString error;
-    EXPECT_FALSE(EncodeBmp(CodecTest::MakePattern(2, 2), 16, &error));
+    EXPECT_FALSE(encodeBmp(CodecTest::MakePattern(2, 2), 16, &error));
     EXPECT_FALSE(error.isEmpty());
     error.clear();
-    EXPECT_FALSE(EncodeBmp(QImage(), 24, &error));
+    EXPECT_FALSE(encodeBmp(QImage(), 24, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -100,7 +100,7 @@ TEST(BmpCodec, PaletteDepthsReadIndicesMostSignificantBitsFirst)
         file.palette = {grey, red, green, blue};
         file.colorsUsed = 4;
         file.rows = {c.row, c.row};
-        const auto image = DecodeBmp(file.bytes());
+        const auto image = decodeBmp(file.bytes());
         ASSERT_TRUE(image) << c.bitsPerPixel;
         const QRgb expected[] = {red, green, blue, grey, red};
         for (int x = 0; x < 5; ++x) {
@@ -115,7 +115,7 @@ TEST(BmpCodec, PaletteDepthsReadIndicesMostSignificantBitsFirst)
     mono.bitsPerPixel = 1;
     mono.palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
     mono.rows = {Row({0xA0, 0x40})}; // 1010000001
-    const auto image = DecodeBmp(mono.bytes());
+    const auto image = decodeBmp(mono.bytes());
     ASSERT_TRUE(image);
     const int bits[] = {1, 0, 1, 0, 0, 0, 0, 0, 0, 1};
     for (int x = 0; x < 10; ++x)
@@ -131,7 +131,7 @@ TEST(BmpCodec, IndicesPastAShortPaletteReadAsBlack)
     file.palette = {qRgb(255, 255, 255)};
     file.colorsUsed = 1;
     file.rows = {Row({0, 200})};
-    const auto image = DecodeBmp(file.bytes());
+    const auto image = decodeBmp(file.bytes());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(image->pixel(1, 0), qRgb(0, 0, 0));
@@ -145,7 +145,7 @@ TEST(BmpCodec, TopDownAndBottomUpFilesGiveTheSamePicture)
         file.height = 3;
         file.topDown = topDown;
         file.rows = {Row({0, 0, 255}), Row({0, 255, 0}), Row({255, 0, 0})};
-        const auto image = DecodeBmp(file.bytes());
+        const auto image = decodeBmp(file.bytes());
         ASSERT_TRUE(image);
         EXPECT_EQ(image->pixel(0, 0), qRgb(255, 0, 0)) << topDown;
         EXPECT_EQ(image->pixel(0, 1), qRgb(0, 255, 0)) << topDown;
@@ -196,7 +196,7 @@ TEST(BmpCodec, SixteenAndThirtyTwoBitLayoutsFollowTheirMasks)
         file.masks = c.masks;
         file.rows = {c.pixel};
         QString error;
-        const auto image = DecodeBmp(file.bytes(), &error);
+        const auto image = decodeBmp(file.bytes(), &error);
         ASSERT_TRUE(image) << c.name << ": " << error.toStdString();
         EXPECT_EQ(image->pixel(0, 0), c.expected) << c.name;
     }
@@ -212,14 +212,14 @@ TEST(BmpCodec, AlphaChannelIsLaidOverWhiteUnlessItIsZeroEverywhere)
     file.compression = 3;
     file.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     file.rows = {Row({0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 128})};
-    auto image = DecodeBmp(file.bytes());
+    auto image = decodeBmp(file.bytes());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(image->pixel(1, 0), qRgb(0, 0, 0));
     EXPECT_EQ(image->pixel(2, 0), qRgb(127, 127, 127));
 
     file.rows = {Row({0, 0, 0, 0, 5, 5, 5, 0, 9, 9, 9, 0})};
-    image = DecodeBmp(file.bytes());
+    image = decodeBmp(file.bytes());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(image->pixel(2, 0), qRgb(9, 9, 9));
@@ -234,7 +234,7 @@ TEST(BmpCodec, ReadsTheOldTwelveByteHeaderWithThreeBytePalette)
     file.bitsPerPixel = 8;
     file.palette = {qRgb(1, 2, 3), qRgb(4, 5, 6)};
     file.rows = {Row({1, 0})};
-    const auto image = DecodeBmp(file.bytes());
+    const auto image = decodeBmp(file.bytes());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixel(0, 0), qRgb(4, 5, 6));
     EXPECT_EQ(image->pixel(1, 0), qRgb(1, 2, 3));
@@ -242,7 +242,7 @@ TEST(BmpCodec, ReadsTheOldTwelveByteHeaderWithThreeBytePalette)
 
 TEST(BmpCodec, DamagedOrUnsupportedFilesGiveAnError)
 {
-    const QByteArray good = *EncodeBmp(CodecTest::MakePattern(4, 4), 24);
+    const QByteArray good = *encodeBmp(CodecTest::MakePattern(4, 4), 24);
     auto patched = [&good](int offset, quint32 value, int size = 4) {
         QByteArray bytes = good;
         for (int i = 0; i < size; ++i)
@@ -277,19 +277,19 @@ TEST(BmpCodec, DamagedOrUnsupportedFilesGiveAnError)
     };
     for (const Case &c : cases) {
         QString error;
-        EXPECT_FALSE(DecodeBmp(c.bytes, &error)) << c.name;
+        EXPECT_FALSE(decodeBmp(c.bytes, &error)) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
     }
 }
 
 TEST(BmpCodec, LimitsRefuseLargePicturesBeforeReadingThem)
 {
-    const QByteArray bytes = *EncodeBmp(CodecTest::MakePattern(40, 30), 24);
+    const QByteArray bytes = *encodeBmp(CodecTest::MakePattern(40, 30), 24);
     PictureLimits limits;
     limits.maxPixels = 40 * 30 - 1;
-    EXPECT_FALSE(DecodeBmp(bytes, nullptr, limits));
+    EXPECT_FALSE(decodeBmp(bytes, nullptr, limits));
     limits.maxPixels = 40 * 30;
-    EXPECT_TRUE(DecodeBmp(bytes, nullptr, limits));
+    EXPECT_TRUE(decodeBmp(bytes, nullptr, limits));
     limits.maxSide = 39;
-    EXPECT_FALSE(DecodeBmp(bytes, nullptr, limits));
+    EXPECT_FALSE(decodeBmp(bytes, nullptr, limits));
 }

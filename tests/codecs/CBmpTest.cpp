@@ -52,7 +52,7 @@ class CBmpFiles : public testing::Test
 
 TEST_F(CBmpFiles, PicToBmpConvertsByExtensionIgnoringCase)
 {
-    const QByteArray jpeg = *EncodeJpeg(CodecTest::MakeGradient(9, 7));
+    const QByteArray jpeg = *encodeJpeg(CodecTest::MakeGradient(9, 7));
     write("plain.bmp", QByteArray("not even read"));
     write("photo.JPG", jpeg);
     write("scan.jpeg", jpeg);
@@ -83,7 +83,7 @@ TEST_F(CBmpFiles, PicToBmpConvertsByExtensionIgnoringCase)
             continue;
         const QByteArray bmp = read(c.expected);
         EXPECT_EQ(bitsPerPixel(bmp), 24) << c.source.toStdString();
-        const auto picture = ReadPicture(result, &error);
+        const auto picture = readPicture(result, &error);
         ASSERT_TRUE(picture) << error.toStdString();
         EXPECT_EQ(picture->size(), c.size);
     }
@@ -94,7 +94,7 @@ TEST_F(CBmpFiles, GifConversionKeepsTheFullScreenWithWhiteAround)
     write("x.gif", gif());
     const QString bmp = GifToBmp(path("x.gif"));
     ASSERT_EQ(bmp, path("x.bmp"));
-    const auto picture = ReadPicture(bmp);
+    const auto picture = readPicture(bmp);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(picture->pixel(1, 1), qRgb(255, 0, 0));
@@ -106,13 +106,13 @@ TEST_F(CBmpFiles, MisnamedPictureIsDecodedByItsContent)
     write("really-a-gif.jpg", gif());
     const QString bmp = JpgToBmp(path("really-a-gif.jpg"));
     ASSERT_EQ(bmp, path("really-a-gif.bmp"));
-    EXPECT_EQ(ReadPicture(bmp)->size(), QSize(5, 4));
+    EXPECT_EQ(readPicture(bmp)->size(), QSize(5, 4));
 }
 
 TEST_F(CBmpFiles, FailedConversionLeavesAnExistingBmpUntouched)
 {
     const QByteArray earlier("earlier picture");
-    const QByteArray jpeg = *EncodeJpeg(CodecTest::MakePattern(32, 32));
+    const QByteArray jpeg = *encodeJpeg(CodecTest::MakePattern(32, 32));
     const struct
     {
         const char *name;
@@ -139,17 +139,17 @@ TEST_F(CBmpFiles, MixFilesAreWrittenAt32BitsThenAsJpegThenAt24Bits)
 {
     const QImage mixed = CodecTest::MakeGradient(120, 80);
     QString error;
-    ASSERT_TRUE(SaveBmp(mixed, path("Mix.bmp"), 32, &error)) << error.toStdString();
+    ASSERT_TRUE(saveBmp(mixed, path("Mix.bmp"), 32, &error)) << error.toStdString();
     EXPECT_EQ(bitsPerPixel(read("Mix.bmp")), 32);
 
-    const auto reloaded = ReadPicture(path("Mix.bmp"), &error);
+    const auto reloaded = readPicture(path("Mix.bmp"), &error);
     ASSERT_TRUE(reloaded) << error.toStdString();
     EXPECT_EQ(*reloaded, mixed);
-    ASSERT_TRUE(SaveJpeg(*reloaded, path("Mix.Jpg"), &error)) << error.toStdString();
+    ASSERT_TRUE(saveJpeg(*reloaded, path("Mix.Jpg"), &error)) << error.toStdString();
     ASSERT_EQ(JpgToBmp(path("Mix.Jpg"), &error), path("Mix.bmp")) << error.toStdString();
 
     EXPECT_EQ(bitsPerPixel(read("Mix.bmp")), 24);
-    const auto final = ReadPicture(path("Mix.bmp"));
+    const auto final = readPicture(path("Mix.bmp"));
     ASSERT_TRUE(final);
     ASSERT_EQ(final->size(), mixed.size());
     for (int y = 0; y < mixed.height(); y += 7)
@@ -175,7 +175,7 @@ TEST_F(CBmpFiles, ALinkAtThePictureNameIsReplacedNotFollowed)
     file.close();
     ASSERT_TRUE(QFile::link(target, path("Content.bmp")));
     QString error;
-    ASSERT_TRUE(SaveBmp(CodecTest::MakeGradient(20, 10), path("Content.bmp"), 24, &error))
+    ASSERT_TRUE(saveBmp(CodecTest::MakeGradient(20, 10), path("Content.bmp"), 24, &error))
         << error.toStdString();
     EXPECT_FALSE(QFileInfo(path("Content.bmp")).isSymLink());
     EXPECT_EQ(read("target.txt"), QByteArray("precious"));
@@ -184,17 +184,17 @@ TEST_F(CBmpFiles, ALinkAtThePictureNameIsReplacedNotFollowed)
 TEST_F(CBmpFiles, SavingIntoAMissingFolderGivesAnError)
 {
     QString error;
-    EXPECT_FALSE(SaveBmp(CodecTest::MakePattern(2, 2), path("no/such/folder/a.bmp"), 24, &error));
+    EXPECT_FALSE(saveBmp(CodecTest::MakePattern(2, 2), path("no/such/folder/a.bmp"), 24, &error));
     EXPECT_FALSE(error.isEmpty());
     error.clear();
-    EXPECT_FALSE(SaveJpeg(CodecTest::MakePattern(2, 2), path("no/such/folder/a.jpg"), &error));
+    EXPECT_FALSE(saveJpeg(CodecTest::MakePattern(2, 2), path("no/such/folder/a.jpg"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(CBmpFiles, OnlyPicturesWiderThan1280AreShrunk)
 {
-    EXPECT_FALSE(NeedsShrinking(QSize(1280, 2000)));
-    EXPECT_TRUE(NeedsShrinking(QSize(1281, 10)));
+    EXPECT_FALSE(needsShrinking(QSize(1280, 2000)));
+    EXPECT_TRUE(needsShrinking(QSize(1281, 10)));
 }
 
 TEST_F(CBmpFiles, ShrinkingStretchesToExactly1280By768InPlace)
@@ -206,11 +206,11 @@ TEST_F(CBmpFiles, ShrinkingStretchesToExactly1280By768InPlace)
         for (int x = 0; x < 1600; ++x)
             wide.setPixel(x, y, colours[(y >= 600) * 2 + (x >= 800)]);
     QString error;
-    ASSERT_TRUE(SaveBmp(wide, path("wide.bmp"), 24, &error));
+    ASSERT_TRUE(saveBmp(wide, path("wide.bmp"), 24, &error));
     ASSERT_TRUE(ShrinkPicture(path("wide.bmp"), path("wide.bmp"), ShrunkHeight, ShrunkWidth, &error))
         << error.toStdString();
 
-    const auto shrunk = ReadPicture(path("wide.bmp"));
+    const auto shrunk = readPicture(path("wide.bmp"));
     ASSERT_TRUE(shrunk);
     EXPECT_EQ(shrunk->size(), QSize(1280, 768));
     EXPECT_EQ(shrunk->pixel(0, 0), colours[0]);
@@ -231,14 +231,14 @@ TEST_F(CBmpFiles, ShrinkingAnUnreadablePictureWritesNothing)
 
 TEST(CBmpPaths, BmpPathReplacesOnlyTheLastExtension)
 {
-    EXPECT_EQ(BmpPathFor("/a/photo.JPG"), "/a/photo.bmp");
-    EXPECT_EQ(BmpPathFor("/a.b/x.y.gif"), "/a.b/x.y.bmp");
-    EXPECT_EQ(BmpPathFor("/a.b/plain"), "/a.b/plain.bmp");
+    EXPECT_EQ(bmpPathFor("/a/photo.JPG"), "/a/photo.bmp");
+    EXPECT_EQ(bmpPathFor("/a.b/x.y.gif"), "/a.b/x.y.bmp");
+    EXPECT_EQ(bmpPathFor("/a.b/plain"), "/a.b/plain.bmp");
 }
 
 TEST(CBmpDecode, UnknownContentGivesAnError)
 {
     QString error;
-    EXPECT_FALSE(DecodePicture(QByteArray("\x89PNG\r\n\x1a\n", 8), &error));
+    EXPECT_FALSE(decodePicture(QByteArray("\x89PNG\r\n\x1a\n", 8), &error));
     EXPECT_FALSE(error.isEmpty());
 }

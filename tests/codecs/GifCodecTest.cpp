@@ -34,7 +34,7 @@ TEST(GifCodec, FirstFrameLiesOnTheFullScreenWithTransparencyOverWhite)
     gif.frames = {first, Frame(QRect(0, 0, 8, 6), std::vector<quint8>(48, 1))};
 
     QString error;
-    const auto image = DecodeGif(gif.bytes(), &error);
+    const auto image = decodeGif(gif.bytes(), &error);
     ASSERT_TRUE(image) << error.toStdString();
     EXPECT_EQ(image->size(), QSize(8, 6));
     EXPECT_EQ(image->format(), QImage::Format_RGB32);
@@ -61,7 +61,7 @@ TEST(GifCodec, InterlacedRowsLandWhereTheyBelong)
     frame.interlaced = true;
     gif.frames = {frame};
 
-    const auto image = DecodeGif(gif.bytes());
+    const auto image = decodeGif(gif.bytes());
     ASSERT_TRUE(image);
     for (int y = 0; y < 11; ++y)
         EXPECT_EQ(image->pixel(1, y), qRgb(y * 20, 0, 0)) << y;
@@ -75,7 +75,7 @@ TEST(GifCodec, LocalColourMapWinsOverTheGlobalOne)
     GifFrame frame = Frame(QRect(0, 0, 2, 1), {0, 1});
     frame.localColours = {Green, Blue};
     gif.frames = {frame};
-    const auto image = DecodeGif(gif.bytes());
+    const auto image = decodeGif(gif.bytes());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixel(0, 0), Green);
     EXPECT_EQ(image->pixel(1, 0), Blue);
@@ -87,7 +87,7 @@ TEST(GifCodec, FrameReachingPastTheScreenIsCutAtItsEdge)
     gif.screen = QSize(3, 2);
     gif.globalColours = {Red, Blue};
     gif.frames = {Frame(QRect(2, 1, 2, 2), {1, 1, 1, 1})};
-    const auto image = DecodeGif(gif.bytes());
+    const auto image = decodeGif(gif.bytes());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(3, 2));
     EXPECT_EQ(image->pixel(2, 1), Blue);
@@ -104,7 +104,7 @@ TEST(GifCodec, DamagedFilesGiveAnError)
         noise.push_back(quint8((i * 7 + i / 3) % 4));
     gif.frames = {Frame(QRect(0, 0, 40, 40), noise)};
     const QByteArray good = gif.bytes();
-    ASSERT_TRUE(DecodeGif(good));
+    ASSERT_TRUE(decodeGif(good));
 
     // Clearing the global colour map flag and dropping the map leaves the frame without colours.
     QByteArray withoutColours = good;
@@ -134,7 +134,7 @@ TEST(GifCodec, DamagedFilesGiveAnError)
     };
     for (const Case &c : cases) {
         QString error;
-        EXPECT_FALSE(DecodeGif(c.bytes, &error)) << c.name;
+        EXPECT_FALSE(decodeGif(c.bytes, &error)) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
     }
 }

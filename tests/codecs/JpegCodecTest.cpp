@@ -28,9 +28,9 @@ TEST(JpegCodec, QualityNinetyRoundTripStaysCloseToTheOriginal)
 {
     const QImage original = CodecTest::MakeGradient(67, 45);
     QString error;
-    const auto bytes = EncodeJpeg(original, WallpaperJpegQuality, &error);
+    const auto bytes = encodeJpeg(original, WallpaperJpegQuality, &error);
     ASSERT_TRUE(bytes) << error.toStdString();
-    const auto decoded = DecodeJpeg(*bytes, &error);
+    const auto decoded = decodeJpeg(*bytes, &error);
     ASSERT_TRUE(decoded) << error.toStdString();
     EXPECT_EQ(decoded->size(), original.size());
     EXPECT_EQ(decoded->format(), QImage::Format_RGB32);
@@ -39,7 +39,7 @@ TEST(JpegCodec, QualityNinetyRoundTripStaysCloseToTheOriginal)
 
 TEST(JpegCodec, WrittenFileIsBaselineColourAtQualityNinety)
 {
-    const auto bytes = EncodeJpeg(CodecTest::MakePattern(16, 16));
+    const auto bytes = encodeJpeg(CodecTest::MakePattern(16, 16));
     ASSERT_TRUE(bytes);
     const int frame = CodecTest::FindJpegMarker(*bytes, 0xC0);
     ASSERT_GE(frame, 0) << "baseline frame header";
@@ -58,14 +58,14 @@ TEST(JpegCodec, TransparencyIsLaidOverWhiteWhenWriting)
 {
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(qRgba(0, 0, 0, 0));
-    const auto decoded = DecodeJpeg(*EncodeJpeg(image));
+    const auto decoded = decodeJpeg(*encodeJpeg(image));
     ASSERT_TRUE(decoded);
     EXPECT_GE(qGray(decoded->pixel(4, 4)), 250);
 }
 
 TEST(JpegCodec, GreyAndCmykFilesReadAsColourPictures)
 {
-    const auto grey = DecodeJpeg(CodecTest::EncodeRawJpeg(8, 8, 1, std::vector<quint8>(64, 200)));
+    const auto grey = decodeJpeg(CodecTest::EncodeRawJpeg(8, 8, 1, std::vector<quint8>(64, 200)));
     ASSERT_TRUE(grey);
     EXPECT_NEAR(qRed(grey->pixel(3, 3)), 200, 2);
     EXPECT_EQ(qRed(grey->pixel(3, 3)), qBlue(grey->pixel(3, 3)));
@@ -79,7 +79,7 @@ TEST(JpegCodec, GreyAndCmykFilesReadAsColourPictures)
             left ? std::vector<quint8>{0, 255, 255, 255} : std::vector<quint8>{255, 255, 255, 0};
         samples.insert(samples.end(), cmyk.begin(), cmyk.end());
     }
-    const auto cmyk = DecodeJpeg(CodecTest::EncodeRawJpeg(8, 8, 4, samples));
+    const auto cmyk = decodeJpeg(CodecTest::EncodeRawJpeg(8, 8, 4, samples));
     ASSERT_TRUE(cmyk);
     const QRgb cyan = cmyk->pixel(1, 3), black = cmyk->pixel(6, 3);
     EXPECT_LE(qRed(cyan), 10);
@@ -90,7 +90,7 @@ TEST(JpegCodec, GreyAndCmykFilesReadAsColourPictures)
 
 TEST(JpegCodec, DamagedFilesGiveAnErrorInsteadOfEndingTheProgram)
 {
-    const QByteArray good = *EncodeJpeg(CodecTest::MakePattern(64, 64));
+    const QByteArray good = *encodeJpeg(CodecTest::MakePattern(64, 64));
     const int frame = CodecTest::FindJpegMarker(good, 0xC0);
     ASSERT_GE(frame, 0);
     auto withSize = [&](int width, int height) {
@@ -123,7 +123,7 @@ TEST(JpegCodec, DamagedFilesGiveAnErrorInsteadOfEndingTheProgram)
     };
     for (const Case &c : cases) {
         QString error;
-        EXPECT_FALSE(DecodeJpeg(c.bytes, &error)) << c.name;
+        EXPECT_FALSE(decodeJpeg(c.bytes, &error)) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
     }
 }
@@ -131,8 +131,8 @@ TEST(JpegCodec, DamagedFilesGiveAnErrorInsteadOfEndingTheProgram)
 TEST(JpegCodec, WritingRefusesEmptyPicturesAndBadQualities)
 {
     QString error;
-    EXPECT_FALSE(EncodeJpeg(QImage(), 90, &error));
+    EXPECT_FALSE(encodeJpeg(QImage(), 90, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(EncodeJpeg(CodecTest::MakePattern(2, 2), 0));
-    EXPECT_FALSE(EncodeJpeg(CodecTest::MakePattern(2, 2), 101));
+    EXPECT_FALSE(encodeJpeg(CodecTest::MakePattern(2, 2), 0));
+    EXPECT_FALSE(encodeJpeg(CodecTest::MakePattern(2, 2), 101));
 }

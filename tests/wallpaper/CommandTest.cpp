@@ -46,7 +46,7 @@ class WallpaperCommand : public ::testing::Test
 
     void addBackground(const QString &name, QRgb colour)
     {
-        wallpapertest::SaveBmp(SolidPicture(1024, 768, colour), m_data.picture(name));
+        wallpapertest::saveBmp(SolidPicture(1024, 768, colour), m_data.picture(name));
     }
 
     // Runs the command without the question.
@@ -67,7 +67,7 @@ class WallpaperCommand : public ::testing::Test
     // the content), as it comes back from the JPEG.
     QRgb usedBackground() const
     {
-        const auto picture = CBmp::ReadPicture(m_commands.mixBmpFile());
+        const auto picture = CBmp::readPicture(m_commands.mixBmpFile());
         if (!picture)
             return 0;
         const QRgb corner = picture->pixel(0, 0);
@@ -267,7 +267,7 @@ TEST_F(WallpaperCommand, TheVisiblePageDecidesTheContentPicture)
     for (const Case &c :
          {Case{Page::DeskMonthCalendar, QSize(750, 500)}, Case{Page::GeneralNotes, QSize(660, 500)}}) {
         ASSERT_TRUE(run(c.page));
-        const auto content = CBmp::ReadPicture(m_commands.renderer().ContentFile());
+        const auto content = CBmp::readPicture(m_commands.renderer().ContentFile());
         ASSERT_TRUE(content);
         EXPECT_EQ(content->size(), c.content);
     }
@@ -304,8 +304,8 @@ TEST_F(WallpaperCommand, WritesMixBmpAt24BitsDecodedFromABaselineJpeg)
     ASSERT_TRUE(jpeg.startsWith("\xff\xd8"));
     // A baseline frame header (SOF0).
     EXPECT_GE(jpeg.indexOf(QByteArray("\xff\xc0", 2)), 0);
-    const auto decoded = CBmp::ReadPicture(m_commands.mixJpgFile());
-    const auto mixed = CBmp::ReadPicture(m_commands.mixBmpFile());
+    const auto decoded = CBmp::readPicture(m_commands.mixJpgFile());
+    const auto mixed = CBmp::readPicture(m_commands.mixBmpFile());
     ASSERT_TRUE(decoded && mixed);
     EXPECT_EQ(*decoded, *mixed);
     EXPECT_EQ(mixed->size(), QSize(1024, 768));
@@ -321,7 +321,7 @@ TEST_F(WallpaperCommand, ANoteOnTheDeskPageDarkensTheWallpaperWhereItsCellLies)
     notes[9] = QStringLiteral("重要的会议重要的会议").toUtf8();
     m_database.saveMonthCells(TDM::monthKey(2010, 5), notes);
     ASSERT_TRUE(run());
-    const auto mixed = CBmp::ReadPicture(m_commands.mixBmpFile());
+    const auto mixed = CBmp::readPicture(m_commands.mixBmpFile());
     ASSERT_TRUE(mixed);
     // Cell 9's note lines lie at content (109 + 2, 102 + 24..), that is wallpaper (224 + 216, 30 + 126..).
     int darkened = 0;

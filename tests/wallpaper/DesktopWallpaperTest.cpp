@@ -21,7 +21,7 @@ class Installing : public ::testing::Test
     void SetUp() override
     {
         m_picture = m_data.picture(QStringLiteral("Mix.bmp"));
-        wallpapertest::SaveBmp(wallpapertest::SolidPicture(8, 8, qRgb(1, 2, 3)), m_picture);
+        wallpapertest::saveBmp(wallpapertest::SolidPicture(8, 8, qRgb(1, 2, 3)), m_picture);
     }
 
     bool apply(const QString &desktop, QString *error = nullptr, const QString &display = QString())

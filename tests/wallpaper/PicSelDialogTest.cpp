@@ -30,7 +30,7 @@ class PicSelDialog : public ::testing::Test
   protected:
     void SetUp() override
     {
-        wallpapertest::SaveBmp(SolidPicture(64, 48, qRgb(10, 120, 200)),
+        wallpapertest::saveBmp(SolidPicture(64, 48, qRgb(10, 120, 200)),
                                m_data.picture(QStringLiteral("A1.bmp")));
         testdialogs::answers().onPictureFile = [this] { return m_chosen; };
     }
@@ -118,7 +118,7 @@ TEST_F(PicSelDialog, AddingAGifKeepsItBesideItsBmpAndListsTheBmp)
     add(source(QStringLiteral("x.gif")));
     ASSERT_TRUE(m_messages.messages().isEmpty()) << m_messages.texts().toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_data.picture(QStringLiteral("x.gif"))));
-    const auto bmp = CBmp::ReadPicture(m_data.picture(QStringLiteral("x.bmp")));
+    const auto bmp = CBmp::readPicture(m_data.picture(QStringLiteral("x.bmp")));
     ASSERT_TRUE(bmp);
     // The first frame at the GIF's size.
     EXPECT_EQ(bmp->size(), QSize(6, 4));
@@ -132,7 +132,7 @@ TEST_F(PicSelDialog, AddingAJpegListsItAsBmp)
     open();
     QString error;
     ASSERT_TRUE(
-        CBmp::SaveJpeg(SolidPicture(40, 30, qRgb(0, 128, 0)), source(QStringLiteral("photo.JPG")), &error));
+        CBmp::saveJpeg(SolidPicture(40, 30, qRgb(0, 128, 0)), source(QStringLiteral("photo.JPG")), &error));
     add(source(QStringLiteral("photo.JPG")));
     ASSERT_TRUE(m_messages.messages().isEmpty()) << m_messages.texts().toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_data.picture(QStringLiteral("photo.JPG"))));
@@ -158,12 +158,12 @@ TEST_F(PicSelDialog, PicturesWiderThan1280AreStretchedTo1280By768)
         const QString file = source(QString::fromLatin1(c.name));
         if (file.endsWith(QStringLiteral(".jpg")))
             ASSERT_TRUE(
-                CBmp::SaveJpeg(SolidPicture(c.size.width(), c.size.height(), qRgb(90, 90, 90)), file));
+                CBmp::saveJpeg(SolidPicture(c.size.width(), c.size.height(), qRgb(90, 90, 90)), file));
         else
-            wallpapertest::SaveBmp(SolidPicture(c.size.width(), c.size.height(), qRgb(90, 90, 90)), file);
+            wallpapertest::saveBmp(SolidPicture(c.size.width(), c.size.height(), qRgb(90, 90, 90)), file);
         add(file);
         const QString listed = m_dialog.rowTexts().last();
-        const auto stored = CBmp::ReadPicture(m_data.picture(listed));
+        const auto stored = CBmp::readPicture(m_data.picture(listed));
         ASSERT_TRUE(stored) << c.name;
         EXPECT_EQ(stored->size(), c.stored) << c.name;
     }
@@ -204,12 +204,12 @@ TEST_F(PicSelDialog, ACopyNeverReplacesAnotherFile)
         const QString name = QString::fromLatin1(c.sourceName);
         const QString file = source(name);
         if (name.endsWith(QStringLiteral("jpg"), Qt::CaseInsensitive))
-            ASSERT_TRUE(CBmp::SaveJpeg(SolidPicture(20, 10, qRgb(200, 0, 0)), file));
+            ASSERT_TRUE(CBmp::saveJpeg(SolidPicture(20, 10, qRgb(200, 0, 0)), file));
         else
-            wallpapertest::SaveBmp(SolidPicture(20, 10, qRgb(200, 0, 0)), file);
+            wallpapertest::saveBmp(SolidPicture(20, 10, qRgb(200, 0, 0)), file);
         QByteArray before;
         if (*c.existing) {
-            wallpapertest::SaveBmp(SolidPicture(5, 5, qRgb(0, 0, 0)),
+            wallpapertest::saveBmp(SolidPicture(5, 5, qRgb(0, 0, 0)),
                                    m_data.picture(QString::fromLatin1(c.existing)));
             before = testfiles::readAll(m_data.picture(QString::fromLatin1(c.existing)));
         }

@@ -157,5 +157,5 @@ TEST(PictureList, OnlyPlainFileNamesNameAPicture)
         {"tab\tname.bmp", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(picturelist::NamesPicture(QString::fromUtf8(c.name)), c.names) << c.name;
+        EXPECT_EQ(picturelist::namesPicture(QString::fromUtf8(c.name)), c.names) << c.name;
 }

@@ -67,7 +67,7 @@ QString Repeat(const QString &text, int times)
 
 TEST(MonthImage, RulesStandWhereTheGridPutsThem)
 {
-    const QImage image = DrawMonthImage(CellTable{}, VisibleRules());
+    const QImage image = drawMonthImage(CellTable{}, VisibleRules());
     ASSERT_EQ(image.size(), QSize(750, 500));
     QList<int> ruleColumns{0, 749};
     QList<int> ruleRows{0, 499, 20};
@@ -86,7 +86,7 @@ TEST(MonthImage, RulesStandWhereTheGridPutsThem)
 
 TEST(MonthImage, HeaderTextsStartAt24PixelsIntoEachColumn)
 {
-    const QImage image = DrawMonthImage(CellTable{}, VisibleRules());
+    const QImage image = drawMonthImage(CellTable{}, VisibleRules());
     for (int n = 0; n < 7; ++n) {
         const QRect header(107 * n + 1, 1, 106, 19);
         const QRect ink = InkBox(image, header);
@@ -111,9 +111,9 @@ TEST(MonthImage, WeekDayNamesOfTheHeader)
 
 TEST(MonthImage, CellTextRectanglesFollowTheGrid)
 {
-    EXPECT_EQ(MonthCellTextRect(0), QRect(QPoint(2, 22), QPoint(104, 97)));
-    EXPECT_EQ(MonthCellTextRect(41), QRect(QPoint(644, 422), QPoint(746, 497)));
-    EXPECT_EQ(MonthCellTextRect(8), QRect(QPoint(109, 102), QPoint(211, 177)));
+    EXPECT_EQ(monthCellTextRect(0), QRect(QPoint(2, 22), QPoint(104, 97)));
+    EXPECT_EQ(monthCellTextRect(41), QRect(QPoint(644, 422), QPoint(746, 497)));
+    EXPECT_EQ(monthCellTextRect(8), QRect(QPoint(109, 102), QPoint(211, 177)));
 }
 
 TEST(MonthImage, LabelThenAnEmptyLineThenTheNote)
@@ -122,13 +122,13 @@ TEST(MonthImage, LabelThenAnEmptyLineThenTheNote)
     cells[9] = {QStringLiteral("5"), QStringLiteral("开会")};
     cells[10] = {QStringLiteral("S"), QString()};
     cells[11] = {QStringLiteral("12"), QStringLiteral("第一行\r\n第二行")};
-    const QImage image = DrawMonthImage(cells, VisibleRules());
-    EXPECT_EQ(InkedLines(image, MonthCellTextRect(9)), (QList<int>{0, 2}));
-    EXPECT_EQ(InkedLines(image, MonthCellTextRect(10)), (QList<int>{0}));
-    EXPECT_EQ(InkedLines(image, MonthCellTextRect(11)), (QList<int>{0, 2, 3}));
+    const QImage image = drawMonthImage(cells, VisibleRules());
+    EXPECT_EQ(InkedLines(image, monthCellTextRect(9)), (QList<int>{0, 2}));
+    EXPECT_EQ(InkedLines(image, monthCellTextRect(10)), (QList<int>{0}));
+    EXPECT_EQ(InkedLines(image, monthCellTextRect(11)), (QList<int>{0, 2, 3}));
     // Texts start at the rectangle's left edge.
-    const QRect label = InkBox(image, MonthCellTextRect(9));
-    EXPECT_LE(label.left(), MonthCellTextRect(9).left() + 2);
+    const QRect label = InkBox(image, monthCellTextRect(9));
+    EXPECT_LE(label.left(), monthCellTextRect(9).left() + 2);
 }
 
 TEST(MonthImage, ALongChineseNoteWrapsBetweenCharactersAndIsCutOffAtItsCell)
@@ -136,8 +136,8 @@ TEST(MonthImage, ALongChineseNoteWrapsBetweenCharactersAndIsCutOffAtItsCell)
     CellTable cells;
     // No spaces at all: the lines must break between the characters.
     cells[15] = {QStringLiteral("17"), Repeat(QStringLiteral("记事很长"), 30)};
-    const QImage image = DrawMonthImage(cells, VisibleRules());
-    const QRect rect = MonthCellTextRect(15);
+    const QImage image = drawMonthImage(cells, VisibleRules());
+    const QRect rect = monthCellTextRect(15);
     // Every line of the cell holds text: label, empty line, then wrapped note to the bottom.
     QList<int> expected{0};
     for (int line = 2; line * LinePitch < rect.height(); ++line)
@@ -157,9 +157,9 @@ TEST(MonthImage, LatinWordsWrapAtSpacesAndAnOverlongWordBreaksInsideTheCell)
     cells[20] = {QStringLiteral("3"), QStringLiteral("meeting with the team at nine o'clock about the plan")};
     cells[21] = {QStringLiteral("4"),
                  QStringLiteral("https://example.com/a/very/long/address/without/any/space")};
-    const QImage image = DrawMonthImage(cells, VisibleRules());
+    const QImage image = drawMonthImage(cells, VisibleRules());
     for (const int k : {20, 21}) {
-        const QRect rect = MonthCellTextRect(k);
+        const QRect rect = monthCellTextRect(k);
         EXPECT_GE(InkedLines(image, rect).size(), 4) << k;
         EXPECT_TRUE(InkBox(image, QRect(rect.right() + 1, rect.top(), 2, rect.height())).isEmpty()) << k;
     }
@@ -167,7 +167,7 @@ TEST(MonthImage, LatinWordsWrapAtSpacesAndAnOverlongWordBreaksInsideTheCell)
 
 TEST(NotesImage, RulesUnderEveryLineOfBothColumnsAndTheOutline)
 {
-    const QImage image = DrawNotesImage(CellTable{}, VisibleRules());
+    const QImage image = drawNotesImage(CellTable{}, VisibleRules());
     ASSERT_EQ(image.size(), QSize(660, 500));
     for (int y = 0; y < 500; ++y) {
         for (int x = 0; x < 660; ++x) {
@@ -185,23 +185,23 @@ TEST(NotesImage, EachNoteSitsOnItsRuleAndIsCutOffAtItsColumn)
     cells[0].NoteText = QStringLiteral("左边第一行");
     cells[1].NoteText = Repeat(QStringLiteral("右边很长的一行"), 10);
     cells[41].NoteText = QStringLiteral("第一行\r\n第二行");
-    const QImage image = DrawNotesImage(cells, VisibleRules());
+    const QImage image = drawNotesImage(cells, VisibleRules());
 
-    const QRect left = InkBox(image, NotesCellTextRect(0));
-    EXPECT_EQ(NotesCellTextRect(0), QRect(QPoint(4, 0), QPoint(321, 22)));
+    const QRect left = InkBox(image, notesCellTextRect(0));
+    EXPECT_EQ(notesCellTextRect(0), QRect(QPoint(4, 0), QPoint(321, 22)));
     ASSERT_FALSE(left.isEmpty());
     EXPECT_LE(left.left(), 6);
     // Bottom-aligned: the text's line ends at the rule (ideographs reach a pixel above the line).
     EXPECT_GE(left.top(), 23 - LinePitch - 1);
     EXPECT_LT(left.bottom(), 23);
 
-    const QRect right = NotesCellTextRect(1);
+    const QRect right = notesCellTextRect(1);
     EXPECT_EQ(right, QRect(QPoint(338, 0), QPoint(655, 22)));
     EXPECT_GE(InkBox(image, right).right(), 640);
     EXPECT_TRUE(InkBox(image, QRect(656, 0, 4, 500)).isEmpty());
 
     // The note with its own line break is one line: all of it in the last row's single text line.
-    const QRect last = NotesCellTextRect(41);
+    const QRect last = notesCellTextRect(41);
     EXPECT_EQ(last, QRect(QPoint(338, 460), QPoint(655, 482)));
     const QRect ink = InkBox(image, last);
     EXPECT_GE(ink.top(), 483 - LinePitch - 1);
@@ -214,7 +214,7 @@ TEST(ContentPicture, StandardColoursLeaveOnlyTheTextsNonWhite)
 {
     CellTable cells;
     cells[0] = {QStringLiteral("S"), QStringLiteral("记事")};
-    for (const QImage &image : {DrawMonthImage(cells), DrawNotesImage(cells)}) {
+    for (const QImage &image : {drawMonthImage(cells), drawNotesImage(cells)}) {
         int nonWhite = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -234,13 +234,13 @@ TEST(TDeskBGSetFrm, RenderingWritesContentBmpOfTheImageSize)
     renderer.cells()[3] = {QStringLiteral("1"), QStringLiteral("元旦")};
     QString error;
     ASSERT_TRUE(renderer.RenderMonthImage(&error)) << error.toStdString();
-    auto picture = CBmp::ReadPicture(renderer.ContentFile());
+    auto picture = CBmp::readPicture(renderer.ContentFile());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(750, 500));
-    EXPECT_EQ(*picture, DrawMonthImage(renderer.cells()).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(*picture, drawMonthImage(renderer.cells()).convertToFormat(QImage::Format_RGB32));
 
     ASSERT_TRUE(renderer.RenderNotesImage(&error)) << error.toStdString();
-    picture = CBmp::ReadPicture(renderer.ContentFile());
+    picture = CBmp::readPicture(renderer.ContentFile());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(660, 500));
 }

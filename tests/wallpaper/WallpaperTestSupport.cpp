@@ -22,10 +22,10 @@ QImage SolidPicture(int width, int height, QRgb colour)
     return image;
 }
 
-void SaveBmp(const QImage &image, const QString &path)
+void saveBmp(const QImage &image, const QString &path)
 {
     QString error;
-    ASSERT_TRUE(CBmp::SaveBmp(image, path, 24, &error)) << error.toStdString();
+    ASSERT_TRUE(CBmp::saveBmp(image, path, 24, &error)) << error.toStdString();
 }
 
 MessageCatcher::MessageCatcher()

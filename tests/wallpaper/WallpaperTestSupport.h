@@ -32,7 +32,7 @@ class TempDataFolder
 
 QImage SolidPicture(int width, int height, QRgb colour);
 // Writes a 24-bit BMP; fails the test when it cannot.
-void SaveBmp(const QImage &image, const QString &path);
+void saveBmp(const QImage &image, const QString &path);
 
 // Catches every message box while alive; each is answered with Ok.
 class MessageCatcher

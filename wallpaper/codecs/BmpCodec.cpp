@@ -274,7 +274,7 @@ void PutLittleEndian(QByteArray &bytes, qint64 offset, quint32 value, int size)
 
 } // namespace
 
-std::optional<QImage> DecodeBmp(QByteArrayView data, QString *error, const PictureLimits &limits)
+std::optional<QImage> decodeBmp(QByteArrayView data, QString *error, const PictureLimits &limits)
 {
     const ByteReader in(data);
     BmpLayout layout;
@@ -302,21 +302,21 @@ std::optional<QImage> DecodeBmp(QByteArrayView data, QString *error, const Pictu
             const QRgb pixel = line[x];
             const int alpha = sawAlpha ? qAlpha(pixel) : 255;
             line[x] = alpha == 255 ? (pixel | 0xFF000000u)
-                                   : qRgb(OverWhite(qRed(pixel), alpha), OverWhite(qGreen(pixel), alpha),
-                                          OverWhite(qBlue(pixel), alpha));
+                                   : qRgb(overWhite(qRed(pixel), alpha), overWhite(qGreen(pixel), alpha),
+                                          overWhite(qBlue(pixel), alpha));
         }
     }
     return image;
 }
 
-std::optional<QByteArray> EncodeBmp(const QImage &image, int bitsPerPixel, QString *error)
+std::optional<QByteArray> encodeBmp(const QImage &image, int bitsPerPixel, QString *error)
 {
     if (bitsPerPixel != 24 && bitsPerPixel != 32) {
         if (error)
             *error = QStringLiteral("BMP 只能写成 24 位或 32 位（请求 %1 位）").arg(bitsPerPixel);
         return std::nullopt;
     }
-    const QImage opaque = ToOpaqueRgb32(image);
+    const QImage opaque = toOpaqueRgb32(image);
     if (opaque.isNull()) {
         if (error)
             *error = QStringLiteral("没有可保存的图片");

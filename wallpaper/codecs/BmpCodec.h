@@ -14,11 +14,11 @@
 namespace CBmp {
 
 // An opaque Format_RGB32 picture, or nothing with an error text for damaged or unsupported files.
-std::optional<QImage> DecodeBmp(QByteArrayView data, QString *error = nullptr,
+std::optional<QImage> decodeBmp(QByteArrayView data, QString *error = nullptr,
                                 const PictureLimits &limits = PictureLimits{});
 
 // The picture as a bottom-up BI_RGB file of 24 or 32 bits per pixel (the fourth byte is 0); alpha is
 // laid over white. Nothing, with an error text, for an empty picture or another bit depth.
-std::optional<QByteArray> EncodeBmp(const QImage &image, int bitsPerPixel, QString *error = nullptr);
+std::optional<QByteArray> encodeBmp(const QImage &image, int bitsPerPixel, QString *error = nullptr);
 
 } // namespace CBmp

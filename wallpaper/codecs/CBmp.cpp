@@ -17,18 +17,18 @@ namespace {
 
 QString ConvertBesideSource(const QString &path, QString *error)
 {
-    const std::optional<QImage> picture = ReadPicture(path, error);
+    const std::optional<QImage> picture = readPicture(path, error);
     if (!picture)
         return {};
-    const QString target = BmpPathFor(path);
-    if (!SaveBmp(*picture, target, 24, error))
+    const QString target = bmpPathFor(path);
+    if (!saveBmp(*picture, target, 24, error))
         return {};
     return target;
 }
 
 } // namespace
 
-QString BmpPathFor(const QString &path)
+QString bmpPathFor(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty())
@@ -60,15 +60,15 @@ QString GifToBmp(const QString &path, QString *error)
     return ConvertBesideSource(path, error);
 }
 
-std::optional<QImage> DecodePicture(QByteArrayView data, QString *error, const PictureLimits &limits)
+std::optional<QImage> decodePicture(QByteArrayView data, QString *error, const PictureLimits &limits)
 {
-    switch (DetectPictureFormat(data)) {
+    switch (detectPictureFormat(data)) {
     case PictureFormat::Bmp:
-        return DecodeBmp(data, error, limits);
+        return decodeBmp(data, error, limits);
     case PictureFormat::Jpeg:
-        return DecodeJpeg(data, error, limits);
+        return decodeJpeg(data, error, limits);
     case PictureFormat::Gif:
-        return DecodeGif(data, error, limits);
+        return decodeGif(data, error, limits);
     case PictureFormat::Unknown:
         break;
     }
@@ -78,40 +78,40 @@ std::optional<QImage> DecodePicture(QByteArrayView data, QString *error, const P
     return std::nullopt;
 }
 
-std::optional<QImage> ReadPicture(const QString &path, QString *error, const PictureLimits &limits)
+std::optional<QImage> readPicture(const QString &path, QString *error, const PictureLimits &limits)
 {
-    const std::optional<QByteArray> bytes = ReadPictureFile(path, limits.maxFileBytes, error);
+    const std::optional<QByteArray> bytes = readPictureFile(path, limits.maxFileBytes, error);
     if (!bytes)
         return std::nullopt;
     QString reason;
-    std::optional<QImage> picture = DecodePicture(*bytes, &reason, limits);
+    std::optional<QImage> picture = decodePicture(*bytes, &reason, limits);
     if (!picture && error)
         *error = QStringLiteral("%1\n%2").arg(path, reason);
     return picture;
 }
 
-bool SaveBmp(const QImage &image, const QString &path, int bitsPerPixel, QString *error)
+bool saveBmp(const QImage &image, const QString &path, int bitsPerPixel, QString *error)
 {
-    const std::optional<QByteArray> bytes = EncodeBmp(image, bitsPerPixel, error);
-    return bytes && WritePictureFile(path, *bytes, error);
+    const std::optional<QByteArray> bytes = encodeBmp(image, bitsPerPixel, error);
+    return bytes && writePictureFile(path, *bytes, error);
 }
 
-bool SaveJpeg(const QImage &image, const QString &path, QString *error)
+bool saveJpeg(const QImage &image, const QString &path, QString *error)
 {
-    const std::optional<QByteArray> bytes = EncodeJpeg(image, WallpaperJpegQuality, error);
-    return bytes && WritePictureFile(path, *bytes, error);
+    const std::optional<QByteArray> bytes = encodeJpeg(image, WallpaperJpegQuality, error);
+    return bytes && writePictureFile(path, *bytes, error);
 }
 
-bool NeedsShrinking(const QSize &size)
+bool needsShrinking(const QSize &size)
 {
     return size.width() > ShrinkAboveWidth;
 }
 
-QImage StretchPicture(const QImage &source, const QSize &size)
+QImage stretchPicture(const QImage &source, const QSize &size)
 {
     if (source.isNull() || size.isEmpty())
         return {};
-    const QImage opaque = ToOpaqueRgb32(source);
+    const QImage opaque = toOpaqueRgb32(source);
     QImage result(size, QImage::Format_RGB32);
     if (result.isNull() || opaque.isNull())
         return {};
@@ -133,16 +133,16 @@ QImage StretchPicture(const QImage &source, const QSize &size)
 bool ShrinkPicture(const QString &sourcePath, const QString &targetPath, int height, int width,
                    QString *error)
 {
-    const std::optional<QImage> picture = ReadPicture(sourcePath, error);
+    const std::optional<QImage> picture = readPicture(sourcePath, error);
     if (!picture)
         return false;
-    const QImage stretched = StretchPicture(*picture, QSize(width, height));
+    const QImage stretched = stretchPicture(*picture, QSize(width, height));
     if (stretched.isNull()) {
         if (error)
             *error = QStringLiteral("无法缩放图片 %1 到 %2 × %3").arg(sourcePath).arg(width).arg(height);
         return false;
     }
-    return SaveBmp(stretched, targetPath, 32, error);
+    return saveBmp(stretched, targetPath, 32, error);
 }
 
 } // namespace CBmp

@@ -31,23 +31,23 @@ QString JpgToBmp(const QString &path, QString *error = nullptr);
 QString GifToBmp(const QString &path, QString *error = nullptr);
 
 // The path with its extension replaced by ".bmp" ("a/photo.JPG" gives "a/photo.bmp").
-QString BmpPathFor(const QString &path);
+QString bmpPathFor(const QString &path);
 
 // Any BMP, JPEG or GIF picture, recognised by its first bytes, as opaque Format_RGB32.
-std::optional<QImage> DecodePicture(QByteArrayView data, QString *error = nullptr,
+std::optional<QImage> decodePicture(QByteArrayView data, QString *error = nullptr,
                                     const PictureLimits &limits = PictureLimits{});
-std::optional<QImage> ReadPicture(const QString &path, QString *error = nullptr,
+std::optional<QImage> readPicture(const QString &path, QString *error = nullptr,
                                   const PictureLimits &limits = PictureLimits{});
 
 // Writes a BMP of 24 or 32 bits per pixel; an existing file is replaced only after a complete write.
-bool SaveBmp(const QImage &image, const QString &path, int bitsPerPixel, QString *error = nullptr);
+bool saveBmp(const QImage &image, const QString &path, int bitsPerPixel, QString *error = nullptr);
 // Writes a baseline colour JPEG of quality 90, as Mix.Jpg is written.
-bool SaveJpeg(const QImage &image, const QString &path, QString *error = nullptr);
+bool saveJpeg(const QImage &image, const QString &path, QString *error = nullptr);
 
-bool NeedsShrinking(const QSize &size);
+bool needsShrinking(const QSize &size);
 // Stretches the whole picture onto exactly the given size without keeping its aspect ratio, each target
 // pixel taking the nearest source pixel (lines that do not fit are dropped, not blended).
-QImage StretchPicture(const QImage &source, const QSize &size);
+QImage stretchPicture(const QImage &source, const QSize &size);
 // Reads the source picture, stretches it to width × height and saves it as a 32-bit BMP at the target
 // path (which may be the source itself). Nothing is written when the source cannot be read.
 bool ShrinkPicture(const QString &sourcePath, const QString &targetPath, int height, int width,

@@ -83,7 +83,7 @@ std::vector<int> RowOrder(int height, bool interlaced)
 
 } // namespace
 
-std::optional<QImage> DecodeGif(QByteArrayView data, QString *error, const PictureLimits &limits)
+std::optional<QImage> decodeGif(QByteArrayView data, QString *error, const PictureLimits &limits)
 {
     MemoryInput input{reinterpret_cast<const GifByteType *>(data.data()), data.size(), 0};
     GifFile file(&input);

@@ -12,7 +12,7 @@
 namespace CBmp {
 
 // An opaque Format_RGB32 picture of the first frame, or nothing with an error text.
-std::optional<QImage> DecodeGif(QByteArrayView data, QString *error = nullptr,
+std::optional<QImage> decodeGif(QByteArrayView data, QString *error = nullptr,
                                 const PictureLimits &limits = PictureLimits{});
 
 } // namespace CBmp

@@ -261,7 +261,7 @@ bool RunEncode(EncodeJob *job)
 
 } // namespace
 
-std::optional<QImage> DecodeJpeg(QByteArrayView data, QString *error, const PictureLimits &limits)
+std::optional<QImage> decodeJpeg(QByteArrayView data, QString *error, const PictureLimits &limits)
 {
     auto job = std::make_unique<DecodeJob>();
     job->data = data;
@@ -275,7 +275,7 @@ std::optional<QImage> DecodeJpeg(QByteArrayView data, QString *error, const Pict
     return std::move(job->image);
 }
 
-std::optional<QByteArray> EncodeJpeg(const QImage &image, int quality, QString *error)
+std::optional<QByteArray> encodeJpeg(const QImage &image, int quality, QString *error)
 {
     auto fail = [error](const QString &reason) -> std::optional<QByteArray> {
         if (error)
@@ -290,7 +290,7 @@ std::optional<QByteArray> EncodeJpeg(const QImage &image, int quality, QString *
         return fail(QStringLiteral("图片太大"));
 
     auto job = std::make_unique<EncodeJob>();
-    job->image = ToOpaqueRgb32(image);
+    job->image = toOpaqueRgb32(image);
     job->quality = quality;
     if (job->image.isNull())
         return fail(QStringLiteral("内存不足"));

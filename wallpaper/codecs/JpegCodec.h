@@ -17,11 +17,11 @@ namespace CBmp {
 inline constexpr int WallpaperJpegQuality = 90;
 
 // An opaque Format_RGB32 picture (grey, colour and CMYK files), or nothing with an error text.
-std::optional<QImage> DecodeJpeg(QByteArrayView data, QString *error = nullptr,
+std::optional<QImage> decodeJpeg(QByteArrayView data, QString *error = nullptr,
                                  const PictureLimits &limits = PictureLimits{});
 
 // A baseline colour (YCbCr) JFIF file; alpha is laid over white. Quality is 1..100.
-std::optional<QByteArray> EncodeJpeg(const QImage &image, int quality = WallpaperJpegQuality,
+std::optional<QByteArray> encodeJpeg(const QImage &image, int quality = WallpaperJpegQuality,
                                      QString *error = nullptr);
 
 } // namespace CBmp

@@ -17,7 +17,7 @@ void SetError(QString *error, const QString &text)
 
 } // namespace
 
-std::optional<QByteArray> ReadPictureFile(const QString &path, qint64 maxBytes, QString *error)
+std::optional<QByteArray> readPictureFile(const QString &path, qint64 maxBytes, QString *error)
 {
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -45,7 +45,7 @@ std::optional<QByteArray> ReadPictureFile(const QString &path, qint64 maxBytes, 
     return bytes;
 }
 
-bool WritePictureFile(const QString &path, const QByteArray &bytes, QString *error)
+bool writePictureFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     // Whole or not at all, private like every file of the data folder (the desktop
     // reads it as the same user), and never through a link standing at the name.

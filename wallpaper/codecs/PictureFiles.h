@@ -9,9 +9,9 @@
 namespace CBmp {
 
 // The whole file, or nothing with an error text when it is missing, unreadable or larger than maxBytes.
-std::optional<QByteArray> ReadPictureFile(const QString &path, qint64 maxBytes, QString *error);
+std::optional<QByteArray> readPictureFile(const QString &path, qint64 maxBytes, QString *error);
 
 // Writes through a temporary file that replaces the target only once everything was written.
-bool WritePictureFile(const QString &path, const QByteArray &bytes, QString *error);
+bool writePictureFile(const QString &path, const QByteArray &bytes, QString *error);
 
 } // namespace CBmp

@@ -2,7 +2,7 @@
 
 namespace CBmp {
 
-PictureFormat DetectPictureFormat(QByteArrayView data)
+PictureFormat detectPictureFormat(QByteArrayView data)
 {
     if (data.startsWith(QByteArrayView("BM")))
         return PictureFormat::Bmp;

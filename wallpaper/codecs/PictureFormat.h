@@ -13,6 +13,6 @@ enum class PictureFormat {
     Gif,
 };
 
-PictureFormat DetectPictureFormat(QByteArrayView data);
+PictureFormat detectPictureFormat(QByteArrayView data);
 
 } // namespace CBmp

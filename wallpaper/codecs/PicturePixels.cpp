@@ -2,7 +2,7 @@
 
 namespace CBmp {
 
-QImage ToOpaqueRgb32(const QImage &image)
+QImage toOpaqueRgb32(const QImage &image)
 {
     if (image.isNull())
         return {};
@@ -18,8 +18,8 @@ QImage ToOpaqueRgb32(const QImage &image)
         QRgb *target = reinterpret_cast<QRgb *>(result.scanLine(y));
         for (int x = 0; x < argb.width(); ++x) {
             const int alpha = qAlpha(source[x]);
-            target[x] = qRgb(OverWhite(qRed(source[x]), alpha), OverWhite(qGreen(source[x]), alpha),
-                             OverWhite(qBlue(source[x]), alpha));
+            target[x] = qRgb(overWhite(qRed(source[x]), alpha), overWhite(qGreen(source[x]), alpha),
+                             overWhite(qBlue(source[x]), alpha));
         }
     }
     return result;

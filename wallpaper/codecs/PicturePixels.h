@@ -7,12 +7,12 @@
 namespace CBmp {
 
 // Colour channel value of a pixel with the given alpha laid over white.
-inline int OverWhite(int channel, int alpha)
+inline int overWhite(int channel, int alpha)
 {
     return (channel * alpha + 255 * (255 - alpha) + 127) / 255;
 }
 
 // A copy of the picture as opaque Format_RGB32; pixels with alpha are laid over white.
-QImage ToOpaqueRgb32(const QImage &image);
+QImage toOpaqueRgb32(const QImage &image);
 
 } // namespace CBmp
