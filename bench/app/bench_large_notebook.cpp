@@ -142,46 +142,36 @@ QString largeDatabase()
     return file;
 }
 
-void BM_DailyBackupStallOnWorker(benchmark::State &state)
+// onWorker: through DailyCare, as the program does; otherwise on the window's own thread,
+// as it did before, for comparison. Each iteration copies a day of its own from the cold file.
+void BM_DailyBackupStall(benchmark::State &state, bool onWorker)
 {
     const QString file = largeDatabase();
+    const QString backups = QFileInfo(file).absolutePath() + QStringLiteral("/backup");
     TDM store(file);
     std::vector<double> stalls;
-    int day = 0;
+    QDate today = onWorker ? QDate(2030, 1, 1) : QDate(2040, 1, 1);
     for (auto _ : state) {
-        DailyCare care(file, QFileInfo(file).absolutePath() + QStringLiteral("/backup"));
+        today = today.addDays(1);
+        DailyCare care(file, backups);
         QSignalSpy finished(&care, &DailyCare::finished);
-        makeCold(file);
-        const QDate today = QDate(2030, 1, 1).addDays(day++);
-        const double stall = longestStall(
-            store, [&] { care.start(today); }, [&] { return !finished.isEmpty(); });
-        state.SetIterationTime(stall / 1e3);
-        stalls.push_back(stall);
-    }
-    figures["worker"] = *std::max_element(stalls.begin(), stalls.end());
-}
-
-void BM_DailyBackupStallOnWindowThread(benchmark::State &state)
-{
-    const QString file = largeDatabase();
-    TDM store(file);
-    std::vector<double> stalls;
-    int day = 0;
-    for (auto _ : state) {
         bool done = false;
         makeCold(file);
-        const QDate today = QDate(2040, 1, 1).addDays(day++);
         const double stall = longestStall(
             store,
             [&] {
-                makeDailyBackup(store, QFileInfo(file).absolutePath() + QStringLiteral("/backup"), today);
-                done = true;
+                if (onWorker) {
+                    care.start(today);
+                } else {
+                    makeDailyBackup(store, backups, today);
+                    done = true;
+                }
             },
-            [&] { return done; });
+            [&] { return done || !finished.isEmpty(); });
         state.SetIterationTime(stall / 1e3);
         stalls.push_back(stall);
     }
-    figures["window"] = *std::max_element(stalls.begin(), stalls.end());
+    figures[onWorker ? "worker" : "window"] = *std::max_element(stalls.begin(), stalls.end());
 }
 
 } // namespace
@@ -192,8 +182,14 @@ BENCHMARK_CAPTURE(BM_ColdStart, years200, 200)
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DailyBackupStallOnWorker)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DailyBackupStallOnWindowThread)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DailyBackupStall, worker, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DailyBackupStall, window_thread, false)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
