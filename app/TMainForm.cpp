@@ -181,7 +181,7 @@ void TMainForm::FormCreate()
                                .arg(today.year())
                                .arg(today.month())
                                .arg(today.day())
-                               .arg(QString::fromUtf8(chncal::WeekdayName(today.dayOfWeek() % 7))));
+                               .arg(QString::fromUtf8(chncal::weekdayName(today.dayOfWeek() % 7))));
     readWallpaperSettings();
     for (int cell = 0; cell < DeskPage::CellCount; ++cell)
         m_deskPage->dayEditor(cell)->hide();

@@ -69,7 +69,7 @@ QString buildTodayPage(const QDate &today)
                           "</body></html>")
         .arg(today.year())
         .arg(today.month())
-        .arg(QString::fromUtf8(chncal::WeekdayName(today.dayOfWeek() % 7)))
+        .arg(QString::fromUtf8(chncal::weekdayName(today.dayOfWeek() % 7)))
         .arg(today.day())
         .arg(lunar, year, festivals, next);
 }

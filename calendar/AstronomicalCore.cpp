@@ -304,7 +304,7 @@ bool SolarTermDate(int year, int slot, int &month, int &day)
 int LunarDayOf(int year, int month, int day)
 {
     if (isEngineDate(year, month, day))
-        if (const detail::YearTable *table = detail::CachedYear(year))
+        if (const detail::YearTable *table = detail::cachedYear(year))
             return table->lunarDay[DayOfYear(year, month, day)];
     return reference::LunarDayOf(year, month, day);
 }
@@ -313,7 +313,7 @@ int solarTermDay(int year, int slot)
 {
     if (slot < 0 || slot >= 24)
         return 0;
-    if (const detail::YearTable *table = detail::CachedYear(year))
+    if (const detail::YearTable *table = detail::cachedYear(year))
         return table->termDay[slot];
     return reference::solarTermDay(year, slot);
 }

@@ -79,7 +79,7 @@ int gregorianWeekday(const CivilDate &date)
     return ((serial % 7) + 7) % 7;
 }
 
-const char *WeekdayName(int weekday)
+const char *weekdayName(int weekday)
 {
     static constexpr const char *names[] = {"日", "一", "二", "三", "四", "五", "六"};
     return weekday >= 0 && weekday < 7 ? names[weekday] : "";

@@ -43,7 +43,7 @@ int gregorianWeekday(const CivilDate &date);
 
 // The one-character Chinese name of a weekday, 0 = Sunday .. 6 = Saturday, in UTF-8:
 // "日", "一" .. "六" (星期 + the name is the long form). Empty outside 0..6.
-const char *WeekdayName(int weekday);
+const char *weekdayName(int weekday);
 
 // The place of the 1st of a month in a month grid whose weeks start on Sunday, 0..6:
 // the number of cells of the month before that come first. Every month grid of the

@@ -35,7 +35,7 @@ struct ProbeResult
 
 // Bisection for 正月初一 of lunar year `lunarYear`. `probe(y, m, d)` gives the
 // probe's lunar month and day. Returns false when no probe hits the new year.
-template <class Probe> bool SearchNewYear(int lunarYear, Probe probe, CivilDate &result);
+template <class Probe> bool searchNewYear(int lunarYear, Probe probe, CivilDate &result);
 
 int compareLunar(int yearA, int monthA, int dayA, bool leapA, int yearB, int monthB, int dayB, bool leapB);
 
@@ -46,7 +46,7 @@ int compareLunar(int yearA, int monthA, int dayA, bool leapA, int yearB, int mon
 
 namespace chncal::detail {
 
-template <class Probe> bool SearchNewYear(int lunarYear, Probe probe, CivilDate &result)
+template <class Probe> bool searchNewYear(int lunarYear, Probe probe, CivilDate &result)
 {
     int low = DayNumber(lunarYear, 1, 1);
     int high = DayNumber(lunarYear + 1, 12, 31);

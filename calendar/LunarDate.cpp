@@ -180,7 +180,7 @@ int LunarMonthOf(int year, int month, int day)
 
 bool LunarNewYearDate(int lunarYear, CivilDate &result)
 {
-    return detail::SearchNewYear(
+    return detail::searchNewYear(
         lunarYear,
         [](int y, int m, int d) {
             return detail::ProbeResult{reference::LunarMonthOf(y, m, d), reference::LunarDayOf(y, m, d)};
@@ -208,14 +208,14 @@ bool GregorianToLunar(int year, int month, int day, LunarDate &result)
 int LunarMonthOf(int year, int month, int day)
 {
     if (isEngineDate(year, month, day))
-        if (const detail::YearTable *table = detail::CachedYear(year))
+        if (const detail::YearTable *table = detail::cachedYear(year))
             return table->signedMonth[DayOfYear(year, month, day)];
     return reference::LunarMonthOf(year, month, day);
 }
 
 bool LunarNewYearDate(int lunarYear, CivilDate &result)
 {
-    if (const detail::NewYearEntry *entry = detail::CachedNewYear(lunarYear)) {
+    if (const detail::NewYearEntry *entry = detail::cachedNewYear(lunarYear)) {
         if (entry->found)
             result = entry->date;
         return entry->found;
@@ -227,8 +227,8 @@ bool GregorianToLunar(int year, int month, int day, LunarDate &result)
 {
     if (year < kFirstLunarYear || year > kLastLunarYear || !isEngineDate(year, month, day))
         return false;
-    const detail::YearTable *table = detail::CachedYear(year);
-    const detail::NewYearEntry *entry = detail::CachedNewYear(year);
+    const detail::YearTable *table = detail::cachedYear(year);
+    const detail::NewYearEntry *entry = detail::cachedNewYear(year);
     if (table == nullptr || entry == nullptr)
         return reference::GregorianToLunar(year, month, day, result);
     const int dayOfYear = DayOfYear(year, month, day);

@@ -62,7 +62,7 @@ void BuildNewYear(int lunarYear, NewYearEntry &entry)
     // Probes read the year tables (of this year, the next, and whatever year
     // DateOfDayNumber lands in), which never need a new-year entry themselves.
     CivilDate date;
-    entry.found = SearchNewYear(
+    entry.found = searchNewYear(
         lunarYear,
         [](int y, int m, int d) {
             return ProbeResult{LunarMonthOf(y, m, d), LunarDayOf(y, m, d)};
@@ -84,14 +84,14 @@ template <class Entry, class Builder> const Entry *Get(LazySlot<Entry> &slot, in
 
 } // namespace
 
-const YearTable *CachedYear(int year)
+const YearTable *cachedYear(int year)
 {
     if (year < kFirstTableYear || year > kLastTableYear)
         return nullptr;
     return Get(TheTables().years[year - kFirstTableYear], year, BuildYear);
 }
 
-const NewYearEntry *CachedNewYear(int lunarYear)
+const NewYearEntry *cachedNewYear(int lunarYear)
 {
     if (lunarYear < kFirstLunarYear || lunarYear > kLastLunarYear)
         return nullptr;

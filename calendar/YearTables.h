@@ -31,9 +31,9 @@ struct NewYearEntry
 };
 
 // Table of a civil year, or nullptr outside kFirstTableYear..kLastTableYear.
-const YearTable *CachedYear(int year);
+const YearTable *cachedYear(int year);
 
 // 正月初一 of a lunar year, or nullptr outside 1..2100.
-const NewYearEntry *CachedNewYear(int lunarYear);
+const NewYearEntry *cachedNewYear(int lunarYear);
 
 } // namespace chncal::detail

@@ -165,7 +165,7 @@ QString weekdayTitle(int column, int textWidth)
     static const std::array<QString, 7> shortNames = [] {
         std::array<QString, 7> names;
         for (int weekday = 0; weekday < 7; ++weekday)
-            names[size_t(weekday)] = QString::fromUtf8(chncal::WeekdayName(weekday));
+            names[size_t(weekday)] = QString::fromUtf8(chncal::weekdayName(weekday));
         return names;
     }();
     static const std::array<QString, 7> longNames = [] {

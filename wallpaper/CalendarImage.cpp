@@ -138,7 +138,7 @@ QString WeekDayName(int n)
 {
     if (n < 1 || n > 6)
         return {};
-    return QStringLiteral("星期") + QString::fromUtf8(chncal::WeekdayName(n));
+    return QStringLiteral("星期") + QString::fromUtf8(chncal::weekdayName(n));
 }
 
 QRect monthCellTextRect(int k)
@@ -168,7 +168,7 @@ QImage drawMonthImage(const CellTable &cells, const Colours &colours)
 
     Outline(painter, MonthWidth, MonthHeight, colours.rules);
     HorizontalRule(painter, 0, MonthWidth, HeaderRule, colours.rules);
-    TextOut(painter, 24, 3, QStringLiteral("星期") + QString::fromUtf8(chncal::WeekdayName(0)));
+    TextOut(painter, 24, 3, QStringLiteral("星期") + QString::fromUtf8(chncal::weekdayName(0)));
     for (int n = 1; n <= 6; ++n) {
         VerticalRule(painter, n * MonthColumn, 0, MonthHeight, colours.rules);
         TextOut(painter, n * MonthColumn + 24, 3, WeekDayName(n));

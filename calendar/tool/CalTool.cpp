@@ -122,7 +122,7 @@ int DescribeDay(const CivilDate &date, std::ostream &out)
     TChnCal info;
     const bool described = info.ComputeDayInfo(date);
     out << "公历：" << date.year << "年" << date.month << "月" << date.day << "日 星期"
-        << WeekdayName(gregorianWeekday(date)) << "\n";
+        << weekdayName(gregorianWeekday(date)) << "\n";
     if (!described || !info.HasLunarDate()) {
         out << "农历：无（此日没有农历日期）\n";
         if (!described)
@@ -170,7 +170,7 @@ int PrintMonth(const CivilDate &first, std::ostream &out)
                                kCellWidth * 7));
     std::string header;
     for (int weekday = 0; weekday < 7; ++weekday)
-        header += PadCentered(WeekdayName(weekday), kCellWidth);
+        header += PadCentered(weekdayName(weekday), kCellWidth);
     WriteLine(out, header);
 
     TChnCal info;

@@ -166,8 +166,8 @@ TEST(MonthGrid, FirstCellOffsetAndWeekdayNames)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
         EXPECT_EQ(chncal::firstCellOffset(c.year, c.month), c.offset);
-        EXPECT_STREQ(chncal::WeekdayName(chncal::firstCellOffset(c.year, c.month)), c.weekday);
+        EXPECT_STREQ(chncal::weekdayName(chncal::firstCellOffset(c.year, c.month)), c.weekday);
     }
-    EXPECT_STREQ(chncal::WeekdayName(7), "");
-    EXPECT_STREQ(chncal::WeekdayName(-1), "");
+    EXPECT_STREQ(chncal::weekdayName(7), "");
+    EXPECT_STREQ(chncal::weekdayName(-1), "");
 }
