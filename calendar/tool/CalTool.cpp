@@ -3,6 +3,7 @@
 #include "calendar/ChnCal.h"
 #include "calendar/CivilDate.h"
 #include "calendar/LunarDate.h"
+#include "calendar/OfficialHolidays.h"
 
 #include <charconv>
 #include <ctime>
@@ -26,7 +27,9 @@ constexpr const char *kUsage =
     "年份范围 1..2100。1582-10-15 以前的日期按儒略历读取。\n"
     "Years 1..2100. Dates before 1582-10-15 are read as Julian dates.\n"
     "TSV columns: date, lunar year, lunar month, leap (1/0), lunar day, CnMonth, CnDay,\n"
-    "YearGanZhi, Animal, Constellation, Holiday, CnHoliday, SolarTerm, Era.\n"
+    "YearGanZhi, Animal, Constellation, Holiday, CnHoliday, SolarTerm, Era,\n"
+    "Arrangement (休 day off, 班 working weekend day, or empty), its holiday.\n"
+    "放假安排：国务院办公厅通知 2002-2026 年。\n"
     "Exit status: 0 success, 2 bad arguments.\n";
 
 struct ArgumentError
@@ -142,6 +145,14 @@ int DescribeDay(const CivilDate &date, std::ostream &out)
         out << "节气：" << info.SolarTerm << "\n";
     if (!info.Era.empty())
         out << "纪年：" << info.Era << "\n";
+    const ArrangedDay arranged = officialArrangement(date);
+    if (arranged.kind == Arrangement::DayOff)
+        out << "放假：休（" << arranged.holiday << "）\n";
+    else if (arranged.kind == Arrangement::WorkDay)
+        out << "放假：班（" << arranged.holiday << "调休，上班）\n";
+    else if (date.year > lastAnnouncedYear())
+        // Never a guess: the notice for a year comes out in the November before it.
+        out << "放假：" << date.year << "年放假安排尚未收录\n";
     return kExitOk;
 }
 
@@ -191,7 +202,9 @@ int PrintMonth(const CivilDate &first, std::ostream &out)
         std::string line;
         if (info.ComputeDayInfo(first.year, first.month, day))
             line = info.LunarLineText().text;
-        days += PadCentered(std::to_string(day), kCellWidth);
+        days += PadCentered(std::to_string(day) +
+                                arrangementMark(officialArrangement({first.year, first.month, day}).kind),
+                            kCellWidth);
         lunar += PadCentered(line, kCellWidth);
         if (++column == 7)
             flushWeek();
@@ -214,7 +227,9 @@ int PrintTable(const CivilDate &from, const CivilDate &to, std::ostream &out)
             out << '\t' << info.LunarYear << '\t' << info.LunarMonth << '\t' << (info.IsLeap ? 1 : 0) << '\t'
                 << info.LunarDay << '\t' << info.CnMonth << '\t' << info.CnDay << '\t' << info.YearGanZhi
                 << '\t' << info.Animal << '\t' << info.Constellation << '\t' << info.Holiday << '\t'
-                << info.CnHoliday << '\t' << info.SolarTerm << '\t' << info.Era << '\n';
+                << info.CnHoliday << '\t' << info.SolarTerm << '\t' << info.Era;
+            const ArrangedDay arranged = officialArrangement(date);
+            out << '\t' << arrangementMark(arranged.kind) << '\t' << arranged.holiday << '\n';
         }
         if (date == to)
             break;

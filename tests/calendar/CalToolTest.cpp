@@ -75,22 +75,46 @@ TEST(CalTool, HelpAndDayDescriptionSucceed)
     EXPECT_EQ(RunTool("").exitCode, 0);
 }
 
-TEST(CalTool, TsvHasFourteenColumnsPerDay)
+TEST(CalTool, TsvHasSixteenColumnsPerDay)
 {
     const RunResult result = RunTool("--tsv 2024-02-09 2024-02-10");
     ASSERT_EQ(result.exitCode, 0);
     const std::vector<std::string> lines = Split(result.out, '\n');
     ASSERT_EQ(lines.size(), 3u); // two lines and the empty rest after the last newline
-    EXPECT_EQ(Split(lines[0], '\t'),
-              (std::vector<std::string>{"2024-02-09", "2023", "12", "0", "30", "腊月", "三十", "甲辰", "兔",
-                                        "宝瓶", "", "除夕", "", ""}));
+    EXPECT_EQ(
+        Split(lines[0], '\t'),
+        (std::vector<std::string>{"2024-02-09", "2023", "12", "0", "30", "腊月", "三十", "甲辰", "兔", "宝瓶",
+                                  "", "除夕", "", "", "", ""})); // 2024: the days off began on the 10th
     EXPECT_EQ(Split(lines[1], '\t'),
               (std::vector<std::string>{"2024-02-10", "2024", "1", "0", "1", "正月", "初一", "甲辰", "龙",
-                                        "宝瓶", "", "春节", "", ""}));
+                                        "宝瓶", "", "春节", "", "", "休", "春节"}));
     const RunResult leap = RunTool("--tsv 2023-03-22 2023-03-22");
     EXPECT_EQ(Split(leap.out, '\t')[3], "1");
     const RunResult era = RunTool("--tsv 1948-05-01 1948-05-01");
     EXPECT_EQ(Split(Split(era.out, '\n')[0], '\t')[13], "[近、现代]中华民国  民国37年");
+    // A working Sunday, and an ordinary day: the arrangement columns are there, empty.
+    const std::vector<std::string> sunday =
+        Split(Split(RunTool("--tsv 2024-02-04 2024-02-04").out, '\n')[0], '\t');
+    ASSERT_EQ(sunday.size(), 16u);
+    EXPECT_EQ(sunday[14], "班");
+    EXPECT_EQ(sunday[15], "春节");
+    const std::vector<std::string> ordinary =
+        Split(Split(RunTool("--tsv 2024-06-01 2024-06-01").out, '\n')[0], '\t');
+    ASSERT_EQ(ordinary.size(), 16u);
+    EXPECT_EQ(ordinary[14], "");
+}
+
+TEST(CalTool, TheDayDescriptionNamesItsArrangement)
+{
+    EXPECT_NE(RunTool("2024-02-04").out.find("放假：班（春节调休，上班）"), std::string::npos);
+    EXPECT_NE(RunTool("2024-10-03").out.find("放假：休（国庆节）"), std::string::npos);
+    EXPECT_EQ(RunTool("2024-06-01").out.find("放假"), std::string::npos);
+    EXPECT_NE(RunTool("2027-02-06").out.find("放假：2027年放假安排尚未收录"), std::string::npos);
+    const std::vector<std::string> october = Split(RunTool("-m 2024-10").out, '\n');
+    ASSERT_GE(october.size(), 4u);
+    // 1 October 2024 is a Tuesday: the first week's line shows 1休 .. 5休.
+    EXPECT_NE(october[2].find("1休"), std::string::npos) << october[2];
+    EXPECT_NE(october[2].find("5休"), std::string::npos) << october[2];
 }
 
 TEST(CalTool, TsvMarksDaysWithoutLunarDate)
@@ -99,10 +123,10 @@ TEST(CalTool, TsvMarksDaysWithoutLunarDate)
     ASSERT_EQ(result.exitCode, 0);
     const std::vector<std::string> lines = Split(result.out, '\n');
     ASSERT_EQ(lines.size(), 13u);
-    EXPECT_EQ(Split(lines[0], '\t').size(), 14u);
+    EXPECT_EQ(Split(lines[0], '\t').size(), 16u);
     EXPECT_EQ(lines[1], "1582-10-05\tNONE");
     EXPECT_EQ(lines[10], "1582-10-14\tNONE");
-    EXPECT_EQ(Split(lines[11], '\t').size(), 14u);
+    EXPECT_EQ(Split(lines[11], '\t').size(), 16u);
 }
 
 TEST(CalTool, MonthGridAlignsCjkTexts)

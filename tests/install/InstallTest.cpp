@@ -267,7 +267,7 @@ TEST_F(InstalledTree, CalendarToolRunsFromTheInstalledTree)
           QStringLiteral("干支：甲辰年（以立春为界）"), QStringLiteral("节日：春节")}},
         {{QStringLiteral("--tsv"), QStringLiteral("2024-06-10"), QStringLiteral("2024-06-10")},
          0,
-         {QStringLiteral("2024-06-10\t2024\t5\t0\t5\t五月\t初五\t甲辰\t龙\t双子\t\t端午节")}},
+         {QStringLiteral("2024-06-10\t2024\t5\t0\t5\t五月\t初五\t甲辰\t龙\t双子\t\t端午节\t\t\t休\t端午节")}},
         {{QStringLiteral("-m"), QStringLiteral("2024-06")}, 0, {QStringLiteral("2024年6月")}},
         {{QStringLiteral("2023-02-29")}, 2, {}},
         {{QStringLiteral("2101-01-01")}, 2, {}},
