@@ -1,6 +1,5 @@
 #include "app/FrameWidgets.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 TitleButton::TitleButton(frame::TitleButtonKind kind, QSize size, QWidget *parent)
@@ -17,32 +16,14 @@ void TitleButton::setKind(frame::TitleButtonKind kind)
     update();
 }
 
-ToolPicture::ToolPicture(Painter painter, QWidget *parent) : QWidget(parent), m_painter(std::move(painter))
+qelvio::PictureButton *makeToolPicture(void (*paint)(QPainter &, const QRect &, bool hovered), QSize size,
+                                       QWidget *parent)
 {
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void ToolPicture::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    m_painter(painter, rect(), m_hovered);
-}
-
-void ToolPicture::enterEvent(QEnterEvent *)
-{
-    m_hovered = true;
-    update();
-}
-
-void ToolPicture::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    update();
-}
-
-void ToolPicture::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    auto *tool = new qelvio::PictureButton(
+        [paint](QPainter &painter, const QRect &rect, qelvio::PictureButton::State state) {
+            paint(painter, rect, state != qelvio::PictureButton::State::Normal);
+        },
+        size, parent);
+    tool->setCursor(Qt::PointingHandCursor);
+    return tool;
 }

@@ -281,11 +281,12 @@ void TMainForm::buildHeader()
                 [this, page] { page == DeskPageIndex ? btnMonthClick() : switchToPage(page); });
     }
 
-    m_colourTool = new ToolPicture(frame::paintColourTool, this);
+    m_colourTool = makeToolPicture(frame::paintColourTool, QSize(24, 22), this);
     m_colourTool->setObjectName(QStringLiteral("img4"));
     m_colourTool->setToolTip(QStringLiteral("文字颜色"));
     m_colourTool->setGeometry(329, 84, 24, 22);
-    connect(m_colourTool, &ToolPicture::clicked, this, [this] { m_pages[m_activePage]->colourCommand(); });
+    connect(m_colourTool, &qelvio::PictureButton::clicked, this,
+            [this] { m_pages[m_activePage]->colourCommand(); });
 
     m_ccbFont = new QComboBox(this);
     m_ccbFont->setObjectName(QStringLiteral("ccbFont"));
@@ -326,10 +327,10 @@ void TMainForm::buildHeader()
     m_lblSet->installEventFilter(this);
     m_lblSet->adjustSize();
 
-    m_imgAppToDesk = new ToolPicture(frame::paintWallpaperTool, this);
+    m_imgAppToDesk = makeToolPicture(frame::paintWallpaperTool, QSize(88, 30), this);
     m_imgAppToDesk->setObjectName(QStringLiteral("imgAppToDesk"));
     m_imgAppToDesk->setToolTip(QStringLiteral("把当前月历设为桌面壁纸"));
-    connect(m_imgAppToDesk, &ToolPicture::clicked, this, &TMainForm::setDesktopWallpaper);
+    connect(m_imgAppToDesk, &qelvio::PictureButton::clicked, this, &TMainForm::setDesktopWallpaper);
 
     m_navigator = new TChnCalendar(this);
     m_navigator->setObjectName(QStringLiteral("ChnCalendar1"));

@@ -33,8 +33,8 @@ class TFrmSetFrm;
 class TitleStrip;
 namespace qelvio {
 class PaintedPicture;
-}
-class ToolPicture;
+class PictureButton;
+} // namespace qelvio
 
 class TMainForm : public QWidget
 {
@@ -143,13 +143,13 @@ class TMainForm : public QWidget
     TitleStrip *m_titleStrip = nullptr;
     QLabel *m_lblDateTime = nullptr;
     std::array<QToolButton *, 4> m_pageButtons{};
-    ToolPicture *m_colourTool = nullptr;
+    qelvio::PictureButton *m_colourTool = nullptr;
     QComboBox *m_ccbFont = nullptr;
     QComboBox *m_cbbFontSize = nullptr;
     QToolButton *m_tickButton = nullptr;
     QToolButton *m_crossButton = nullptr;
     QLabel *m_lblSet = nullptr;
-    ToolPicture *m_imgAppToDesk = nullptr;
+    qelvio::PictureButton *m_imgAppToDesk = nullptr;
     TChnCalendar *m_navigator = nullptr;
     QWidget *m_pageArea = nullptr;
     QStackedWidget *m_pgcMain = nullptr;

@@ -12,10 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
-#include <algorithm>
-#include <cstdio>
 #include <sqlite3.h>
 #include <vector>
 

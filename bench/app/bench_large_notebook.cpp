@@ -36,20 +36,30 @@ QTemporaryDir &benchFolder()
     return folder;
 }
 
-// A data folder the program has seeded (its first start), holding a notebook of
-// `years` years from firstYear (none: an empty notebook).
-QString seededHome(const QString &name, int years, int firstYear = 1901)
+// Runs the program over the data folder under `home` until its first window is shown;
+// the seconds it took.
+double startProgram(const QString &home)
 {
-    const QString home = benchFolder().filePath(name);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QELVIO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
     QProcess program;
     program.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
     program.start(QStringLiteral(QELVIO_BINARY), {});
-    if (!program.waitForFinished(30000) || program.exitCode() != 0)
+    if (!program.waitForFinished(60000) || program.exitCode() != 0)
         throw std::runtime_error("the program did not start");
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// A data folder the program has seeded (its first start), holding a notebook of
+// `years` years from firstYear (none: an empty notebook).
+QString seededHome(const QString &name, int years, int firstYear = 1901)
+{
+    const QString home = benchFolder().filePath(name);
+    startProgram(home);
     if (years > 0) {
         const QString database = home + QStringLiteral("/qelvio/DB3/CalendarD.db");
         QFile::remove(database);
@@ -76,18 +86,7 @@ double coldStart(const QString &home)
     const QString db3 = home + QStringLiteral("/qelvio/DB3/");
     for (const char *name : {"CalendarD.db", "CalendarD.db-wal", "CalendarD.db-shm"})
         makeCold(db3 + QLatin1String(name));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QELVIO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    QElapsedTimer clock;
-    clock.start();
-    program.start(QStringLiteral(QELVIO_BINARY), {});
-    if (!program.waitForFinished(60000) || program.exitCode() != 0)
-        throw std::runtime_error("the program did not start");
-    return double(clock.nsecsElapsed()) / 1e9;
+    return startProgram(home);
 }
 
 void BM_ColdStart(benchmark::State &state, int years)
