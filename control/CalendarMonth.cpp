@@ -2,6 +2,7 @@
 #include "calendar/CivilDate.h"
 
 #include "calendar/ChnCal.h"
+#include "calendar/OfficialHolidays.h"
 
 namespace qelvio::control {
 
@@ -93,6 +94,18 @@ bool CalendarMonth::fill(const QDate &date, const MonthColors &colors, chncal::T
         const chncal::LunarLine line = info.LunarLineText();
         cell.lunarLine = fromEngine(line.text);
         cell.lunarColor = lunarLineColor(line.kind, colors);
+        // A worked Sunday is a weekday and a Wednesday off is a holiday: the day number
+        // says what the day is, not what the column is.
+        const chncal::Arrangement arranged =
+            chncal::officialArrangement({date.year(), date.month(), day}).kind;
+        if (arranged == chncal::Arrangement::DayOff) {
+            cell.dayColor = weekEndColor;
+            cell.arrangementColor = colors.dayOff;
+        } else if (arranged == chncal::Arrangement::WorkDay) {
+            cell.dayColor = colors.date;
+            cell.arrangementColor = colors.workDay;
+        }
+        cell.arrangementMark = QString::fromUtf8(chncal::arrangementMark(arranged));
         if (day == date.day()) {
             cell.selected = true;
             m_cells[ConstellationCell - 1].dayText = fromEngine(info.Constellation);

@@ -23,6 +23,9 @@ struct MonthColors
     QColor holiday;
     QColor lunarHoliday;
     QColor cnHoliday;
+    // The 休 and 班 marks.
+    QColor dayOff = QColor(222, 61, 45);
+    QColor workDay = QColor(90, 100, 112);
 };
 
 class CalendarMonth

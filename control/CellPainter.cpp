@@ -136,6 +136,15 @@ void paintDayCell(QPainter &painter, int index, QSize size, const CellPaintStyle
         drawLineText(painter, QRect(QPoint(margin, margin), QPoint(size.width() - 1 - margin, half - 1)),
                      text, HorizontalAlign::Center, VerticalAlign::Bottom);
 
+    if (!cell.arrangementMark.isEmpty()) {
+        // In the corner, clear of the centred day number however wide the cell.
+        painter.setFont(style.markFont);
+        painter.setPen(cell.arrangementColor);
+        const int inset = scaledPixels(1, style.scale);
+        drawLineText(painter, QRect(QPoint(0, inset), QPoint(size.width() - 1 - inset, half - 1)),
+                     cell.arrangementMark, HorizontalAlign::Right, VerticalAlign::Top);
+    }
+
     text = cell.lunarLine;
     defaultDraw = true;
     painter.setFont(style.fontCnDate);

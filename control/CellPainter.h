@@ -33,6 +33,7 @@ struct CellPaintStyle
     QFont fontDate;   // day numbers
     QFont fontCnDate; // lunar lines
     QFont smallFont;  // week numbers and information cells
+    QFont markFont;   // the 休 and 班 marks
     bool showWeekNum = false;
     bool showWeekNumLine = true;
     QColor colorTitleWeekLine;

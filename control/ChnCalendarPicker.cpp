@@ -431,6 +431,7 @@ void TChnCalendar::applyScale()
     m_style.fontDate = scaledFont(m_fontDate, scale);
     m_style.fontCnDate = scaledFont(m_fontCnDate, scale);
     m_style.smallFont = scaledFont(smallSongFont(), scale);
+    m_style.markFont = scaledFont(layoutFont(QStringLiteral("宋体"), 7), scale);
 
     QFont todayFont = smallSongFont();
     todayFont.setUnderline(true);

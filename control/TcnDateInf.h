@@ -22,4 +22,8 @@ struct TcnDateInf
     QString lunarLine;
     QColor dayColor;
     QColor lunarColor;
+    // "休" or "班" on a day of the official holiday arrangements, drawn small in the
+    // cell's top-right corner; empty on other days.
+    QString arrangementMark;
+    QColor arrangementColor;
 };

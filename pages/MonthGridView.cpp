@@ -1,5 +1,7 @@
 #include "pages/MonthGridView.h"
 
+#include "calendar/ChnCal.h"
+
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -14,6 +16,14 @@ const QColor SelectedFrame(67, 78, 84);
 const QColor ExtraDayText(210, 210, 210);
 const QColor WeekendText(0, 0, 128);
 const QColor CellLines(200, 200, 200);
+// The lunar line is quiet beside the day number: grey, festivals and terms a little warmer.
+const QColor LunarDayText(150, 150, 150);
+const QColor LunarFestivalText(196, 98, 70);
+const QColor SolarTermText(70, 140, 118);
+// The 休 and 班 badges.
+const QColor DayOffBadge(222, 61, 45);
+const QColor WorkDayBadge(90, 100, 112);
+constexpr int BadgeSize = 15;
 
 // Editor metrics of a grid of the given size: width, base height, remainders.
 struct EditorMetrics
@@ -37,6 +47,42 @@ QFont titleFont()
     font.setPixelSize(11); // 8 pt at 96 dots per inch
     font.setBold(true);
     return font;
+}
+
+QFont lunarFont()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont badgeFont()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    return font;
+}
+
+QColor lunarLineColor(chncal::LunarLineKind kind)
+{
+    switch (kind) {
+    case chncal::LunarLineKind::GregorianFestival:
+    case chncal::LunarLineKind::LunarFestival:
+        return LunarFestivalText;
+    case chncal::LunarLineKind::SolarTerm:
+        return SolarTermText;
+    case chncal::LunarLineKind::LunarDay:
+    case chncal::LunarLineKind::MonthStart:
+        break;
+    }
+    return LunarDayText;
+}
+
+// A colour faded towards white, for the days of the neighbouring months.
+QColor faded(const QColor &color)
+{
+    return QColor((color.red() + 2 * 255) / 3, (color.green() + 2 * 255) / 3, (color.blue() + 2 * 255) / 3);
 }
 } // namespace
 
@@ -132,6 +178,84 @@ QString MonthGridView::dayTitle(int cell) const
     return QString::number(date.day());
 }
 
+const std::array<MonthGridView::CellCalendar, MonthGrid::CellCount> &MonthGridView::cellCalendars() const
+{
+    const QDate from = m_grid.firstCellDate();
+    if (from == m_cellCalendarsFrom)
+        return m_cellCalendars;
+    chncal::TChnCal info;
+    for (int cell = 0; cell < MonthGrid::CellCount; ++cell) {
+        const QDate date = from.addDays(cell);
+        CellCalendar &entry = m_cellCalendars[size_t(cell)];
+        entry = CellCalendar();
+        // The numbers go to the engine as they are, as the calendar control passes them.
+        if (date.isValid() && info.ComputeDayInfo(date.year(), date.month(), date.day())) {
+            const chncal::LunarLine line = info.LunarLineText();
+            entry.lunarLine = QString::fromUtf8(line.text.data(), qsizetype(line.text.size()));
+            entry.lunarKind = line.kind;
+        }
+        if (date.isValid())
+            entry.arrangement = chncal::officialArrangement({date.year(), date.month(), date.day()}).kind;
+    }
+    m_cellCalendarsFrom = from;
+    return m_cellCalendars;
+}
+
+void MonthGridView::paintTitleStrip(QPainter &painter, int cell)
+{
+    const QRect strip = titleStripRect(cell);
+    const bool selected = m_grid.isSelected(cell);
+    const bool extra = !m_grid.isInShownMonth(cell);
+    const CellCalendar &calendar = cellCalendars()[size_t(cell)];
+    // A worked weekend day is numbered as a weekday, a weekday off as a weekend day.
+    bool weekend = cell % 7 == 0 || cell % 7 == 6;
+    if (calendar.arrangement == chncal::Arrangement::DayOff)
+        weekend = true;
+    else if (calendar.arrangement == chncal::Arrangement::WorkDay)
+        weekend = false;
+    QColor text = Qt::black;
+    if (selected)
+        painter.fillRect(strip, SelectedTitle);
+    else if (extra)
+        text = ExtraDayText;
+    else if (weekend)
+        text = WeekendText;
+
+    QRect room = strip.adjusted(4, 0, -3, 0);
+    if (calendar.arrangement != chncal::Arrangement::None) {
+        const QRect badge(room.right() + 1 - BadgeSize, strip.top() + (strip.height() - BadgeSize) / 2,
+                          BadgeSize, BadgeSize);
+        QColor fill = calendar.arrangement == chncal::Arrangement::DayOff ? DayOffBadge : WorkDayBadge;
+        if (extra)
+            fill = faded(fill);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(badge), 3, 3);
+        painter.setFont(badgeFont());
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter,
+                         QString::fromUtf8(chncal::arrangementMark(calendar.arrangement)));
+        painter.restore();
+        room.setRight(badge.left() - 3);
+    }
+
+    painter.setFont(titleFont());
+    painter.setPen(text);
+    const QString title = dayTitle(cell);
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, title);
+    if (calendar.lunarLine.isEmpty())
+        return;
+    room.setLeft(room.left() + painter.fontMetrics().horizontalAdvance(title) + 6);
+    painter.setFont(lunarFont());
+    const QColor lunar = lunarLineColor(calendar.lunarKind);
+    painter.setPen(extra ? faded(lunar) : lunar);
+    // A line that does not fit the column is left out rather than cut.
+    if (painter.fontMetrics().horizontalAdvance(calendar.lunarLine) <= room.width())
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, calendar.lunarLine);
+}
+
 void MonthGridView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -156,21 +280,8 @@ void MonthGridView::paintEvent(QPaintEvent *)
         painter.drawText(box, Qt::AlignCenter, chinese.dayName(c == 0 ? 7 : c, QLocale::NarrowFormat));
     }
 
-    for (int cell = 0; cell < MonthGrid::CellCount; ++cell) {
-        const QRect strip = titleStripRect(cell);
-        const bool selected = m_grid.isSelected(cell);
-        const bool extra = !m_grid.isInShownMonth(cell);
-        const bool weekend = cell % 7 == 0 || cell % 7 == 6;
-        QColor text = Qt::black;
-        if (selected)
-            painter.fillRect(strip, SelectedTitle);
-        else if (extra)
-            text = ExtraDayText;
-        else if (weekend)
-            text = WeekendText;
-        painter.setPen(text);
-        painter.drawText(strip.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, dayTitle(cell));
-    }
+    for (int cell = 0; cell < MonthGrid::CellCount; ++cell)
+        paintTitleStrip(painter, cell);
 
     // Cell borders shared by neighbours, so there is no gap between cells.
     painter.setPen(CellLines);

@@ -3,10 +3,15 @@
 // cell bodies are real widgets. The geometry here is shared with those editors.
 #pragma once
 
+#include "calendar/LunarLine.h"
+#include "calendar/OfficialHolidays.h"
 #include "pages/MonthGrid.h"
 
 #include <QFrame>
+#include <QString>
 #include <array>
+
+class QPainter;
 
 class MonthGridView : public QFrame
 {
@@ -48,9 +53,22 @@ class MonthGridView : public QFrame
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
+    // What a cell's title strip shows beside the day number: its lunar line and its
+    // official arrangement. Worked out once per shown month.
+    struct CellCalendar
+    {
+        QString lunarLine;
+        chncal::LunarLineKind lunarKind = chncal::LunarLineKind::LunarDay;
+        chncal::Arrangement arrangement = chncal::Arrangement::None;
+    };
+    const std::array<CellCalendar, MonthGrid::CellCount> &cellCalendars() const;
+    void paintTitleStrip(QPainter &painter, int cell);
+
     std::array<int, 8> columnEdges() const;
     std::array<int, 7> rowEdges() const;
 
     MonthGrid m_grid;
     bool m_pressed = false;
+    mutable std::array<CellCalendar, MonthGrid::CellCount> m_cellCalendars;
+    mutable QDate m_cellCalendarsFrom;
 };

@@ -132,6 +132,20 @@ QStringList MonthCellParagraphs(const TMonthCon &cell)
     return paragraphs;
 }
 
+// The cell's 休 or 班, at the right end of its first line, level with the day number.
+void MonthCellMark(QPainter &painter, const QRect &rect, const QString &mark, const Colours &colours)
+{
+    if (mark.isEmpty())
+        return;
+    painter.save();
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(mark == QStringLiteral("休") ? colours.dayOff : colours.workDay));
+    TextOut(painter, rect.right() + 1 - painter.fontMetrics().horizontalAdvance(mark) - 2, rect.top(), mark);
+    painter.restore();
+}
+
 } // namespace
 
 QString WeekDayName(int n)
@@ -178,7 +192,9 @@ QImage drawMonthImage(const CellTable &cells, const Colours &colours)
             HorizontalRule(painter, 0, MonthWidth, MonthRow * r + HeaderRule, colours.rules);
         for (int j = 0; j < 7; ++j) {
             const int k = 7 * (r - 1) + j;
-            WrappedText(painter, monthCellTextRect(k), MonthCellParagraphs(cells[std::size_t(k)]));
+            const QRect rect = monthCellTextRect(k);
+            WrappedText(painter, rect, MonthCellParagraphs(cells[std::size_t(k)]));
+            MonthCellMark(painter, rect, cells[std::size_t(k)].Mark, colours);
         }
     }
     return image;

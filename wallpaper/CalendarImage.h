@@ -30,6 +30,9 @@ struct Colours
     QRgb text = qRgb(0, 0, 0);
     QRgb rules = qRgb(255, 255, 255);
     QRgb paper = qRgb(255, 255, 255);
+    // The holiday marks: 休 in the red, 班 in the slate every calendar of the program uses.
+    QRgb dayOff = qRgb(222, 61, 45);
+    QRgb workDay = qRgb(90, 100, 112);
 };
 
 // Header text of weekday column n: 1 "星期一" .. 6 "星期六"; any other n gives the empty string

@@ -1,5 +1,6 @@
 #include "wallpaper/CellGathering.h"
 #include "calendar/CivilDate.h"
+#include "calendar/OfficialHolidays.h"
 
 #include "pages/richtext/RtfReader.h"
 #include "store/TDM.h"
@@ -33,8 +34,13 @@ void GatherMonthCells(TDM &database, const QDate &shownDate, CellTable &cells)
     for (int k = 0; k < CellTableSize; ++k) {
         const QDate date = firstCell.addDays(k);
         // Only the month number is compared, as the grid never spans a year's same month twice.
-        cells[std::size_t(k)].DayLabel =
-            date.month() == shownDate.month() ? QString::number(date.day()) : QStringLiteral("S");
+        const bool shown = date.month() == shownDate.month();
+        cells[std::size_t(k)].DayLabel = shown ? QString::number(date.day()) : QStringLiteral("S");
+        // The neighbouring months' days carry no number in the picture, so no mark either.
+        cells[std::size_t(k)].Mark =
+            shown ? QString::fromUtf8(chncal::arrangementMark(
+                        chncal::officialArrangement({date.year(), date.month(), date.day()}).kind))
+                  : QString();
         cells[std::size_t(k)].NoteText = qelvio::trimBlank(PlainText(notes[std::size_t(k)]));
     }
 }

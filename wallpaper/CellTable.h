@@ -11,6 +11,9 @@ struct TMonthCon
     QString DayLabel;
     // The note, trimmed; inner line breaks stay.
     QString NoteText;
+    // "休" or "班" for a day of the shown month with an official holiday arrangement, else empty.
+    // Month image only.
+    QString Mark;
 
     bool operator==(const TMonthCon &) const = default;
 };

@@ -112,7 +112,7 @@ TEST(CalendarMonthFill, LunarLineAndDayColours)
         {QDate(2024, 6, 6), "五月", red(), date},          // 初一 shows the month
         {QDate(2024, 6, 1), "儿童节", holiday, red()},     // Gregorian festival, Saturday
         {QDate(2024, 6, 5), "芒种", lunarHoliday, date},   // solar term
-        {QDate(2024, 6, 10), "端午节", cnHoliday, date},   // lunar festival
+        {QDate(2024, 6, 10), "端午节", cnHoliday, red()},  // lunar festival, a Monday off
         {QDate(2024, 6, 30), "廿五", cnDate, red()},       // Sunday
         {QDate(2009, 6, 21), "夏至", lunarHoliday, red()}, // solar term over 父亲节
         {QDate(2010, 2, 14), "春节", cnHoliday, red()},    // lunar festival over 情人节 and 初一

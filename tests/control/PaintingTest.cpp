@@ -310,3 +310,55 @@ TEST(CalendarPainting, TodayLabelIsUnderlined)
     }
     EXPECT_GE(unbrokenRows, 1);
 }
+
+// The official arrangements: a small 休 or 班 in the cell's top-right corner, and the day
+// number in the colour of what the day is rather than of its column.
+TEST(CalendarPainting, ArrangedDaysAreMarkedAndNumberedByWhatTheyAre)
+{
+    ShownCalendar shown;
+    TChnCalendar *calendar = shown.calendar;
+    clearBackground(calendar);
+    calendar->setDateTime(QDate(2024, 2, 1));
+    const QColor weekday(0x4F, 0x4F, 0x4F), weekend(255, 0, 0);
+    const qelvio::control::MonthColors marks;
+    const QImage grabbed = grab(calendar);
+
+    // The colour in the region nearest to `color`, as its largest channel difference.
+    auto nearest = [&](const QRect &region, const QColor &color) {
+        int best = 255;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x) {
+                const QColor p = pixel(grabbed, x, y);
+                best = std::min(
+                    best, std::max({std::abs(p.red() - color.red()), std::abs(p.green() - color.green()),
+                                    std::abs(p.blue() - color.blue())}));
+            }
+        return best;
+    };
+    const struct
+    {
+        QDate date;
+        const char *why;
+        QColor number;
+        QColor mark; // invalid: no mark
+    } cases[] = {
+        {QDate(2024, 2, 4), "a Sunday worked before the Spring Festival", weekday, marks.workDay},
+        {QDate(2024, 2, 14), "a Wednesday of the Spring Festival holiday", weekend, marks.dayOff},
+        {QDate(2024, 2, 25), "an ordinary Sunday", weekend, QColor()},
+        {QDate(2024, 2, 20), "an ordinary Tuesday", weekday, QColor()},
+    };
+    for (const auto &c : cases) {
+        const QPoint at = cellOfDay(c.date);
+        const QRect cell = calendar->cellRect(at.x(), at.y());
+        const int half = cell.height() / 2;
+        const QRect corner(cell.right() - 10, cell.top(), 10, half);
+        const QRect number(cell.left() + 6, cell.top(), cell.width() - 18, half);
+        const QColor other = c.number == weekday ? weekend : weekday;
+        EXPECT_LT(nearest(number, c.number), 40) << c.why;
+        EXPECT_GT(nearest(number, other), 60) << c.why;
+        if (c.mark.isValid())
+            EXPECT_LT(nearest(corner, c.mark), 40) << c.why;
+        else
+            EXPECT_EQ(nearest(corner, QColor(0, 0, 0)), 255) << c.why << ": the corner stays empty";
+    }
+}

@@ -120,3 +120,43 @@ TEST(MonthGridView, DayTitlesNameTheMonthOnForeignFirstDays)
     EXPECT_EQ(view.dayTitle(6), QStringLiteral("1"));
     EXPECT_EQ(view.dayTitle(37), QStringLiteral("6月 1"));
 }
+
+TEST(MonthGridView, ArrangedDaysCarryTheirBadgeAndTheColourOfWhatTheyAre)
+{
+    MonthGridView view;
+    view.resize(1003, 641);
+    // February 2024: Sunday the 4th and Sunday the 18th are worked, the 10th to the 17th are off.
+    view.setDisplayDate(QDate(2024, 2, 20));
+    const QImage image = view.grab().toImage();
+    const auto darkest = [&](const QRect &area) {
+        QColor best(Qt::white);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (QColor c(image.pixel(x, y)); c.lightness() < best.lightness())
+                    best = c;
+        return best;
+    };
+    const struct
+    {
+        int cell;
+        const char *what;
+        QColor badge; // invalid: no badge
+        bool weekendNumber;
+    } cases[] = {
+        {7, "Sunday 4, worked", QColor(90, 100, 112), false},
+        {17, "Wednesday 14, off", QColor(222, 61, 45), true},
+        {28, "Sunday 25, ordinary", QColor(), true},
+        {24, "Wednesday 21, ordinary", QColor(), false},
+    };
+    for (const auto &c : cases) {
+        const QRect strip = view.titleStripRect(c.cell);
+        // The badge's fill at its left edge, away from the character.
+        const QColor atBadge(image.pixel(strip.right() - 3 - 15 + 2, strip.center().y()));
+        if (c.badge.isValid())
+            EXPECT_EQ(atBadge, c.badge) << c.what;
+        else
+            EXPECT_EQ(atBadge.lightness(), 255) << c.what;
+        const QColor number = darkest(QRect(strip.left() + 4, strip.top() + 3, 14, strip.height() - 6));
+        EXPECT_EQ(number.blue() > number.red() + 60, c.weekendNumber) << c.what;
+    }
+}

@@ -66,6 +66,25 @@ TEST(GatherMonthCells, AMonthWithoutNotesEmptiesEveryNote)
         EXPECT_TRUE(cell.NoteText.isEmpty());
 }
 
+TEST(GatherMonthCells, MarksTheShownMonthsArrangedDaysOnly)
+{
+    wallpapertest::TempDataFolder data;
+    TDM database(data.folder().databaseFile());
+    CellTable cells;
+    // February 2024 starts on a Thursday: cell 7 is Sunday the 4th, worked before the spring festival;
+    // cell 15 is Monday the 12th, off. The grid's last cells are March days, shown without marks.
+    GatherMonthCells(database, QDate(2024, 2, 20), cells);
+    EXPECT_EQ(cells[7].Mark, QStringLiteral("班"));
+    EXPECT_EQ(cells[15].Mark, QStringLiteral("休"));
+    EXPECT_EQ(cells[14].Mark, QStringLiteral("休")); // Sunday the 11th, part of the holiday
+    EXPECT_EQ(cells[22].Mark, QString());            // Monday the 19th: an ordinary day
+    EXPECT_EQ(cells[1].Mark, QString());             // 29 January, another month
+    int marked = 0;
+    for (const TMonthCon &cell : cells)
+        marked += !cell.Mark.isEmpty();
+    EXPECT_EQ(marked, 10); // 班 4 and 18, 休 10..17
+}
+
 TEST(GatherNoteCells, TakesTheGeneralNotesOfTheMonthAndKeepsTheLabels)
 {
     wallpapertest::TempDataFolder data;

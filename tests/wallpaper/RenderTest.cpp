@@ -131,6 +131,35 @@ TEST(MonthImage, LabelThenAnEmptyLineThenTheNote)
     EXPECT_LE(label.left(), monthCellTextRect(9).left() + 2);
 }
 
+TEST(MonthImage, HolidayMarksStandAtTheRightOfTheFirstLineInTheirColours)
+{
+    CellTable cells;
+    cells[3] = {QStringLiteral("7"), QStringLiteral("调休"), QStringLiteral("休")};
+    cells[7] = {QStringLiteral("11"), QString(), QStringLiteral("班")};
+    cells[8] = {QStringLiteral("12"), QString(), QString()};
+    const QImage image = drawMonthImage(cells, VisibleRules());
+    const auto reddish = [&](const QRect &area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c(image.pixel(x, y));
+                count += c.red() > 150 && c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+            }
+        return count;
+    };
+    for (const int k : {3, 7, 8}) {
+        const QRect rect = monthCellTextRect(k);
+        const QRect rightOfFirstLine(rect.right() - 20, rect.top(), 20, LinePitch);
+        const QRect mark = InkBox(image, rightOfFirstLine);
+        EXPECT_EQ(mark.isEmpty(), k == 8) << k;
+        // 休 is red, 班 slate.
+        EXPECT_EQ(reddish(rightOfFirstLine) > 10, k == 3) << k;
+        // The day number keeps its place at the left, the note its line.
+        EXPECT_LE(InkBox(image, QRect(rect.left(), rect.top(), 30, LinePitch)).left(), rect.left() + 2) << k;
+    }
+    EXPECT_EQ(InkedLines(image, monthCellTextRect(3)), (QList<int>{0, 2}));
+}
+
 TEST(MonthImage, ALongChineseNoteWrapsBetweenCharactersAndIsCutOffAtItsCell)
 {
     CellTable cells;
