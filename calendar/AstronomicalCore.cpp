@@ -47,7 +47,10 @@ long double SolarTermInstant(int year, int termNumber)
 
 // Solar terms whose series instant lands on the wrong civil day: the true instant
 // lies on the other side of midnight, Beijing time. Each entry gives the civil
-// date the term really falls on.
+// date the term really falls on. The series errs by seconds to minutes, so only
+// terms close to midnight need an entry, for instance
+//   1923 雨水: 23:59:40 on 02-19, where the series says 00:04:19 on the 20th;
+//   1979 大寒: 23:59:54 on 01-20, where the series says 00:00:09 on the 21st.
 struct SolarTermCorrection
 {
     int year;
@@ -57,6 +60,8 @@ struct SolarTermCorrection
 };
 
 constexpr SolarTermCorrection kSolarTermCorrections[] = {
+    {1923, 3, 2, 19},  // 雨水
+    {1979, 1, 1, 20},  // 大寒
     {2016, 12, 7, 7},  // 小暑
     {2020, 22, 12, 7}, // 大雪
     {2037, 17, 9, 23}, // 秋分

@@ -46,7 +46,7 @@ bool TChnCal::ComputeDayInfo(int year, int month, int day)
 
     Constellation = ConstellationName(ConstellationIndex(month, day));
     Holiday = GregorianFestivalOf(day, Date);
-    CnHoliday = LunarFestivalOf(lunar.month, lunar.day, Date);
+    CnHoliday = LunarFestivalOf(lunar, Date);
     SolarTerm = SolarTermLabelOf(Date);
     m_described = true;
     return true;

@@ -27,6 +27,21 @@ constexpr FixedFestival kFixedFestivals[] = {
     {10, 1, "国庆节"}, {10, 6, "老人节"}, {10, 31, "万圣节"}, {11, 8, "记者日"}, {12, 25, "圣诞节"},
 };
 
+struct LunarFestival
+{
+    int month;
+    int day;
+    const char *text;
+};
+
+// Festivals of the ordinary lunar months, in calendar order. 除夕 is not here: it
+// is found from the next day (the twelfth month has 29 or 30 days).
+constexpr LunarFestival kLunarFestivals[] = {
+    {1, 1, "春节"},     {1, 15, "元宵节"}, {2, 2, "龙抬头"},  {3, 3, "上巳节"}, {5, 5, "端午节"},
+    {7, 7, "七夕节"},   {7, 15, "中元节"}, {8, 15, "中秋节"}, {9, 9, "重阳节"}, {10, 1, "寒衣节"},
+    {10, 15, "下元节"}, {12, 8, "腊八节"}, {12, 23, "小年"},
+};
+
 // Term name index on a date, given a way to read the corrected day of a slot.
 template <class TermDay> int TermIndexOn(const CivilDate &date, TermDay termDay)
 {
@@ -72,29 +87,14 @@ std::string GregorianFestivalOf(int day, const CivilDate &date)
     return {};
 }
 
-std::string LunarFestivalOf(int lunarMonth, int lunarDay, const CivilDate &date)
+std::string LunarFestivalOf(const LunarDate &lunar, const CivilDate &date)
 {
-    switch (lunarMonth * 100 + lunarDay) {
-    case 101:
-        return "春节";
-    case 115:
-        return "元宵节";
-    case 505:
-        return "端午节";
-    case 707:
-        return "七夕节";
-    case 815:
-        return "中秋节";
-    case 909:
-        return "重阳节";
-    case 1208:
-        return "腊八节";
-    default:
-        break;
-    }
-    const bool dayOfOtherFestival =
-        lunarDay == 1 || lunarDay == 5 || lunarDay == 7 || lunarDay == 9 || lunarDay == 15;
-    if (lunarMonth == 12 && !dayOfOtherFestival) {
+    if (!lunar.isLeap)
+        for (const LunarFestival &festival : kLunarFestivals)
+            if (festival.month == lunar.month && festival.day == lunar.day)
+                return festival.text;
+    // Only a 29th or 30th can end a month, so only those need the next day's date.
+    if (lunar.month == 12 && lunar.day >= 29) {
         // The next host day decides, whatever its leap flag.
         LunarDate next;
         const CivilDate following = addGregorianDays(date, 1);

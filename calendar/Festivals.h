@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calendar/CivilDate.h"
+#include "calendar/LunarDate.h"
 
 #include <string>
 
@@ -21,10 +22,13 @@ int solarTermNameIndexOfSlot(int slot);
 // host's proleptic Gregorian calendar. Empty when none.
 std::string GregorianFestivalOf(int day, const CivilDate &date);
 
-// Lunar festival of lunar month `lunarMonth` (a leap month counts as its number),
-// lunar day `lunarDay`, on civil date `date`. "除夕" is the last day of month 12
-// when the next host day is lunar 1-1 (and the day is not 1, 5, 7, 8, 9 or 15).
-std::string LunarFestivalOf(int lunarMonth, int lunarDay, const CivilDate &date);
+// Lunar festival of the lunar date `lunar` of civil date `date`: 春节, 元宵节, 龙抬头
+// (2-2), 上巳节 (3-3), 端午节, 七夕节, 中元节 (7-15), 中秋节, 重阳节, 寒衣节 (10-1),
+// 下元节 (10-15), 腊八节, 小年 (12-23) and 除夕. A leap month keeps none of them: the
+// festival belongs to the ordinary month of its number. 除夕 is the exception, as it
+// is the eve of the new year rather than a day of a month: the last day (29th or
+// 30th) of month 12, leap or not, when the next host day is lunar 1-1.
+std::string LunarFestivalOf(const LunarDate &lunar, const CivilDate &date);
 
 // Name of the solar term falling on `date` (with the known corrections), or empty.
 std::string SolarTermLabelOf(const CivilDate &date);

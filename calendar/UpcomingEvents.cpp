@@ -34,7 +34,7 @@ UpcomingEvent nextFestival(const CivilDate &from, int maxDays)
         std::string name;
         LunarDate lunar;
         if (GregorianToLunar(date.year, date.month, date.day, lunar))
-            name = LunarFestivalOf(lunar.month, lunar.day, date);
+            name = LunarFestivalOf(lunar, date);
         const std::string gregorian = GregorianFestivalOf(date.day, date);
         if (!gregorian.empty())
             name = name.empty() ? gregorian : name + "、" + gregorian;

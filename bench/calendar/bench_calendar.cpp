@@ -1,9 +1,11 @@
 // Speed of the calendar engine: single lunar conversions next to ICU's Chinese
 // calendar, the uncached formulas, and describing every day of 1901..2100 with
-// TChnCal as the calendar control does.
+// TChnCal as the calendar control does (alone, and with each day's holiday
+// arrangement).
 #include "calendar/ChnCal.h"
 #include "calendar/CivilDate.h"
 #include "calendar/LunarDate.h"
+#include "calendar/OfficialHolidays.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/calendar.h>
@@ -124,6 +126,26 @@ void BM_ComputeDayInfo_1901To2100(benchmark::State &state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * days.size()));
 }
 BENCHMARK(BM_ComputeDayInfo_1901To2100)->Unit(benchmark::kMillisecond);
+
+// One iteration describes all 73,049 days of 1901..2100 and looks up each day's
+// holiday arrangement, as qelvio-cal --tsv does over the whole range. Goal: under
+// 50 ms an iteration.
+void BM_ComputeDayInfoAndArrangement_1901To2100(benchmark::State &state)
+{
+    WarmEngineTables();
+    const auto &days = DaysOf1901To2100();
+    for (auto _ : state) {
+        chncal::TChnCal info;
+        for (const CivilDate &date : days) {
+            benchmark::DoNotOptimize(info.ComputeDayInfo(date));
+            benchmark::DoNotOptimize(chncal::officialArrangement(date));
+        }
+        benchmark::DoNotOptimize(info.CnHoliday);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * days.size()));
+    state.SetLabel("goal: under 50 ms");
+}
+BENCHMARK(BM_ComputeDayInfoAndArrangement_1901To2100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -117,6 +117,26 @@ TEST(CalTool, TheDayDescriptionNamesItsArrangement)
     EXPECT_NE(october[2].find("5休"), std::string::npos) << october[2];
 }
 
+TEST(CalTool, ShowsALunarFestivalOnASolarTerm)
+{
+    // 2026-03-20 is 二月初二 (龙抬头) and 春分.
+    const RunResult day = RunTool("2026-03-20");
+    EXPECT_NE(day.out.find("节日：龙抬头\n"), std::string::npos) << day.out;
+    EXPECT_NE(day.out.find("节气：春分\n"), std::string::npos) << day.out;
+    const std::vector<std::string> row =
+        Split(Split(RunTool("--tsv 2026-03-20 2026-03-20").out, '\n')[0], '\t');
+    ASSERT_EQ(row.size(), 16u);
+    EXPECT_EQ(row[11], "龙抬头");
+    EXPECT_EQ(row[12], "春分");
+    // In the grid the festival takes the lunar line (third week, Friday).
+    const std::vector<std::string> march = Split(RunTool("-m 2026-03").out, '\n');
+    ASSERT_GE(march.size(), 8u);
+    EXPECT_NE(march[7].find("龙抬头"), std::string::npos) << march[7];
+    EXPECT_EQ(march[7].find("春分"), std::string::npos) << march[7];
+    // 闰五月初五 of 2028 keeps no festival.
+    EXPECT_EQ(Split(Split(RunTool("--tsv 2028-06-27 2028-06-27").out, '\n')[0], '\t')[11], "");
+}
+
 TEST(CalTool, TsvMarksDaysWithoutLunarDate)
 {
     const RunResult result = RunTool("--tsv 1582-10-04 1582-10-15");

@@ -123,6 +123,49 @@ TEST(ChnCal, LunarLinePrefersLunarFestivalThenTermThenGregorianFestival)
     }
 }
 
+struct DayCase
+{
+    CivilDate date;
+    const char *festival; // CnHoliday
+    const char *term;     // SolarTerm
+    const char *line;     // LunarLineText().text
+};
+
+TEST(ChnCal, LunarFestivalsAndSolarTermsOfSingleDays)
+{
+    const DayCase cases[] = {
+        // 2028 and 1957 have a leap fifth and a leap eighth month: the festival
+        // stays in the ordinary month, and its leap twin is a plain day.
+        {{2028, 5, 28}, "端午节", "", "端午节"},
+        {{2028, 6, 27}, "", "", "初五"},
+        {{1957, 9, 8}, "中秋节", "白露", "中秋节"},
+        {{1957, 10, 8}, "", "寒露", "寒露"},
+        // Terms a few seconds before midnight, Beijing time.
+        {{1979, 1, 20}, "", "大寒", "大寒"},
+        {{1979, 1, 21}, "小年", "", "小年"},
+        {{1923, 2, 19}, "", "雨水", "雨水"},
+        {{1923, 2, 20}, "", "", "初五"},
+        // 二月初二 on 春分: the lunar festival takes the line.
+        {{2026, 3, 20}, "龙抬头", "春分", "龙抬头"},
+        {{2026, 4, 19}, "上巳节", "", "上巳节"},
+        {{2026, 8, 27}, "中元节", "", "中元节"},
+        {{2026, 11, 9}, "寒衣节", "", "寒衣节"},
+        {{2026, 11, 23}, "下元节", "", "下元节"},
+        {{2027, 1, 30}, "小年", "", "小年"},
+        // 闰二月初二 of 2023 is no 龙抬头.
+        {{2023, 3, 23}, "", "", "初二"},
+    };
+    TChnCal info;
+    for (const DayCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.date.year) + "-" + std::to_string(c.date.month) + "-" +
+                     std::to_string(c.date.day));
+        ASSERT_TRUE(info.ComputeDayInfo(c.date));
+        EXPECT_EQ(info.CnHoliday, c.festival);
+        EXPECT_EQ(info.SolarTerm, c.term);
+        EXPECT_EQ(info.LunarLineText().text, c.line);
+    }
+}
+
 TEST(UpcomingEvents, FindsTheNextFestivalAndSolarTerm)
 {
     const UpcomingEvent festival = nextFestival({2024, 2, 5});
@@ -144,6 +187,11 @@ TEST(UpcomingEvents, FindsTheNextFestivalAndSolarTerm)
     EXPECT_EQ(term.date, (CivilDate{2024, 2, 19}));
     EXPECT_EQ(term.name, "雨水");
     EXPECT_EQ(term.daysAhead, 14);
+
+    // 闰五月初五 of 2028 (06-27) is no 端午节.
+    const UpcomingEvent afterLeap = nextFestival({2028, 6, 27});
+    EXPECT_EQ(afterLeap.date, (CivilDate{2028, 7, 1}));
+    EXPECT_EQ(afterLeap.name, "建党节");
 
     EXPECT_FALSE(nextSolarTerm({2100, 12, 23}).Found());
     EXPECT_FALSE(nextFestival({2024, 2, 30}).Found());

@@ -16,7 +16,7 @@ std::string LunarFestivalOn(const CivilDate &date)
     LunarDate lunar;
     if (!GregorianToLunar(date.year, date.month, date.day, lunar))
         return "?";
-    return LunarFestivalOf(lunar.month, lunar.day, date);
+    return LunarFestivalOf(lunar, date);
 }
 
 struct TextCase
@@ -50,6 +50,13 @@ TEST(Festivals, LunarFestivalsFollowTheLunarDate)
         {{2024, 10, 11}, "重阳节"},
         {{2025, 1, 7}, "腊八节"},
         {{2025, 1, 28}, "除夕"},
+        {{2024, 3, 11}, "龙抬头"},
+        {{2024, 4, 11}, "上巳节"},
+        {{2024, 8, 18}, "中元节"},
+        {{2024, 11, 1}, "寒衣节"},
+        {{2024, 11, 15}, "下元节"},
+        {{2025, 1, 22}, "小年"},
+        // 廿九 of a 30-day 腊月 (2025-01-28 above is 廿九 of a 29-day one).
         {{2024, 2, 8}, ""},
         {{2024, 2, 11}, ""},
         // 2100's 腊月 ends in 2101, which has no lunar date: no 除夕.
@@ -59,20 +66,26 @@ TEST(Festivals, LunarFestivalsFollowTheLunarDate)
         EXPECT_EQ(LunarFestivalOn(c.date), c.text) << c.date.year << "-" << c.date.month << "-" << c.date.day;
 }
 
-TEST(Festivals, LeapMonthCountsAsItsNumber)
+TEST(Festivals, LeapMonthsKeepNoFestivalButNewYearsEve)
 {
-    EXPECT_EQ(LunarFestivalOf(8, 15, {1900, 10, 8}), "中秋节");
+    EXPECT_EQ(LunarFestivalOf({1900, 8, 15, false}, {1900, 9, 8}), "中秋节");
+    EXPECT_EQ(LunarFestivalOf({1900, 8, 15, true}, {1900, 10, 8}), "");
     // Find 闰八月十五 of 1900 (its leap month is the eighth) and check it.
     bool found = false;
     for (CivilDate date{1900, 9, 1}; date.month <= 11; date = addGregorianDays(date, 1)) {
         LunarDate lunar;
         ASSERT_TRUE(GregorianToLunar(date.year, date.month, date.day, lunar));
         if (lunar.isLeap && lunar.month == 8 && lunar.day == 15) {
-            EXPECT_EQ(LunarFestivalOf(lunar.month, lunar.day, date), "中秋节");
+            EXPECT_EQ(LunarFestivalOf(lunar, date), "");
             found = true;
         }
     }
     EXPECT_TRUE(found);
+    // A leap twelfth month would end the year itself: its last day is 除夕, and its
+    // other days keep nothing (2024-02-10 is 正月初一).
+    EXPECT_EQ(LunarFestivalOf({2023, 12, 30, true}, {2024, 2, 9}), "除夕");
+    EXPECT_EQ(LunarFestivalOf({2023, 12, 23, true}, {2024, 2, 2}), "");
+    EXPECT_EQ(LunarFestivalOf({2023, 12, 8, true}, {2024, 1, 18}), "");
 }
 
 TEST(Festivals, SolarTermLabels)

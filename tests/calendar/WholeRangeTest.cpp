@@ -1,6 +1,6 @@
 // Properties over whole ranges of days: the shape of every lunar month and year
-// from 1901 to 2100, and agreement of the per-year tables with the formulas on
-// every day of several centuries.
+// from 1901 to 2100, the lunar festivals of each year, and agreement of the
+// per-year tables with the formulas on every day of several centuries.
 #include "calendar/AstronomicalCore.h"
 #include "calendar/ChnCal.h"
 #include "calendar/Festivals.h"
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace chncal;
 
@@ -57,6 +59,31 @@ TEST(WholeRange, EveryLunarMonthOf1901To2100HasTwentyNineOrThirtyDays)
     }
     EXPECT_EQ(newYearDays[2100], 1);
     EXPECT_EQ(newYearEves[1900], 1);
+}
+
+TEST(WholeRange, LunarFestivalsFallOnceAYearAndNeverInALeapMonth)
+{
+    TChnCal info;
+    // Lunar year -> festival -> days, and the festivals found on leap-month days.
+    std::map<int, std::map<std::string, int>> festivalDays;
+    std::vector<std::string> leapMonthFestivals;
+    for (CivilDate date{1901, 1, 1}; date.year <= 2100; date = addGregorianDays(date, 1)) {
+        ASSERT_TRUE(info.ComputeDayInfo(date));
+        if (info.CnHoliday.empty())
+            continue;
+        ++festivalDays[info.LunarYear][info.CnHoliday];
+        if (info.IsLeap && info.CnHoliday != "除夕")
+            leapMonthFestivals.push_back(std::to_string(date.year) + "-" + std::to_string(date.month) + "-" +
+                                         std::to_string(date.day) + " " + info.CnHoliday);
+    }
+    EXPECT_EQ(leapMonthFestivals, std::vector<std::string>{});
+    // Lunar years 1901..2099 lie wholly inside the range, and each has all 14.
+    for (int year = 1901; year <= 2099; ++year) {
+        const std::map<std::string, int> &days = festivalDays[year];
+        EXPECT_EQ(days.size(), 14u) << year;
+        for (const auto &[name, count] : days)
+            EXPECT_EQ(count, 1) << year << " " << name;
+    }
 }
 
 // Compares the table-backed operations with the formulas on every day of
