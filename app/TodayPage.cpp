@@ -2,6 +2,7 @@
 
 #include "calendar/ChnCal.h"
 #include "calendar/CivilDate.h"
+#include "calendar/OfficialHolidays.h"
 #include "calendar/UpcomingEvents.h"
 
 namespace {
@@ -22,6 +23,43 @@ QString upcoming(const chncal::UpcomingEvent &event, const QString &label)
         .arg(event.date.day)
         .arg(event.daysAhead + 1);
 }
+// "2月15日至23日", "9月29日至10月6日", "6月10日".
+QString periodDates(const chncal::HolidayPeriod &period)
+{
+    QString dates = QStringLiteral("%1月%2日").arg(period.first.month).arg(period.first.day);
+    if (period.days == 1)
+        return dates;
+    if (period.last.month == period.first.month)
+        return dates + QStringLiteral("至%1日").arg(period.last.day);
+    return dates + QStringLiteral("至%1月%2日").arg(period.last.month).arg(period.last.day);
+}
+
+// Whether today is off or worked by the official arrangement, then the next holiday to look forward to.
+QString holidayLines(const QDate &today)
+{
+    QString lines;
+    const chncal::ArrangedDay arranged =
+        chncal::officialArrangement({today.year(), today.month(), today.day()});
+    const QString holiday = QString::fromUtf8(arranged.holiday).toHtmlEscaped();
+    if (arranged.kind == chncal::Arrangement::DayOff)
+        lines += QStringLiteral("<div><span class='off'>休</span> 今天放假 · %1假期</div>").arg(holiday);
+    else if (arranged.kind == chncal::Arrangement::WorkDay)
+        lines += QStringLiteral("<div><span class='work'>班</span> 今天上班 · %1调休</div>").arg(holiday);
+
+    const QDate tomorrow = today.addDays(1);
+    const chncal::HolidayPeriod next =
+        chncal::nextHolidayPeriod({tomorrow.year(), tomorrow.month(), tomorrow.day()});
+    if (next.Found())
+        lines += QStringLiteral("<div>距<b>%1</b>假期还有<b>%2</b>天，%3，共%4天</div>")
+                     .arg(text(next.name))
+                     .arg(next.daysAhead + 1)
+                     .arg(periodDates(next))
+                     .arg(next.days);
+    else if (next.unannouncedYear != 0)
+        lines += QStringLiteral("<div class='y'>%1年放假安排尚未收录</div>").arg(next.unannouncedYear);
+    return lines;
+}
+
 } // namespace
 
 QString buildTodayPage(const QDate &today)
@@ -56,6 +94,9 @@ QString buildTodayPage(const QDate &today)
                           ".f{color:#c0392b;font-weight:bold;}"
                           ".k{color:#5a6f88;padding-right:4px;}"
                           ".d{color:#5a6f88;padding-left:4px;}"
+                          ".off{color:#ffffff;background-color:#de3d2d;font-weight:bold;}"
+                          ".work{color:#ffffff;background-color:#5a6470;font-weight:bold;}"
+                          ".h{margin-top:4px;}"
                           "</style></head><body>"
                           "<table cellspacing='0' cellpadding='1'>"
                           "<tr><td rowspan='3' valign='middle' style='padding-right:8px'><span "
@@ -66,10 +107,11 @@ QString buildTodayPage(const QDate &today)
                           "</table>"
                           "<p style='margin-top:4px;margin-bottom:4px'>%7</p>"
                           "<table cellspacing='0' cellpadding='2'>%8</table>"
+                          "<div class='h'>%9</div>"
                           "</body></html>")
         .arg(today.year())
         .arg(today.month())
         .arg(QString::fromUtf8(chncal::weekdayName(today.dayOfWeek() % 7)))
         .arg(today.day())
-        .arg(lunar, year, festivals, next);
+        .arg(lunar, year, festivals, next, holidayLines(today));
 }

@@ -2,6 +2,7 @@
 
 #include "calendar/Festivals.h"
 #include "calendar/LunarDate.h"
+#include "calendar/OfficialHolidays.h"
 
 namespace chncal {
 
@@ -45,6 +46,48 @@ UpcomingEvent nextFestival(const CivilDate &from, int maxDays)
 UpcomingEvent nextSolarTerm(const CivilDate &from, int maxDays)
 {
     return FindAhead(from, maxDays, [](const CivilDate &date) { return SolarTermLabelOf(date); });
+}
+
+HolidayPeriod nextHolidayPeriod(const CivilDate &from, int maxDays)
+{
+    HolidayPeriod period;
+    if (!isValidGregorianDate(from.year, from.month, from.day))
+        return period;
+    const auto isDayOff = [](const CivilDate &date) {
+        return officialArrangement(date).kind == Arrangement::DayOff;
+    };
+    CivilDate date = from;
+    int ahead = 0;
+    // A run that began before `from` is the one being taken, not the next.
+    if (isDayOff(addGregorianDays(from, -1))) {
+        while (ahead <= maxDays && isDayOff(date)) {
+            date = addGregorianDays(date, 1);
+            ++ahead;
+        }
+    }
+    for (; ahead <= maxDays; ++ahead, date = addGregorianDays(date, 1)) {
+        if (!isArrangementAnnounced(date.year)) {
+            // Before the first announced year there is simply nothing to count down to.
+            if (date.year > firstAnnouncedYear())
+                period.unannouncedYear = date.year;
+            return period;
+        }
+        if (!isDayOff(date))
+            continue;
+        period.first = date;
+        period.daysAhead = ahead;
+        for (;;) {
+            const char *holiday = officialArrangement(date).holiday;
+            if (period.name.find(holiday) == std::string::npos)
+                period.name += (period.name.empty() ? "" : "、") + std::string(holiday);
+            period.last = date;
+            ++period.days;
+            date = addGregorianDays(date, 1);
+            if (!isDayOff(date))
+                return period;
+        }
+    }
+    return period;
 }
 
 } // namespace chncal

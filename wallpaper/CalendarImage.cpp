@@ -132,17 +132,19 @@ QStringList MonthCellParagraphs(const TMonthCon &cell)
     return paragraphs;
 }
 
-// The cell's 休 or 班, at the right end of its first line, level with the day number.
-void MonthCellMark(QPainter &painter, const QRect &rect, const QString &mark, const Colours &colours)
+// The cell's 休 or 班, just after the day number: the rules are white on the wallpaper, so a mark at
+// the cell's right edge would read as the next day's.
+void MonthCellMark(QPainter &painter, const QRect &rect, const TMonthCon &cell, const Colours &colours)
 {
-    if (mark.isEmpty())
+    if (cell.Mark.isEmpty())
         return;
+    const int after = painter.fontMetrics().horizontalAdvance(cell.DayLabel) + 3;
     painter.save();
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(QColor(mark == QStringLiteral("休") ? colours.dayOff : colours.workDay));
-    TextOut(painter, rect.right() + 1 - painter.fontMetrics().horizontalAdvance(mark) - 2, rect.top(), mark);
+    painter.setPen(QColor(cell.Mark == QStringLiteral("休") ? colours.dayOff : colours.workDay));
+    TextOut(painter, rect.left() + after, rect.top(), cell.Mark);
     painter.restore();
 }
 
@@ -194,7 +196,7 @@ QImage drawMonthImage(const CellTable &cells, const Colours &colours)
             const int k = 7 * (r - 1) + j;
             const QRect rect = monthCellTextRect(k);
             WrappedText(painter, rect, MonthCellParagraphs(cells[std::size_t(k)]));
-            MonthCellMark(painter, rect, cells[std::size_t(k)].Mark, colours);
+            MonthCellMark(painter, rect, cells[std::size_t(k)], colours);
         }
     }
     return image;

@@ -1,8 +1,9 @@
 // Speed of a month change in the calendar control: the month fill (42 cells with
 // their day information), the background rebuild and a full repaint of the
 // control, for every month from January 1901 to December 2100 in turn, at the
-// default size and at a large size. Each iteration is one month; the counters give
-// the median and the slowest month.
+// default size and at a large size; and the same for the months of the years whose
+// holiday arrangements are known (2002-2026), where the cells carry 休 and 班 marks.
+// Each iteration is one month; the counters give the median and the slowest month.
 #include "calendar/ChnCal.h"
 #include "control/CalendarMonth.h"
 #include "control/ChnCalendarPicker.h"
@@ -24,11 +25,14 @@ namespace {
 constexpr int FirstYear = 1901;
 constexpr int LastYear = 2100;
 constexpr int MonthCount = (LastYear - FirstYear + 1) * 12;
+constexpr int FirstArrangedYear = 2002;
+constexpr int LastArrangedYear = 2026;
+constexpr int ArrangedMonthCount = (LastArrangedYear - FirstArrangedYear + 1) * 12;
 
-QDate monthOf(int index)
+QDate monthOf(int index, int firstYear = FirstYear)
 {
     // The 15th: every month change also moves the selected cell.
-    return QDate(FirstYear + index / 12, index % 12 + 1, 15);
+    return QDate(firstYear + index / 12, index % 12 + 1, 15);
 }
 
 // Wall-clock and this thread's processor time of one month change: on a machine
@@ -46,7 +50,9 @@ double threadCpuMicroseconds()
     return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
 }
 
-template <typename Change> void timeMonths(benchmark::State &state, Change change)
+template <typename Change>
+void timeMonths(benchmark::State &state, Change change, int firstYear = FirstYear,
+                int monthCount = MonthCount)
 {
     MonthTimes times;
     times.wall.reserve(MonthCount);
@@ -56,10 +62,10 @@ template <typename Change> void timeMonths(benchmark::State &state, Change chang
     for (auto _ : state) {
         const double cpuStart = threadCpuMicroseconds();
         timer.start();
-        change(monthOf(index));
+        change(monthOf(index, firstYear));
         times.wall.push_back(timer.nsecsElapsed() / 1000.0);
         times.cpu.push_back(threadCpuMicroseconds() - cpuStart);
-        index = (index + 1) % MonthCount;
+        index = (index + 1) % monthCount;
     }
     if (times.wall.empty())
         return;
@@ -87,6 +93,27 @@ BENCHMARK(BM_MonthChangeWithRepaint)
     ->Args({313, 253})
     ->Args({700, 560})
     ->Iterations(MonthCount)
+    ->Unit(benchmark::kMicrosecond);
+
+// The months whose days carry holiday marks, 2002-2026, changed and repainted.
+void BM_ArrangedMonthChangeWithRepaint(benchmark::State &state)
+{
+    TChnCalendar calendar;
+    calendar.resize(int(state.range(0)), int(state.range(1)));
+    calendar.show();
+    QApplication::processEvents();
+    timeMonths(
+        state,
+        [&](const QDate &month) {
+            calendar.setDateTime(month);
+            calendar.repaint();
+        },
+        FirstArrangedYear, ArrangedMonthCount);
+}
+BENCHMARK(BM_ArrangedMonthChangeWithRepaint)
+    ->Args({313, 253})
+    ->Args({700, 560})
+    ->Iterations(4 * ArrangedMonthCount)
     ->Unit(benchmark::kMicrosecond);
 
 // The same paint into an image the size of the control, without a window: what

@@ -197,6 +197,44 @@ TEST(UpcomingEvents, FindsTheNextFestivalAndSolarTerm)
     EXPECT_FALSE(nextFestival({2024, 2, 30}).Found());
 }
 
+TEST(UpcomingEvents, NextHolidayPeriodIsTheNextRunOfDaysOff)
+{
+    const struct
+    {
+        CivilDate from;
+        CivilDate first;
+        CivilDate last;
+        int days;
+        const char *name;
+        int daysAhead;
+        int unannouncedYear;
+    } cases[] = {
+        {{2026, 2, 1}, {2026, 2, 15}, {2026, 2, 23}, 9, "春节", 14, 0},
+        // Two holidays whose days off touch are taken as one.
+        {{2023, 9, 20}, {2023, 9, 29}, {2023, 10, 6}, 8, "中秋节、国庆节", 9, 0},
+        // Inside the spring festival, the next is 清明.
+        {{2024, 2, 12}, {2024, 4, 4}, {2024, 4, 6}, 3, "清明节", 52, 0},
+        // A day-off run starting on `from` itself is next.
+        {{2024, 4, 4}, {2024, 4, 4}, {2024, 4, 6}, 3, "清明节", 0, 0},
+        // After the last announced holiday: no guess, the year that is missing.
+        {{2026, 12, 13}, {}, {}, 0, "", -1, 2027},
+        {{2001, 6, 1}, {}, {}, 0, "", -1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.from.year) + "-" + std::to_string(c.from.month) + "-" +
+                     std::to_string(c.from.day));
+        const HolidayPeriod period = nextHolidayPeriod(c.from);
+        EXPECT_EQ(period.daysAhead, c.daysAhead);
+        EXPECT_EQ(period.unannouncedYear, c.unannouncedYear);
+        if (!period.Found())
+            continue;
+        EXPECT_EQ(period.first, c.first);
+        EXPECT_EQ(period.last, c.last);
+        EXPECT_EQ(period.days, c.days);
+        EXPECT_EQ(period.name, c.name);
+    }
+}
+
 } // namespace
 
 // Every month grid starts its weeks on Sunday: the 1st stands after as many cells as

@@ -131,10 +131,10 @@ TEST(MonthImage, LabelThenAnEmptyLineThenTheNote)
     EXPECT_LE(label.left(), monthCellTextRect(9).left() + 2);
 }
 
-TEST(MonthImage, HolidayMarksStandAtTheRightOfTheFirstLineInTheirColours)
+TEST(MonthImage, HolidayMarksFollowTheDayNumberInTheirColours)
 {
     CellTable cells;
-    cells[3] = {QStringLiteral("7"), QStringLiteral("调休"), QStringLiteral("休")};
+    cells[3] = {QStringLiteral("17"), QStringLiteral("调休"), QStringLiteral("休")};
     cells[7] = {QStringLiteral("11"), QString(), QStringLiteral("班")};
     cells[8] = {QStringLiteral("12"), QString(), QString()};
     const QImage image = drawMonthImage(cells, VisibleRules());
@@ -149,12 +149,13 @@ TEST(MonthImage, HolidayMarksStandAtTheRightOfTheFirstLineInTheirColours)
     };
     for (const int k : {3, 7, 8}) {
         const QRect rect = monthCellTextRect(k);
-        const QRect rightOfFirstLine(rect.right() - 20, rect.top(), 20, LinePitch);
-        const QRect mark = InkBox(image, rightOfFirstLine);
-        EXPECT_EQ(mark.isEmpty(), k == 8) << k;
+        const QRect afterNumber(rect.left() + 14, rect.top(), 26, LinePitch);
+        EXPECT_EQ(InkBox(image, afterNumber).isEmpty(), k == 8) << k;
         // 休 is red, 班 slate.
-        EXPECT_EQ(reddish(rightOfFirstLine) > 10, k == 3) << k;
-        // The day number keeps its place at the left, the note its line.
+        EXPECT_EQ(reddish(afterNumber) > 10, k == 3) << k;
+        // Nothing at the right, where the next day's number would seem to own it.
+        EXPECT_TRUE(InkBox(image, QRect(rect.right() - 20, rect.top(), 20, LinePitch)).isEmpty()) << k;
+        // The day number keeps its place at the left.
         EXPECT_LE(InkBox(image, QRect(rect.left(), rect.top(), 30, LinePitch)).left(), rect.left() + 2) << k;
     }
     EXPECT_EQ(InkedLines(image, monthCellTextRect(3)), (QList<int>{0, 2}));

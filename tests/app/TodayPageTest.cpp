@@ -1,0 +1,51 @@
+// The side panel's today page, read as the panel shows it: the holiday lines under the date.
+#include "app/TodayPage.h"
+
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString shownText(const QDate &today)
+{
+    QTextDocument document;
+    document.setHtml(buildTodayPage(today));
+    return document.toPlainText();
+}
+
+} // namespace
+
+TEST(TodayPage, SaysWhatTodayIsAndCountsDownToTheNextHoliday)
+{
+    const struct
+    {
+        QDate today;
+        QStringList shown;
+        QStringList notShown;
+    } cases[] = {
+        {QDate(2026, 2, 1),
+         {QStringLiteral("距春节假期还有14天，2月15日至23日，共9天")},
+         {QStringLiteral("今天")}},
+        // A working Saturday before the spring festival.
+        {QDate(2026, 2, 14),
+         {QStringLiteral("班 今天上班 · 春节调休"),
+          QStringLiteral("距春节假期还有1天，2月15日至23日，共9天")},
+         {}},
+        // Inside the holiday, the next one is counted down to.
+        {QDate(2026, 2, 16),
+         {QStringLiteral("休 今天放假 · 春节假期"), QStringLiteral("距清明节假期还有")},
+         {QStringLiteral("距春节")}},
+        {QDate(2023, 9, 20), {QStringLiteral("距中秋节、国庆节假期还有9天，9月29日至10月6日，共8天")}, {}},
+        // Nothing announced beyond: said, not guessed.
+        {QDate(2026, 12, 13), {QStringLiteral("2027年放假安排尚未收录")}, {QStringLiteral("距")}},
+    };
+    for (const auto &c : cases) {
+        const QString text = shownText(c.today);
+        for (const QString &line : c.shown)
+            EXPECT_TRUE(text.contains(line))
+                << c.today.toString(Qt::ISODate).toStdString() << ": " << text.toStdString();
+        for (const QString &line : c.notShown)
+            EXPECT_FALSE(text.contains(line))
+                << c.today.toString(Qt::ISODate).toStdString() << ": " << text.toStdString();
+    }
+}
