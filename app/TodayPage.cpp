@@ -42,15 +42,16 @@ QString holidayLines(const QDate &today)
         chncal::officialArrangement({today.year(), today.month(), today.day()});
     const QString holiday = QString::fromUtf8(arranged.holiday).toHtmlEscaped();
     if (arranged.kind == chncal::Arrangement::DayOff)
-        lines += QStringLiteral("<div><span class='off'>休</span> 今天放假 · %1假期</div>").arg(holiday);
+        lines += QStringLiteral("<div><span class='off'>&nbsp;休&nbsp;</span> 今天放假 · %1假期</div>").arg(holiday);
     else if (arranged.kind == chncal::Arrangement::WorkDay)
-        lines += QStringLiteral("<div><span class='work'>班</span> 今天上班 · %1调休</div>").arg(holiday);
+        lines += QStringLiteral("<div><span class='work'>&nbsp;班&nbsp;</span> 今天上班 · %1调休</div>").arg(holiday);
 
     const QDate tomorrow = today.addDays(1);
     const chncal::HolidayPeriod next =
         chncal::nextHolidayPeriod({tomorrow.year(), tomorrow.month(), tomorrow.day()});
     if (next.Found())
-        lines += QStringLiteral("<div>距<b>%1</b>假期还有<b>%2</b>天，%3，共%4天</div>")
+        // Two lines, so that the panel's narrow column never breaks a date in the middle.
+        lines += QStringLiteral("<div>距<b>%1</b>假期还有<b>%2</b>天，</div><div class='y'>%3，共%4天</div>")
                      .arg(text(next.name))
                      .arg(next.daysAhead + 1)
                      .arg(periodDates(next))

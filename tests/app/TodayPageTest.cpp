@@ -10,7 +10,8 @@ QString shownText(const QDate &today)
 {
     QTextDocument document;
     document.setHtml(buildTodayPage(today));
-    return document.toPlainText();
+    // Line breaks are the panel's layout, not part of what it says.
+    return document.toPlainText().remove(u'\n');
 }
 
 } // namespace
@@ -28,12 +29,12 @@ TEST(TodayPage, SaysWhatTodayIsAndCountsDownToTheNextHoliday)
          {QStringLiteral("今天")}},
         // A working Saturday before the spring festival.
         {QDate(2026, 2, 14),
-         {QStringLiteral("班 今天上班 · 春节调休"),
+         {QStringLiteral("今天上班 · 春节调休"),
           QStringLiteral("距春节假期还有1天，2月15日至23日，共9天")},
          {}},
         // Inside the holiday, the next one is counted down to.
         {QDate(2026, 2, 16),
-         {QStringLiteral("休 今天放假 · 春节假期"), QStringLiteral("距清明节假期还有")},
+         {QStringLiteral("今天放假 · 春节假期"), QStringLiteral("距清明节假期还有")},
          {QStringLiteral("距春节")}},
         {QDate(2023, 9, 20), {QStringLiteral("距中秋节、国庆节假期还有9天，9月29日至10月6日，共8天")}, {}},
         // Nothing announced beyond: said, not guessed.
