@@ -3,6 +3,7 @@
 #include "app/FocusReturn.h"
 #include "app/FrameWidgets.h"
 #include "app/HelpWindow.h"
+#include "app/HolidayImport.h"
 #include "app/ScreenSize.h"
 #include "app/TFrmSetFrm.h"
 #include "app/TitleStrip.h"
@@ -422,6 +423,13 @@ void TMainForm::buildMenu()
         CommitPendingEdits();
         qelvio::ExportNotesToText(this, m_pages[m_activePage], m_navigator->dateTime());
         focus.restore();
+    });
+    add("N_ImportHolidays", "导入放假安排…", [this] {
+        if (!holidayimport::importChosenFile(this, m_dataFolder))
+            return;
+        // Every calendar of the window marks days from the arrangements: all are drawn again.
+        for (QWidget *child : findChildren<QWidget *>())
+            child->update();
     });
     add("N4", "密码设置", [this] {
         if (onPassword)

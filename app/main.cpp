@@ -1,6 +1,7 @@
 // Start-up: refuse a second copy, seed a new data folder, decide the lock, open the
 // note database and create the windows in their fixed order.
 #include "app/HelpWindow.h"
+#include "app/HolidayImport.h"
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #include "app/TMainForm.h"
@@ -97,6 +98,10 @@ int main(int argc, char *argv[])
     }
     if (!newInstallation && !startup::ensureDatabase(dataFolder, &error))
         qelvio::showError(nullptr, error); // the notebook then opens read-only and says why
+    // The imported holiday arrangements are in place before any calendar is drawn; a file
+    // that cannot be read is reported here, once.
+    if (!holidayimport::installStored(dataFolder, &error))
+        qelvio::showError(nullptr, error);
     const std::optional<bool> locked = loginfile::readLockSwitch(dataFolder.loginFile(), &error);
     if (!locked) {
         qelvio::showError(nullptr, error);

@@ -51,6 +51,10 @@ QString DataFolder::pictureListFile() const
 {
     return db3() + QStringLiteral("/BGPicList.ini");
 }
+QString DataFolder::holidaysFile() const
+{
+    return db3() + QStringLiteral("/holidays.tsv");
+}
 
 bool DataFolder::isNewInstallation() const
 {

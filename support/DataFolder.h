@@ -27,6 +27,8 @@ class DataFolder
     QString formFile() const;
     QString wallpaperSettingsFile() const;
     QString pictureListFile() const;
+    // The holiday arrangements imported by the user (UTF-8, see calendar/HolidayFile.h).
+    QString holidaysFile() const;
 
     // A DB3 folder that is missing or empty means a first start.
     bool isNewInstallation() const;

@@ -53,6 +53,12 @@ QString Dialogs::pictureFile(QWidget *parent, const QString &filter)
                                         QFileDialog::HideNameFilterDetails);
 }
 
+QString Dialogs::holidayFile(QWidget *parent)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("导入放假安排"), QString(),
+                                        QStringLiteral("放假安排 (*.json *.tsv *.txt);;所有文件 (*)"));
+}
+
 Dialogs &dialogs()
 {
     static Dialogs real;

@@ -34,6 +34,9 @@ class Dialogs
     virtual QString exportFile(QWidget *parent, const QString &folder, const QString &offeredName);
     // The open dialog for a background picture; the chosen file, or empty.
     virtual QString pictureFile(QWidget *parent, const QString &filter);
+    // The open dialog for a file of holiday arrangements (JSON or TSV); the chosen file,
+    // or empty.
+    virtual QString holidayFile(QWidget *parent);
 };
 
 // The dialogs in use.

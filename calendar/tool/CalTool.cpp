@@ -2,13 +2,21 @@
 
 #include "calendar/ChnCal.h"
 #include "calendar/CivilDate.h"
+#include "calendar/HolidayFile.h"
 #include "calendar/LunarDate.h"
 #include "calendar/OfficialHolidays.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace chncal::tool {
 
@@ -22,19 +30,29 @@ constexpr const char *kUsage =
     "  qelvio-cal YYYY-MM-DD           某一天的农历信息 (one day)\n"
     "  qelvio-cal -m YYYY-MM           月历，每天附农历 (month grid)\n"
     "  qelvio-cal --tsv FROM TO        逐日制表输出 (tab-separated, FROM/TO as YYYY-MM-DD)\n"
+    "  qelvio-cal --import-holidays FILE\n"
+    "                                  导入放假安排 (import a year's holiday arrangements:\n"
+    "                                  holiday-cn JSON or date<TAB>休|班<TAB>holiday lines)\n"
     "  qelvio-cal --help               显示本说明\n"
+    "  --data DIR                      数据文件夹，默认与 Qelvio 相同 (the data folder;\n"
+    "                                  default: the program's, ~/.local/share/qelvio)\n"
     "\n"
     "年份范围 1..2100。1582-10-15 以前的日期按儒略历读取。\n"
     "Years 1..2100. Dates before 1582-10-15 are read as Julian dates.\n"
     "TSV columns: date, lunar year, lunar month, leap (1/0), lunar day, CnMonth, CnDay,\n"
     "YearGanZhi, Animal, Constellation, Holiday, CnHoliday, SolarTerm, Era,\n"
     "Arrangement (休 day off, 班 working weekend day, or empty), its holiday.\n"
-    "放假安排：国务院办公厅通知 2002-2026 年。\n"
-    "Exit status: 0 success, 2 bad arguments.\n";
+    "放假安排：国务院办公厅通知 2002-2026 年，及导入数据文件夹 DB3/holidays.tsv 的年份。\n"
+    "Holiday arrangements: the notices of 2002-2026, and the years imported into DB3/holidays.tsv.\n"
+    "Exit status: 0 success, 2 bad arguments or a file that could not be imported.\n";
+
+constexpr const char *kHolidaysFile = "/DB3/holidays.tsv";
 
 struct ArgumentError
 {
     std::string message;
+    // A file that could not be imported is no misuse of the tool: no pointer to --help.
+    bool showUsageHint = true;
 };
 
 std::optional<int> ParseNumber(std::string_view text, std::size_t minDigits, std::size_t maxDigits)
@@ -150,7 +168,7 @@ int DescribeDay(const CivilDate &date, std::ostream &out)
         out << "放假：休（" << arranged.holiday << "）\n";
     else if (arranged.kind == Arrangement::WorkDay)
         out << "放假：班（" << arranged.holiday << "调休，上班）\n";
-    else if (date.year > lastAnnouncedYear())
+    else if (date.year > firstAnnouncedYear() && !isArrangementAnnounced(date.year))
         // Never a guess: the notice for a year comes out in the November before it.
         out << "放假：" << date.year << "年放假安排尚未收录\n";
     return kExitOk;
@@ -237,7 +255,118 @@ int PrintTable(const CivilDate &from, const CivilDate &to, std::ostream &out)
     return kExitOk;
 }
 
+// Anything standing under the name, a link to nowhere included: what is there and cannot
+// be read must not be replaced.
+bool IsPresent(const std::string &path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    return error ? error != std::errc::no_such_file_or_directory
+                 : status.type() != std::filesystem::file_type::not_found;
+}
+
+// The program's whole-file writing (support/FileWrite) without Qt: a temporary file in the
+// same folder, synced, renamed over the name, private to the user. A crash leaves the old
+// file or the new one; a link at the name is replaced, never followed.
+bool ReplaceFileWhole(const std::string &path, const std::string &bytes, std::string *error)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temporary = folder + "/." + name + ".XXXXXX";
+    const int handle = ::mkstemp(temporary.data());
+    auto fail = [&](int code) {
+        *error = "无法写入“" + path + "”：" + std::strerror(code);
+        return false;
+    };
+    if (handle < 0)
+        return fail(errno);
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t count = ::write(handle, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            const int code = count < 0 ? errno : ENOSPC;
+            ::close(handle);
+            ::unlink(temporary.c_str());
+            return fail(code);
+        }
+        written += std::size_t(count);
+    }
+    if (::fchmod(handle, 0600) != 0 || ::fsync(handle) != 0) {
+        const int code = errno;
+        ::close(handle);
+        ::unlink(temporary.c_str());
+        return fail(code);
+    }
+    if (::close(handle) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        return fail(code);
+    }
+    return true;
+}
+
+// The imported years of the data folder, so the tool marks days as the program does. A file
+// that cannot be read leaves the shipped arrangements, with a word on the error output.
+void InstallStoredHolidays(const std::string &dataFolder, std::ostream &err)
+{
+    const std::string path = dataFolder + kHolidaysFile;
+    if (!IsPresent(path))
+        return;
+    const HolidayFile stored = readHolidayFile(path);
+    if (stored.ok)
+        installArrangements(stored.arrangements);
+    else
+        err << "qelvio-cal: 已导入的放假安排“" << path << "”无法读取，只用自带的放假安排：" << stored.error
+            << "\n";
+}
+
+int ImportHolidays(const std::string &dataFolder, const std::string &file, std::ostream &out)
+{
+    std::error_code unreadable;
+    if (!std::filesystem::is_directory(dataFolder + "/DB3", unreadable))
+        throw ArgumentError{
+            "数据文件夹“" + dataFolder + "”里没有 DB3 文件夹，请先启动一次 Qelvio (no DB3 folder)", false};
+    const HolidayFile imported = readHolidayFile(file);
+    if (!imported.ok)
+        throw ArgumentError{"无法导入“" + file + "”：" + imported.error, false};
+    const std::string path = dataFolder + kHolidaysFile;
+    YearArrangements stored;
+    if (IsPresent(path)) {
+        const HolidayFile current = readHolidayFile(path);
+        if (!current.ok)
+            throw ArgumentError{"已导入的放假安排“" + path + "”无法读取（" + current.error +
+                                    "）。为免覆盖它，这次没有导入；请修复或移走这个文件后再试",
+                                false};
+        stored = current.arrangements;
+    }
+    const HolidayFile merged = mergeArrangements(stored, imported.arrangements);
+    if (!merged.ok)
+        throw ArgumentError{"无法导入“" + file + "”：" + merged.error, false};
+    std::string error;
+    if (!ReplaceFileWhole(path, holidayTsvText(merged.arrangements), &error))
+        throw ArgumentError{error, false};
+    for (const YearCount &count : countDays(imported.arrangements))
+        out << "已导入 " << describeYear(count) << "\n";
+    return kExitOk;
+}
+
 } // namespace
+
+std::string defaultDataFolder(const std::string &programFolder)
+{
+    std::error_code error;
+    if (!programFolder.empty() && std::filesystem::is_directory(programFolder + "/DB3", error))
+        return programFolder;
+    const char *dataHome = std::getenv("XDG_DATA_HOME");
+    std::string base = dataHome ? dataHome : "";
+    if (base.empty() || base.front() != '/') {
+        const char *home = std::getenv("HOME");
+        base = std::string(home && *home ? home : "") + "/.local/share";
+    }
+    return base + "/qelvio";
+}
 
 int displayWidth(const std::string &text)
 {
@@ -268,16 +397,41 @@ int displayWidth(const std::string &text)
     return width;
 }
 
-int runCalTool(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
+int runCalTool(const std::vector<std::string> &given, std::ostream &out, std::ostream &err,
+               const std::string &programFolder)
 {
     try {
-        if (arguments.empty())
-            return DescribeDay(Today(), out);
-        const std::string &command = arguments[0];
+        // --data DIR may stand anywhere; the rest is the command.
+        std::vector<std::string> arguments;
+        std::optional<std::string> dataFolder;
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            if (given[i] != "--data") {
+                arguments.push_back(given[i]);
+                continue;
+            }
+            if (dataFolder)
+                throw ArgumentError{"--data 只能给一次 (--data given twice)"};
+            if (i + 1 >= given.size() || given[i + 1].empty())
+                throw ArgumentError{"--data 需要一个参数 DIR (expects DIR)"};
+            dataFolder = given[++i];
+            std::error_code unreadable;
+            if (!std::filesystem::is_directory(*dataFolder, unreadable))
+                throw ArgumentError{"没有这个数据文件夹 (no such data folder): " + *dataFolder};
+        }
+        const std::string folder = dataFolder ? *dataFolder : defaultDataFolder(programFolder);
+        const std::string command = arguments.empty() ? std::string() : arguments[0];
         if (command == "--help" || command == "-h") {
             out << kUsage;
             return kExitOk;
         }
+        if (command == "--import-holidays") {
+            if (arguments.size() != 2)
+                throw ArgumentError{"--import-holidays 需要一个参数 FILE (expects FILE)"};
+            return ImportHolidays(folder, arguments[1], out);
+        }
+        InstallStoredHolidays(folder, err);
+        if (arguments.empty())
+            return DescribeDay(Today(), out);
         if (command == "-m" || command == "--month") {
             if (arguments.size() != 2)
                 throw ArgumentError{"-m 需要一个参数 YYYY-MM (expects YYYY-MM)"};
@@ -294,8 +448,9 @@ int runCalTool(const std::vector<std::string> &arguments, std::ostream &out, std
             throw ArgumentError{"参数过多 (too many arguments)"};
         return DescribeDay(ParseDate(command), out);
     } catch (const ArgumentError &error) {
-        err << "qelvio-cal: " << error.message << "\n"
-            << "试用 / try: qelvio-cal --help\n";
+        err << "qelvio-cal: " << error.message << "\n";
+        if (error.showUsageHint)
+            err << "试用 / try: qelvio-cal --help\n";
         return kExitBadArguments;
     }
 }

@@ -253,3 +253,30 @@ TEST(SecondStart, ALockFromAnotherComputerIsAskedAboutAndTakenOver)
         << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("shown: MainForm"))) << output.toStdString();
 }
+
+// Imported holiday arrangements that cannot be read are said once, at start; the window
+// still opens with the shipped arrangements, and the file stays as it was.
+TEST(FirstStart, DamagedHolidayArrangementsAreSaidOnceAndKept)
+{
+    LockedInstall install;
+    ASSERT_TRUE(install.runUntilShown().contains("shown: MainForm"));
+    const QString holidays = install.dataFolder() + QStringLiteral("/DB3/holidays.tsv");
+    const QByteArray damaged("2027-01-01\t休\t元旦\n2027-01-0");
+    QFile file(holidays);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+    QProcess program;
+    QProcessEnvironment environment = install.environment(true);
+    environment.insert("QELVIO_MESSAGES_TO_STDOUT", "1");
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QELVIO_BINARY), {});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_EQ(output.count(QStringLiteral("已导入的放假安排文件")), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("第 2 行应有三栏"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("shown: MainForm"))) << output.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}

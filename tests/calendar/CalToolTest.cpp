@@ -1,8 +1,15 @@
-// Runs the built qelvio-cal and checks its exit codes and output formats.
+// Runs the built qelvio-cal and checks its exit codes and output formats, and the holiday
+// arrangements it imports into a data folder of the test's own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -14,9 +21,12 @@ struct RunResult
     std::string out;
 };
 
-RunResult RunTool(const std::string &arguments)
+// The user's own data folder is out of reach: without --data the tool sees shipped
+// arrangements only. With `withErrors`, the error output comes after the output.
+RunResult RunTool(const std::string &arguments, bool withErrors = false)
 {
-    const std::string command = std::string(QELVIO_CAL_PATH) + " " + arguments + " 2>/dev/null";
+    const std::string command = "XDG_DATA_HOME=/nonexistent/qelvio-test " + std::string(QELVIO_CAL_PATH) +
+                                " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return {-1, {}};
@@ -163,6 +173,142 @@ TEST(CalTool, MonthGridAlignsCjkTexts)
     EXPECT_NE(lines[7].find("端午节"), std::string::npos);
     // "1" sits in the Saturday column: six blank cells of eight columns first.
     EXPECT_EQ(lines[2].find_first_not_of(' '), 6u * 8u + 3u);
+}
+
+// A data folder of the test's own, removed at the end.
+class DataFolder
+{
+  public:
+    DataFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "qelvio-cal-XXXXXX").string();
+        if (::mkdtemp(name.data()))
+            m_root = name;
+    }
+    ~DataFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+    const std::string &root() const { return m_root; }
+    std::string holidays() const { return m_root + "/DB3/holidays.tsv"; }
+    std::string file(const std::string &name) const { return m_root + "/" + name; }
+
+  private:
+    std::string m_root;
+};
+
+void WriteFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Nothing when the file is missing.
+std::optional<std::string> ReadFile(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+bool Contains(const std::string &text, const std::string &piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+TEST(CalTool, ImportedHolidaysAreKeptInTheDataFolderAndShownByLaterRuns)
+{
+    const DataFolder folder;
+    ASSERT_TRUE(std::filesystem::create_directory(folder.root() + "/DB3"));
+    const std::string data = " --data " + folder.root() + " ";
+    EXPECT_TRUE(Contains(RunTool(data + "2027-02-08").out, "放假：2027年放假安排尚未收录"));
+
+    const RunResult imported = RunTool(data + "--import-holidays " QELVIO_HOLIDAYS_2027, true);
+    EXPECT_EQ(imported.exitCode, 0) << imported.out;
+    EXPECT_EQ(imported.out, "已导入 2027 年放假安排：休 18 天，班 3 天\n");
+    const std::optional<std::string> stored = ReadFile(folder.holidays());
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(Contains(*stored, "\n2026-12-26\t班\t元旦\n2027-01-01\t休\t元旦\n")) << *stored;
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(folder.holidays().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    // Later runs read the data folder: the day, the month grid and the table show the marks.
+    EXPECT_TRUE(Contains(RunTool(data + "2027-02-08").out, "放假：休（春节）"));
+    EXPECT_TRUE(Contains(RunTool("-m 2027-02" + data).out, "14班"));
+    EXPECT_TRUE(Contains(RunTool("--tsv 2026-12-26 2026-12-26" + data).out, "\t班\t元旦\n"));
+    EXPECT_TRUE(Contains(RunTool("2027-02-08").out, "尚未收录")); // another data folder
+
+    // A second import of the year replaces it whole.
+    WriteFile(folder.file("2027.tsv"), "2027-10-01\t休\t国庆节\n");
+    const RunResult again = RunTool(data + "--import-holidays " + folder.file("2027.tsv"), true);
+    EXPECT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_EQ(again.out, "已导入 2027 年放假安排：休 1 天，班 0 天\n");
+    const std::string february = RunTool(data + "2027-02-08").out;
+    EXPECT_FALSE(Contains(february, "放假")) << february;
+    EXPECT_TRUE(Contains(RunTool(data + "2027-10-01").out, "放假：休（国庆节）"));
+}
+
+TEST(CalTool, ImportsThatCannotBeDoneExitWithStatusTwoAndChangeNothing)
+{
+    const std::string kept = "2027-10-01\t休\t国庆节\n";
+    const struct
+    {
+        const char *name;
+        bool withDb3;
+        std::optional<std::string> stored; // DB3/holidays.tsv before
+        std::string file;                  // the file imported
+        std::string arguments;             // after --data; FILE stands for the file
+        const char *message;
+    } cases[] = {
+        {"a damaged JSON file", true, kept, R"({"year": 2027, "days": [)", "--import-holidays FILE",
+         "不是放假安排文件：JSON 第 1 行"},
+        {"a foreign JSON file", true, std::nullopt, R"({"name": "x"})", "--import-holidays FILE", "缺少年份"},
+        {"a TSV of a bad kind", true, kept, "2028-01-01\t假\t元旦\n", "--import-holidays FILE",
+         "不是“休”或“班”"},
+        {"no such file", true, kept, "", "--import-holidays /nonexistent/2027.json", "无法打开"},
+        {"no file named", true, kept, "", "--import-holidays", "需要一个参数 FILE"},
+        {"a data folder without DB3", false, std::nullopt, kept, "--import-holidays FILE", "没有 DB3 文件夹"},
+        {"kept arrangements damaged", true, std::string("2027-10-01\t休"), kept, "--import-holidays FILE",
+         "为免覆盖它，这次没有导入"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const DataFolder folder;
+        if (test.withDb3) {
+            ASSERT_TRUE(std::filesystem::create_directory(folder.root() + "/DB3"));
+        }
+        if (test.stored)
+            WriteFile(folder.holidays(), *test.stored);
+        WriteFile(folder.file("import"), test.file);
+        std::string arguments = test.arguments;
+        if (const std::size_t at = arguments.find("FILE"); at != std::string::npos)
+            arguments.replace(at, 4, folder.file("import"));
+        const RunResult result = RunTool("--data " + folder.root() + " " + arguments, true);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out.rfind("qelvio-cal: ", 0), 0u) << result.out;
+        EXPECT_TRUE(Contains(result.out, test.message)) << result.out;
+        EXPECT_EQ(ReadFile(folder.holidays()), test.stored);
+    }
+    EXPECT_EQ(RunTool("--data /nonexistent/qelvio 2024-01-01").exitCode, 2);
+    EXPECT_EQ(RunTool("--data").exitCode, 2);
+}
+
+TEST(CalTool, DamagedKeptArrangementsAreReportedAndTheShippedOnesShown)
+{
+    const DataFolder folder;
+    ASSERT_TRUE(std::filesystem::create_directory(folder.root() + "/DB3"));
+    WriteFile(folder.holidays(), "2024-02-10\t休\n");
+    const RunResult result = RunTool("--data " + folder.root() + " 2024-02-10", true);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(Contains(result.out, "无法读取，只用自带的放假安排")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "放假：休（春节）")) << result.out;
+    EXPECT_EQ(ReadFile(folder.holidays()), "2024-02-10\t休\n");
 }
 
 } // namespace

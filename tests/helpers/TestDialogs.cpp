@@ -22,6 +22,11 @@ QString Answers::pictureFile(QWidget *parent, const QString &filter)
     return onPictureFile ? onPictureFile() : Dialogs::pictureFile(parent, filter);
 }
 
+QString Answers::holidayFile(QWidget *parent)
+{
+    return onHolidayFile ? onHolidayFile() : Dialogs::holidayFile(parent);
+}
+
 Answers &answers()
 {
     static Answers answers;

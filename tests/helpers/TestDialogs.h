@@ -14,12 +14,14 @@ struct Answers : qelvio::Dialogs
     std::function<QColor(const QColor &initial)> onColour;
     std::function<QString(const QString &offeredName)> onExportFile;
     std::function<QString()> onPictureFile;
+    std::function<QString()> onHolidayFile;
 
   private:
     QMessageBox::StandardButton message(QWidget *parent, const qelvio::Message &message) override;
     QColor colour(QWidget *parent, const QColor &initial) override;
     QString exportFile(QWidget *parent, const QString &folder, const QString &offeredName) override;
     QString pictureFile(QWidget *parent, const QString &filter) override;
+    QString holidayFile(QWidget *parent) override;
 };
 
 // The answers in use; set a member, and clear it (= {}) when the test is done.
