@@ -427,7 +427,10 @@ void TMainForm::buildMenu()
     add("N_ImportHolidays", "导入放假安排…", [this] {
         if (!holidayimport::importChosenFile(this, m_dataFolder))
             return;
-        // Every calendar of the window marks days from the arrangements: all are drawn again.
+        // Every calendar of the window marks days from the arrangements: the controls fill their
+        // month anew, the desk grid sees the change when it paints, and all are drawn again.
+        for (TChnCalendar *calendar : findChildren<TChnCalendar *>())
+            calendar->refillMonth();
         for (QWidget *child : findChildren<QWidget *>())
             child->update();
     });

@@ -51,6 +51,7 @@ struct Installed
 // may still be looking at the one before, and the names it handed out must stay valid. They
 // are few (one at start, one per import) and small.
 std::atomic<const Installed *> installed{nullptr};
+std::atomic<int> generation{0};
 
 void keepForTheRun(std::unique_ptr<const Installed> installation)
 {
@@ -170,11 +171,18 @@ void installArrangements(const YearArrangements &arrangements)
     const Installed *published = installation.get();
     keepForTheRun(std::move(installation));
     installed.store(published, std::memory_order_release);
+    generation.fetch_add(1, std::memory_order_release);
 }
 
 void removeInstalledArrangements()
 {
     installed.store(nullptr, std::memory_order_release);
+    generation.fetch_add(1, std::memory_order_release);
+}
+
+int arrangementsGeneration()
+{
+    return generation.load(std::memory_order_acquire);
 }
 
 } // namespace chncal

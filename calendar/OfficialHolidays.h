@@ -66,5 +66,8 @@ struct YearArrangements
 void installArrangements(const YearArrangements &arrangements);
 // Back to the shipped arrangements alone.
 void removeInstalledArrangements();
+// Changes with every installation or removal, so that what was worked out from the
+// arrangements (a month's marks) can tell it is out of date.
+int arrangementsGeneration();
 
 } // namespace chncal

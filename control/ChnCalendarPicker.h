@@ -28,6 +28,9 @@ class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
 {
     Q_OBJECT
   public:
+    // Fills the shown month again: after the holiday arrangements changed (an import), the
+    // day cells' marks and colours are worked out anew.
+    void refillMonth();
     static constexpr int DefaultWidth = 313;
     static constexpr int DefaultHeight = 253;
 
@@ -199,7 +202,6 @@ class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
     void applyScale();
     void layoutGrid();
     void fillShownMonth();
-    void refillMonth();
     void rebuildBackground();
     void repaintGrid();
     void showDateOnSpins();

@@ -181,7 +181,8 @@ QString MonthGridView::dayTitle(int cell) const
 const std::array<MonthGridView::CellCalendar, MonthGrid::CellCount> &MonthGridView::cellCalendars() const
 {
     const QDate from = m_grid.firstCellDate();
-    if (from == m_cellCalendarsFrom)
+    const int generation = chncal::arrangementsGeneration();
+    if (from == m_cellCalendarsFrom && generation == m_cellCalendarsGeneration)
         return m_cellCalendars;
     chncal::TChnCal info;
     for (int cell = 0; cell < MonthGrid::CellCount; ++cell) {
@@ -198,6 +199,7 @@ const std::array<MonthGridView::CellCalendar, MonthGrid::CellCount> &MonthGridVi
             entry.arrangement = chncal::officialArrangement({date.year(), date.month(), date.day()}).kind;
     }
     m_cellCalendarsFrom = from;
+    m_cellCalendarsGeneration = generation;
     return m_cellCalendars;
 }
 

@@ -71,4 +71,5 @@ class MonthGridView : public QFrame
     bool m_pressed = false;
     mutable std::array<CellCalendar, MonthGrid::CellCount> m_cellCalendars;
     mutable QDate m_cellCalendarsFrom;
+    mutable int m_cellCalendarsGeneration = -1; // of the holiday arrangements
 };

@@ -6,6 +6,7 @@
 #include "app/StartUp.h"
 #include "app/TMainForm.h"
 #include "calendar/OfficialHolidays.h"
+#include "control/ChnCalendarPicker.h"
 #include "pages/DeskPage.h"
 #include "pages/MonthGridView.h"
 #include "store/TDM.h"
@@ -99,6 +100,11 @@ TEST_F(HolidayImportTest, ConfirmedArrangementsAreKeptInstalledAndDrawn)
     PaintCounter painted;
     MonthGridView *grid = form->deskPage()->grid();
     grid->installEventFilter(&painted);
+    // The navigator shows February 2027; Monday the 8th is cell 9 (the 1st is a Monday).
+    TChnCalendar *navigator = form->navigator();
+    navigator->setDateTime(QDate(2027, 2, 10));
+    const auto markOfThe8th = [navigator] { return navigator->cellInfo(9).arrangementMark; };
+    EXPECT_EQ(markOfThe8th(), QString());
     chosen = holidays2027();
 
     importFromMenu();
@@ -113,6 +119,7 @@ TEST_F(HolidayImportTest, ConfirmedArrangementsAreKeptInstalledAndDrawn)
     QCoreApplication::processEvents();
     EXPECT_GT(painted.count, 0);
     grid->removeEventFilter(&painted);
+    EXPECT_EQ(markOfThe8th(), QStringLiteral("休"));
 
     // Another file of the same year later replaces it, and says so.
     messages.clear();
@@ -125,6 +132,7 @@ TEST_F(HolidayImportTest, ConfirmedArrangementsAreKeptInstalledAndDrawn)
         QStringLiteral("2027 年放假安排：休 1 天，班 0 天（代替现有的 2027 年安排）")))
         << messages[0].text.toStdString();
     EXPECT_EQ(chncal::officialArrangement({2027, 2, 8}).kind, chncal::Arrangement::None);
+    EXPECT_EQ(markOfThe8th(), QString());
     EXPECT_FALSE(testfiles::readAll(folder.holidaysFile()).contains("春节"));
 }
 

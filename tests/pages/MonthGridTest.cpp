@@ -1,6 +1,8 @@
 #include "pages/MonthGrid.h"
 #include "pages/MonthGridView.h"
 
+#include "calendar/OfficialHolidays.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -159,4 +161,24 @@ TEST(MonthGridView, ArrangedDaysCarryTheirBadgeAndTheColourOfWhatTheyAre)
         const QColor number = darkest(QRect(strip.left() + 4, strip.top() + 3, 14, strip.height() - 6));
         EXPECT_EQ(number.blue() > number.red() + 60, c.weekendNumber) << c.what;
     }
+}
+
+TEST(MonthGridView, InstalledArrangementsAreDrawnAtTheNextPaint)
+{
+    MonthGridView view;
+    view.resize(1003, 641);
+    view.setDisplayDate(QDate(2027, 2, 20));
+    // Monday 8 February 2027 is cell 8 (the month starts on a Monday).
+    const auto badgePixel = [&view] {
+        const QRect strip = view.titleStripRect(8);
+        return QColor(view.grab().toImage().pixel(strip.right() - 3 - 15 + 2, strip.center().y()));
+    };
+    EXPECT_EQ(badgePixel().lightness(), 255);
+    chncal::YearArrangements arrangements;
+    arrangements.years = {2027};
+    arrangements.days = {{{2027, 2, 8}, chncal::Arrangement::DayOff, "春节"}};
+    chncal::installArrangements(arrangements);
+    EXPECT_EQ(badgePixel(), QColor(222, 61, 45));
+    chncal::removeInstalledArrangements();
+    EXPECT_EQ(badgePixel().lightness(), 255);
 }
