@@ -6,6 +6,8 @@
 #include <QRadialGradient>
 #include <cmath>
 
+namespace qelvio::app {
+
 namespace {
 
 // A mountain ridge as a sum of slow sine waves: deterministic, smooth and irregular
@@ -102,3 +104,5 @@ QImage drawDefaultPicture(int width, int height)
     painter.end();
     return image;
 }
+
+} // namespace qelvio::app

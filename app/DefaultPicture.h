@@ -4,4 +4,8 @@
 
 #include <QImage>
 
+namespace qelvio::app {
+
 QImage drawDefaultPicture(int width = 1024, int height = 768);
+
+} // namespace qelvio::app

@@ -5,6 +5,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+namespace qelvio::app {
+
 FocusReturn::FocusReturn(QWidget *window)
 {
     QWidget *focus = QApplication::focusWidget();
@@ -43,3 +45,5 @@ void FocusReturn::restore() const
         text->setTextCursor(cursor);
     }
 }
+
+} // namespace qelvio::app

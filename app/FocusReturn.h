@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qelvio::app {
+
 class FocusReturn
 {
   public:
@@ -20,3 +22,5 @@ class FocusReturn
     int m_anchor = -1;
     int m_position = -1;
 };
+
+} // namespace qelvio::app

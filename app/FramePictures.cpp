@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace qelvio::app {
+
 namespace frame {
 namespace {
 
@@ -42,17 +44,18 @@ void paintTitleStrip(QPainter &painter, const QRect &rect, const QString &captio
 }
 
 void paintTitleButton(QPainter &painter, const QRect &rect, TitleButtonKind kind,
-                      qelvio::PictureButton::State state)
+                      qelvio::widgets::PictureButton::State state)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (state != qelvio::PictureButton::State::Normal) {
+    if (state != qelvio::widgets::PictureButton::State::Normal) {
         QColor fill;
         if (kind == TitleButtonKind::Close)
-            fill = state == qelvio::PictureButton::State::Down ? QColor(176, 28, 36) : QColor(224, 52, 58);
+            fill = state == qelvio::widgets::PictureButton::State::Down ? QColor(176, 28, 36)
+                                                                        : QColor(224, 52, 58);
         else
-            fill =
-                state == qelvio::PictureButton::State::Down ? QColor(20, 56, 108) : QColor(255, 255, 255, 52);
+            fill = state == qelvio::widgets::PictureButton::State::Down ? QColor(20, 56, 108)
+                                                                        : QColor(255, 255, 255, 52);
         painter.fillRect(rect, fill);
     }
     const QPointF c = QRectF(rect).center();
@@ -256,3 +259,5 @@ QImage frame::navigatorBackground(const QSize &size)
                     200 * 16, 70 * 16);
     return picture;
 }
+
+} // namespace qelvio::app

@@ -10,13 +10,15 @@
 #include <QPixmap>
 #include <QString>
 
+namespace qelvio::app {
+
 namespace frame {
 
 enum class TitleButtonKind { Close, Maximise, Restore, Minimise };
 
 void paintTitleStrip(QPainter &painter, const QRect &rect, const QString &caption);
 void paintTitleButton(QPainter &painter, const QRect &rect, TitleButtonKind kind,
-                      qelvio::PictureButton::State state);
+                      qelvio::widgets::PictureButton::State state);
 // The window background below the title strip, with the header band, the frames
 // behind the page buttons and their labels; activePage is 0..3 in the order
 // 年度记事, 桌面月历, 一般记事, 日历 (the order of the buttons on screen).
@@ -32,3 +34,5 @@ QImage navigatorBackground(const QSize &size);
 QRect pageButtonRect(int index);
 
 } // namespace frame
+
+} // namespace qelvio::app

@@ -2,10 +2,14 @@
 
 #include <QPainter>
 
+namespace qelvio::app {
+
 TitleButton::TitleButton(frame::TitleButtonKind kind, QSize size, QWidget *parent)
-    : qelvio::PictureButton([this](QPainter &painter, const QRect &rect,
-                                   State state) { frame::paintTitleButton(painter, rect, m_kind, state); },
-                            size, parent),
+    : qelvio::widgets::PictureButton(
+          [this](QPainter &painter, const QRect &rect, State state) {
+              frame::paintTitleButton(painter, rect, m_kind, state);
+          },
+          size, parent),
       m_kind(kind)
 {
 }
@@ -16,14 +20,25 @@ void TitleButton::setKind(frame::TitleButtonKind kind)
     update();
 }
 
-qelvio::PictureButton *makeToolPicture(void (*paint)(QPainter &, const QRect &, bool hovered), QSize size,
-                                       QWidget *parent)
+qelvio::widgets::PictureButton *makeToolPicture(void (*paint)(QPainter &, const QRect &, bool hovered),
+                                                QSize size, QWidget *parent)
 {
-    auto *tool = new qelvio::PictureButton(
-        [paint](QPainter &painter, const QRect &rect, qelvio::PictureButton::State state) {
-            paint(painter, rect, state != qelvio::PictureButton::State::Normal);
+    auto *tool = new qelvio::widgets::PictureButton(
+        [paint](QPainter &painter, const QRect &rect, qelvio::widgets::PictureButton::State state) {
+            paint(painter, rect, state != qelvio::widgets::PictureButton::State::Normal);
         },
         size, parent);
     tool->setCursor(Qt::PointingHandCursor);
     return tool;
 }
+
+qelvio::widgets::PaintedPicture *dragPicture(qelvio::widgets::PaintedPicture::Painter painter,
+                                             QWidget *parent)
+{
+    auto *picture = new qelvio::widgets::PaintedPicture(std::move(painter), parent);
+    picture->setMouseTracking(true);
+    picture->dragsWindow();
+    return picture;
+}
+
+} // namespace qelvio::app

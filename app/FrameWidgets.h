@@ -4,13 +4,16 @@
 #pragma once
 
 #include "app/FramePictures.h"
+#include "widgets/PaintedPicture.h"
 #include "widgets/PictureButton.h"
 
 #include <QWidget>
 
+namespace qelvio::app {
+
 // A title button: one of the kit's three-state picture buttons, drawn as the frame's
 // close, maximise, restore or minimise picture.
-class TitleButton : public qelvio::PictureButton
+class TitleButton : public qelvio::widgets::PictureButton
 {
     Q_OBJECT
   public:
@@ -26,5 +29,12 @@ class TitleButton : public qelvio::PictureButton
 // A picture tool of the header (the colour tool, the wallpaper command): one of the kit's
 // picture buttons, drawn lighter while the mouse is over it or holds it. Like every picture
 // button it never takes the keyboard focus, so the note being edited keeps it.
-qelvio::PictureButton *makeToolPicture(void (*paint)(QPainter &, const QRect &, bool hovered), QSize size,
-                                       QWidget *parent);
+qelvio::widgets::PictureButton *makeToolPicture(void (*paint)(QPainter &, const QRect &, bool hovered),
+                                                QSize size, QWidget *parent);
+
+// A picture of the frame that drags the window and tells the frame when the mouse moves over
+// it (the title buttons then show their normal pictures).
+qelvio::widgets::PaintedPicture *dragPicture(qelvio::widgets::PaintedPicture::Painter painter,
+                                             QWidget *parent);
+
+} // namespace qelvio::app

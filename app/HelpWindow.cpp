@@ -6,12 +6,20 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+// The resource initializer is a global function: it is declared outside any namespace.
+static void initHelpResources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
+namespace qelvio::app {
+
 HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent, Qt::Window)
 {
     // The page is compiled into this static library; naming its initializer here
     // keeps the linker from dropping it from the program, where nothing else
     // refers to it.
-    Q_INIT_RESOURCE(app);
+    initHelpResources();
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Qelvio 帮助说明"));
     auto *layout = new QVBoxLayout(this);
@@ -46,3 +54,5 @@ void HelpWindow::showHelp(QWidget *parent)
     window->raise();
     window->activateWindow();
 }
+
+} // namespace qelvio::app

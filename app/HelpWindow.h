@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+namespace qelvio::app {
+
 class HelpWindow : public QDialog
 {
     Q_OBJECT
@@ -14,3 +16,5 @@ class HelpWindow : public QDialog
     // Shows the one help window of the run, creating it on first use.
     static void showHelp(QWidget *parent);
 };
+
+} // namespace qelvio::app

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+namespace qelvio::app {
+
 namespace holidayimport {
 
 namespace {
@@ -21,9 +23,9 @@ bool isPresent(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-chncal::HolidayFile readFile(const QString &path)
+qelvio::calendar::HolidayFile readFile(const QString &path)
 {
-    return chncal::readHolidayFile(QFile::encodeName(path).toStdString());
+    return qelvio::calendar::readHolidayFile(QFile::encodeName(path).toStdString());
 }
 
 QString text(const std::string &utf8)
@@ -39,17 +41,18 @@ QString unreadableStored(const QString &path, const std::string &why)
 
 void warn(QWidget *parent, const QString &message)
 {
-    qelvio::showMessage(parent, {qelvio::ApplicationTitle, message, QMessageBox::Warning, QMessageBox::Ok});
+    qelvio::widgets::showMessage(
+        parent, {qelvio::widgets::ApplicationTitle, message, QMessageBox::Warning, QMessageBox::Ok});
 }
 
 } // namespace
 
-bool installStored(const qelvio::DataFolder &folder, QString *error)
+bool installStored(const qelvio::support::DataFolder &folder, QString *error)
 {
     const QString path = folder.holidaysFile();
     if (!isPresent(path))
         return true;
-    const chncal::HolidayFile stored = readFile(path);
+    const qelvio::calendar::HolidayFile stored = readFile(path);
     if (!stored.ok) {
         if (error)
             *error = unreadableStored(path, stored.error) +
@@ -57,18 +60,18 @@ bool installStored(const qelvio::DataFolder &folder, QString *error)
                          "\n日历只标出程序自带的放假安排。这个文件不会被覆盖；修复或移走它之后才能再导入。");
         return false;
     }
-    chncal::installArrangements(stored.arrangements);
+    qelvio::calendar::installArrangements(stored.arrangements);
     return true;
 }
 
-bool importChosenFile(QWidget *parent, const qelvio::DataFolder &folder)
+bool importChosenFile(QWidget *parent, const qelvio::support::DataFolder &folder)
 {
-    const QString chosen = qelvio::dialogs().holidayFile(parent);
+    const QString chosen = qelvio::widgets::dialogs().holidayFile(parent);
     if (chosen.isEmpty())
         return false;
     const QString shown = QDir::toNativeSeparators(chosen);
     const QString unchanged = QStringLiteral("\n放假安排没有改变。");
-    const chncal::HolidayFile imported = readFile(chosen);
+    const qelvio::calendar::HolidayFile imported = readFile(chosen);
     if (!imported.ok) {
         warn(parent, QStringLiteral("无法导入“%1”：%2").arg(shown, text(imported.error)) + unchanged);
         return false;
@@ -76,9 +79,9 @@ bool importChosenFile(QWidget *parent, const qelvio::DataFolder &folder)
     // The kept years are read again now, not taken from start: qelvio-cal may have imported
     // meanwhile, and what it wrote must not be lost.
     const QString storedPath = folder.holidaysFile();
-    chncal::YearArrangements stored;
+    qelvio::calendar::YearArrangements stored;
     if (isPresent(storedPath)) {
-        const chncal::HolidayFile current = readFile(storedPath);
+        const qelvio::calendar::HolidayFile current = readFile(storedPath);
         if (!current.ok) {
             warn(parent, unreadableStored(storedPath, current.error) +
                              QStringLiteral("\n为免覆盖它，这次没有导入。请修复或移走这个文件后再试。"));
@@ -86,34 +89,38 @@ bool importChosenFile(QWidget *parent, const qelvio::DataFolder &folder)
         }
         stored = current.arrangements;
     }
-    const chncal::HolidayFile merged = chncal::mergeArrangements(stored, imported.arrangements);
+    const qelvio::calendar::HolidayFile merged =
+        qelvio::calendar::mergeArrangements(stored, imported.arrangements);
     if (!merged.ok) {
         warn(parent, QStringLiteral("无法导入“%1”：%2").arg(shown, text(merged.error)) + unchanged);
         return false;
     }
 
     QStringList found;
-    for (const chncal::YearCount &count : chncal::countDays(imported.arrangements)) {
-        QString line = text(chncal::describeYear(count));
-        if (chncal::isArrangementAnnounced(count.year))
+    for (const qelvio::calendar::YearCount &count : qelvio::calendar::countDays(imported.arrangements)) {
+        QString line = text(qelvio::calendar::describeYear(count));
+        if (qelvio::calendar::isArrangementAnnounced(count.year))
             line += QStringLiteral("（代替现有的 %1 年安排）").arg(count.year);
         found << line;
     }
     const QString question = QStringLiteral("“%1”里有：\n%2\n\n导入后，日历按它标出休和班。现在导入吗？")
                                  .arg(shown, found.join(u'\n'));
-    if (qelvio::showMessage(parent, {qelvio::ApplicationTitle, question, QMessageBox::Question,
-                                     QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
+    if (qelvio::widgets::showMessage(parent, {qelvio::widgets::ApplicationTitle, question,
+                                              QMessageBox::Question, QMessageBox::Yes | QMessageBox::No}) !=
+        QMessageBox::Yes)
         return false;
 
     QString error;
-    if (!qelvio::replaceFile(storedPath,
-                             QByteArray::fromStdString(chncal::holidayTsvText(merged.arrangements)),
-                             qelvio::FileAccess::Private, &error)) {
-        qelvio::showError(parent, error + unchanged);
+    if (!qelvio::support::replaceFile(
+            storedPath, QByteArray::fromStdString(qelvio::calendar::holidayTsvText(merged.arrangements)),
+            qelvio::support::FileAccess::Private, &error)) {
+        qelvio::widgets::showError(parent, error + unchanged);
         return false;
     }
-    chncal::installArrangements(merged.arrangements);
+    qelvio::calendar::installArrangements(merged.arrangements);
     return true;
 }
 
 } // namespace holidayimport
+
+} // namespace qelvio::app

@@ -10,17 +10,21 @@
 
 class QWidget;
 
+namespace qelvio::app {
+
 namespace holidayimport {
 
 // Installs the arrangements kept in the data folder, if there are any. False, with *error,
 // when the file is there but cannot be read: the shipped arrangements then stand alone and
 // the file is left as it is.
-bool installStored(const qelvio::DataFolder &folder, QString *error);
+bool installStored(const qelvio::support::DataFolder &folder, QString *error);
 
 // Asks for a file, tells which years it holds with their days off and working days, and
 // once the user agrees keeps it (a year imported before is replaced) and installs it. A file
 // refused, or kept arrangements that cannot be read, are reported and nothing changes. True
 // when the arrangements changed.
-bool importChosenFile(QWidget *parent, const qelvio::DataFolder &folder);
+bool importChosenFile(QWidget *parent, const qelvio::support::DataFolder &folder);
 
 } // namespace holidayimport
+
+} // namespace qelvio::app

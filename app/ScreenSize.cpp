@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <algorithm>
 
+namespace qelvio::app {
+
 namespace screen {
 namespace {
 std::optional<QSize> &overridden()
@@ -78,3 +80,5 @@ QPoint reachablePosition(const QRect &window, int stripHeight, const QList<QRect
 }
 
 } // namespace screen
+
+} // namespace qelvio::app

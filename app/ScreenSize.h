@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace qelvio::app {
+
 namespace screen {
 
 QSize sizeFor(const QWidget *widget);
@@ -30,3 +32,5 @@ QList<QRect> screenRects();
 QPoint reachablePosition(const QRect &window, int stripHeight, const QList<QRect> &screens);
 
 } // namespace screen
+
+} // namespace qelvio::app

@@ -12,6 +12,10 @@
 #include <QSysInfo>
 #include <QThread>
 
+namespace qelvio::app {
+
+using namespace qelvio::support;
+
 namespace {
 QString runtimeFolder()
 {
@@ -58,7 +62,7 @@ SingleInstance::Outcome SingleInstance::signalRunningCopy()
 
 SingleInstance::Outcome SingleInstance::claim()
 {
-    qelvio::makePrivateFolder(m_dataFolder);
+    qelvio::support::makePrivateFolder(m_dataFolder);
     const QString lockFile = m_dataFolder + QStringLiteral("/.qelvio.lock");
     m_lock = std::make_unique<QLockFile>(lockFile);
     // A lock whose process no longer runs is stale at once; a live holder never is.
@@ -137,3 +141,5 @@ SingleInstance::Outcome SingleInstance::listen()
     });
     return Outcome::Claimed;
 }
+
+} // namespace qelvio::app

@@ -15,6 +15,8 @@
 #include <QString>
 #include <memory>
 
+namespace qelvio::app {
+
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -70,3 +72,5 @@ class SingleInstance : public QObject
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };
+
+} // namespace qelvio::app

@@ -11,15 +11,21 @@
 #include <QFileInfo>
 #include <QSettings>
 
+namespace qelvio::app {
+
+using namespace qelvio::codecs;
+using namespace qelvio::lock;
+using namespace qelvio::store;
+
 namespace startup {
 
-bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error)
+bool prepareDataFolder(const qelvio::support::DataFolder &folder, QString *error)
 {
     if (!folder.isNewInstallation())
         return true;
     // The database comes first: a start cut short (a full disk) must not leave the
     // lock file and picture that mark a seeded folder beside no database.
-    if (!qelvio::makePrivateFolder(folder.db3())) {
+    if (!qelvio::support::makePrivateFolder(folder.db3())) {
         if (error)
             *error = QStringLiteral("无法创建数据文件夹“%1”。").arg(QDir::toNativeSeparators(folder.root()));
         return false;
@@ -47,7 +53,7 @@ bool prepareDataFolder(const qelvio::DataFolder &folder, QString *error)
     return true;
 }
 
-bool ensureDatabase(const qelvio::DataFolder &folder, QString *error)
+bool ensureDatabase(const qelvio::support::DataFolder &folder, QString *error)
 {
     const QString file = folder.databaseFile();
     const QFileInfo info(file);
@@ -55,12 +61,12 @@ bool ensureDatabase(const qelvio::DataFolder &folder, QString *error)
         return true; // never made anew over anything that stands there
     const QString copy = newestSoundBackup(folder.db3() + QStringLiteral("/backup"));
     if (!copy.isEmpty() &&
-        qelvio::askYesNo(nullptr,
-                         QStringLiteral("记事数据库“%1”不见了。要用 %2 的备份“%3”恢复吗？\n"
-                                        "选“否”将建立一个空的记事数据库，备份仍保留。")
-                             .arg(QDir::toNativeSeparators(file),
-                                  QFileInfo(copy).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                                  QFileInfo(copy).fileName()))) {
+        qelvio::widgets::askYesNo(
+            nullptr, QStringLiteral("记事数据库“%1”不见了。要用 %2 的备份“%3”恢复吗？\n"
+                                    "选“否”将建立一个空的记事数据库，备份仍保留。")
+                         .arg(QDir::toNativeSeparators(file),
+                              QFileInfo(copy).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                              QFileInfo(copy).fileName()))) {
         return restoreBackup(file, copy, error);
     }
     const TDM database(file);
@@ -72,7 +78,7 @@ bool ensureDatabase(const qelvio::DataFolder &folder, QString *error)
     return true;
 }
 
-void keepQtSettingsInPortableFolder(const qelvio::DataFolder &folder, const QString &programFolder)
+void keepQtSettingsInPortableFolder(const qelvio::support::DataFolder &folder, const QString &programFolder)
 {
     if (QDir::cleanPath(folder.root()) != QDir::cleanPath(programFolder))
         return;
@@ -81,3 +87,5 @@ void keepQtSettingsInPortableFolder(const qelvio::DataFolder &folder, const QStr
 }
 
 } // namespace startup
+
+} // namespace qelvio::app

@@ -8,8 +8,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace qelvio::app {
+
+using namespace qelvio::support;
+
 const TFrmSetFrm::Choice TFrmSetFrm::Choices[4] = {
-    {"1024*768(默认)", qelvio::WindowSettings::DefaultWidth, qelvio::WindowSettings::DefaultHeight},
+    {"1024*768(默认)", qelvio::support::WindowSettings::DefaultWidth,
+     qelvio::support::WindowSettings::DefaultHeight},
     {"1280*800", 1280, 770},
     {"1366*768", 1366, 738},
     {"1400*900", 1400, 870},
@@ -82,3 +87,5 @@ void TFrmSetFrm::btnSaveClick()
             emit sizeChosen(Choices[i].width, Choices[i].height);
     }
 }
+
+} // namespace qelvio::app

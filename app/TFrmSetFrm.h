@@ -6,6 +6,8 @@
 
 class QRadioButton;
 
+namespace qelvio::app {
+
 class TFrmSetFrm : public QDialog
 {
     Q_OBJECT
@@ -39,3 +41,5 @@ class TFrmSetFrm : public QDialog
     int m_currentWidth = 0;
     QRadioButton *m_choices[4] = {};
 };
+
+} // namespace qelvio::app

@@ -5,9 +5,9 @@
 #include "app/HelpWindow.h"
 #include "app/HolidayImport.h"
 #include "app/ScreenSize.h"
+#include "app/SidePanel.h"
 #include "app/TFrmSetFrm.h"
 #include "app/TitleStrip.h"
-#include "app/TodayPage.h"
 #include "calendar/CivilDate.h"
 #include "control/ChnCalendarPicker.h"
 #include "pages/CalendarNotesPage.h"
@@ -44,10 +44,19 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <cstdlib>
+
+namespace qelvio::app {
+
+using namespace qelvio::control;
+using namespace qelvio::pages;
+using namespace qelvio::richtext;
+using namespace qelvio::store;
+using namespace qelvio::support;
+using namespace qelvio::wallpaper;
+using namespace qelvio::widgets;
 
 namespace {
 
@@ -57,8 +66,6 @@ constexpr int DesignWidth = 1008;
 constexpr int DesignHeight = 696;
 constexpr int NavigatorWidth = 242;
 constexpr int NavigatorHeight = 42;
-constexpr int SidePanelWidth = 202;
-constexpr int SidePanelSplit = 232;
 
 // Background index of a page: the labels stand in the order of the buttons on screen.
 int backgroundIndex(TMainForm::Page page)
@@ -76,19 +83,9 @@ int backgroundIndex(TMainForm::Page page)
     return 1;
 }
 
-// A picture of the frame that drags the window and tells the frame when the mouse
-// moves over it (the title buttons then show their normal pictures).
-qelvio::PaintedPicture *dragPicture(qelvio::PaintedPicture::Painter painter, QWidget *parent)
-{
-    auto *picture = new qelvio::PaintedPicture(std::move(painter), parent);
-    picture->setMouseTracking(true);
-    picture->dragsWindow();
-    return picture;
-}
-
 } // namespace
 
-TMainForm::TMainForm(TDM &database, const qelvio::DataFolder &dataFolder, QWidget *parent)
+TMainForm::TMainForm(TDM &database, const qelvio::support::DataFolder &dataFolder, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_database(database), m_dataFolder(dataFolder),
       m_settings(dataFolder)
 {
@@ -96,6 +93,11 @@ TMainForm::TMainForm(TDM &database, const qelvio::DataFolder &dataFolder, QWidge
 }
 
 TMainForm::~TMainForm() = default;
+
+MemoPanel *TMainForm::memoPanel() const
+{
+    return m_sidePanel->memoPanel();
+}
 
 QSize TMainForm::screenSize() const
 {
@@ -182,7 +184,7 @@ void TMainForm::FormCreate()
                                .arg(today.year())
                                .arg(today.month())
                                .arg(today.day())
-                               .arg(QString::fromUtf8(chncal::weekdayName(today.dayOfWeek() % 7))));
+                               .arg(QString::fromUtf8(qelvio::calendar::weekdayName(today.dayOfWeek() % 7))));
     readWallpaperSettings();
     for (int cell = 0; cell < DeskPage::CellCount; ++cell)
         m_deskPage->dayEditor(cell)->hide();
@@ -209,8 +211,8 @@ void TMainForm::FormCreate()
 
 void TMainForm::readFormSettings()
 {
-    const qelvio::WindowSettings window =
-        m_settings.readWindow(qelvio::WindowSettings::centred(screenSize(), screen::BottomReserve));
+    const qelvio::support::WindowSettings window =
+        m_settings.readWindow(qelvio::support::WindowSettings::centred(screenSize(), screen::BottomReserve));
     m_FFormWidth = window.width;
     m_FFormHeight = window.height;
     m_FFormLeft = window.left;
@@ -225,7 +227,7 @@ void TMainForm::readWallpaperSettings()
     m_askSetBg = m_settings.readAskBeforeWallpaper(&error);
     // Asking stays on; the rest of the window is still built.
     if (!error.isEmpty())
-        qelvio::showError(this, error);
+        qelvio::widgets::showError(this, error);
 }
 
 void TMainForm::buildHeader()
@@ -239,7 +241,8 @@ void TMainForm::buildHeader()
         },
         this);
     m_imgBackGround->setObjectName(QStringLiteral("imgBackGround"));
-    connect(m_imgBackGround, &qelvio::PaintedPicture::mouseMoved, this, &TMainForm::ResetTitleButtons);
+    connect(m_imgBackGround, &qelvio::widgets::PaintedPicture::mouseMoved, this,
+            &TMainForm::ResetTitleButtons);
 
     m_titleStrip = new TitleStrip(this);
     connect(m_titleStrip, &TitleStrip::closeClicked, this, &TMainForm::closeByButton);
@@ -286,7 +289,7 @@ void TMainForm::buildHeader()
     m_colourTool->setObjectName(QStringLiteral("img4"));
     m_colourTool->setToolTip(QStringLiteral("文字颜色"));
     m_colourTool->setGeometry(329, 84, 24, 22);
-    connect(m_colourTool, &qelvio::PictureButton::clicked, this,
+    connect(m_colourTool, &qelvio::widgets::PictureButton::clicked, this,
             [this] { m_pages[m_activePage]->colourCommand(); });
 
     m_ccbFont = new QComboBox(this);
@@ -331,7 +334,7 @@ void TMainForm::buildHeader()
     m_imgAppToDesk = makeToolPicture(frame::paintWallpaperTool, QSize(88, 30), this);
     m_imgAppToDesk->setObjectName(QStringLiteral("imgAppToDesk"));
     m_imgAppToDesk->setToolTip(QStringLiteral("把当前月历设为桌面壁纸"));
-    connect(m_imgAppToDesk, &qelvio::PictureButton::clicked, this, &TMainForm::setDesktopWallpaper);
+    connect(m_imgAppToDesk, &qelvio::widgets::PictureButton::clicked, this, &TMainForm::setDesktopWallpaper);
 
     m_navigator = new TChnCalendar(this);
     m_navigator->setObjectName(QStringLiteral("ChnCalendar1"));
@@ -350,55 +353,7 @@ void TMainForm::buildHeader()
 
 void TMainForm::buildSidePanel()
 {
-    m_panelAttach = new QWidget(this);
-    m_panelAttach->setObjectName(QStringLiteral("PanelAttach"));
-    m_panelAttach->setAutoFillBackground(true);
-    m_panel4 = dragPicture(
-        [](QPainter &painter, const QRect &rect) {
-            frame::paintSidePanelTitle(painter, rect, QStringLiteral("今日"));
-        },
-        m_panelAttach);
-    m_panel4->setObjectName(QStringLiteral("Panel4"));
-    auto *webPanel = new QWidget(m_panelAttach);
-    webPanel->setObjectName(QStringLiteral("Panelweblink"));
-    webPanel->setGeometry(1, 24, SidePanelWidth - 2, SidePanelSplit - 24);
-    m_webLink = new QTextBrowser(webPanel);
-    m_webLink->setObjectName(QStringLiteral("webLink"));
-    m_webLink->setGeometry(webPanel->rect());
-    m_webLink->setFrameStyle(QFrame::NoFrame);
-    m_webLink->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_webLink->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_webLink->setOpenLinks(false);
-    m_webLink->setFocusPolicy(Qt::NoFocus);
-    m_webLink->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_pmEmpty = new QMenu(this);
-    m_pmEmpty->setObjectName(QStringLiteral("pmEmpty"));
-    connect(m_webLink, &QWidget::customContextMenuRequested, this, [] {
-        // The page has no menu of its own: a right-click does nothing.
-    });
-    connect(m_webLink, &QTextBrowser::anchorClicked, this, [](const QUrl &url) {
-        if (qelvio::isAcceptedLink(url))
-            QDesktopServices::openUrl(url);
-    });
-
-    m_pnlRijishi = new QWidget(m_panelAttach);
-    m_pnlRijishi->setObjectName(QStringLiteral("pnlRijishi"));
-    m_pnlRijishi->setAutoFillBackground(true);
-    QPalette white = m_pnlRijishi->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    m_pnlRijishi->setPalette(white);
-    auto *heading = new QLabel(QStringLiteral("日安排"), m_pnlRijishi);
-    heading->setObjectName(QStringLiteral("Label1"));
-    QFont headingFont(QStringLiteral("黑体"));
-    headingFont.setPixelSize(16);
-    heading->setFont(headingFont);
-    heading->setStyleSheet(QStringLiteral("color: rgb(34, 62, 104);"));
-    heading->setGeometry(8, 4, 120, 24);
-    m_deskPage->memday()->setParent(m_pnlRijishi);
-    m_deskPage->memday()->show();
-
-    m_memoPanel = new MemoPanel(m_database, m_panelAttach);
-    m_memoPanel->hide();
+    m_sidePanel = new SidePanel(m_database, m_deskPage->memday(), this);
 }
 
 void TMainForm::buildMenu()
@@ -421,7 +376,7 @@ void TMainForm::buildMenu()
     add("N_NoteToTxt", "内容导出", [this] {
         const FocusReturn focus(this);
         CommitPendingEdits();
-        qelvio::ExportNotesToText(this, m_pages[m_activePage], m_navigator->dateTime());
+        qelvio::pages::ExportNotesToText(this, m_pages[m_activePage], m_navigator->dateTime());
         focus.restore();
     });
     add("N_ImportHolidays", "导入放假安排…", [this] {
@@ -465,12 +420,7 @@ void TMainForm::layoutFrame()
             m_restoreButton->raise();
         }
     }
-    m_panelAttach->setGeometry(801 + dx, 110, SidePanelWidth, 568 + dy);
-    m_panel4->setGeometry(0, 0, SidePanelWidth, 24);
-    const QRect lower(0, SidePanelSplit, SidePanelWidth, m_panelAttach->height() - SidePanelSplit);
-    m_pnlRijishi->setGeometry(lower);
-    m_deskPage->memday()->setGeometry(4, 32, lower.width() - 8, lower.height() - 36);
-    m_memoPanel->setGeometry(lower);
+    m_sidePanel->setGeometry(801 + dx, 110, SidePanel::Width, 568 + dy);
     m_titleStrip->raise();
     m_navigator->raise();
 }
@@ -536,13 +486,13 @@ void TMainForm::FormShow()
     for (NotePage *page : m_pages)
         page->layoutPage();
     m_deskPage->grid()->grid().selectDate(QDate::currentDate(), false);
-    m_memoPanel->LoadMemo();
+    m_sidePanel->memoPanel()->LoadMemo();
     for (Page page : {YearPageIndex, GeneralPageIndex, CalendarPageIndex, DeskPageIndex})
         m_pages[page]->loadNotes();
     m_deskPage->showDayEditors();
     m_navigator->move(m_navigator->x(), m_lblSet->y() - 22);
     m_deskPage->setSavesEdits(true);
-    m_webLink->setHtml(buildTodayPage(QDate::currentDate()));
+    m_sidePanel->showToday(QDate::currentDate());
 }
 
 void TMainForm::activatePage(Page page)
@@ -560,8 +510,7 @@ void TMainForm::UpdatePageTools()
     m_navigator->setVisible(m_activePage != CalendarPageIndex);
     if (desk || year)
         m_navigator->setEnabled(true);
-    m_memoPanel->setVisible(!desk);
-    m_pnlRijishi->setVisible(desk);
+    m_sidePanel->showDayPlan(desk);
     m_ccbFont->setVisible(desk || year);
     m_cbbFontSize->setVisible(desk || year);
 }
@@ -643,8 +592,9 @@ void TMainForm::btnRiliClick()
 void TMainForm::CommitPendingEdits()
 {
     QWidget *first = m_pages[m_activePage]->firstField();
-    QWidget *second = m_activePage == DeskPageIndex ? static_cast<QWidget *>(m_deskPage->memday())
-                                                    : static_cast<QWidget *>(m_memoPanel->edt(1));
+    QWidget *second = m_activePage == DeskPageIndex
+                          ? static_cast<QWidget *>(m_deskPage->memday())
+                          : static_cast<QWidget *>(m_sidePanel->memoPanel()->edt(1));
     for (QWidget *field : {first, second}) {
         if (field && field->isVisible())
             field->setFocus(Qt::OtherFocusReason);
@@ -692,7 +642,7 @@ int TMainForm::fontSizeIndex() const
 
 void TMainForm::SaveWindowSettings()
 {
-    qelvio::WindowSettings window;
+    qelvio::support::WindowSettings window;
     window.width = m_FFormWidth;
     window.height = m_FFormHeight;
     window.left = x();
@@ -707,14 +657,14 @@ bool TMainForm::settleAllPages()
     bool settled = true;
     for (NotePage *page : m_pages)
         settled = page->settlePendingSave() && settled;
-    return m_memoPanel->settlePendingSave() && settled;
+    return m_sidePanel->memoPanel()->settlePendingSave() && settled;
 }
 
 bool TMainForm::confirmExit()
 {
     if (settleAllPages())
         return true;
-    return qelvio::askYesNo(this, QStringLiteral("有笔记未能保存。仍要退出吗？"));
+    return qelvio::widgets::askYesNo(this, QStringLiteral("有笔记未能保存。仍要退出吗？"));
 }
 
 void TMainForm::closeByButton()
@@ -821,11 +771,11 @@ void TMainForm::setDesktopWallpaper()
 
 void TMainForm::restoreFromBackup()
 {
-    if (!qelvio::askYesNo(this,
-                          QStringLiteral("将把无法打开的“%1”移到数据文件夹的 damaged- 文件夹里（不会删除），"
-                                         "再用备份“%2”代替它。之后请重新启动 Qelvio。继续吗？")
-                              .arg(QDir::toNativeSeparators(m_database.fileName()),
-                                   QFileInfo(m_backupToRestore).fileName())))
+    if (!qelvio::widgets::askYesNo(
+            this, QStringLiteral("将把无法打开的“%1”移到数据文件夹的 damaged- 文件夹里（不会删除），"
+                                 "再用备份“%2”代替它。之后请重新启动 Qelvio。继续吗？")
+                      .arg(QDir::toNativeSeparators(m_database.fileName()),
+                           QFileInfo(m_backupToRestore).fileName())))
         return;
     restoreAndQuit();
 }
@@ -834,10 +784,10 @@ void TMainForm::restoreAndQuit()
 {
     QString error;
     if (!restoreBackup(m_database.fileName(), m_backupToRestore, &error)) {
-        qelvio::showError(this, error);
+        qelvio::widgets::showError(this, error);
         return;
     }
-    qelvio::showInformation(this, QStringLiteral("记事数据库已从备份恢复。请重新启动 Qelvio。"));
+    qelvio::widgets::showInformation(this, QStringLiteral("记事数据库已从备份恢复。请重新启动 Qelvio。"));
     m_closing = true;
     QApplication::quit();
 }
@@ -850,11 +800,12 @@ void TMainForm::reportDamagedDatabase(const QString &reason)
                               .arg(file, reason);
     m_backupToRestore = newestSoundBackup(m_dataFolder.db3() + QStringLiteral("/backup"));
     if (m_backupToRestore.isEmpty()) {
-        qelvio::showError(this, found + QStringLiteral("\n备份文件夹里没有完好的副本。请先把记事导出保存。"));
+        qelvio::widgets::showError(
+            this, found + QStringLiteral("\n备份文件夹里没有完好的副本。请先把记事导出保存。"));
         return;
     }
     CommitPendingEdits();
-    if (qelvio::askYesNo(
+    if (qelvio::widgets::askYesNo(
             this,
             found + QStringLiteral("\n最近的备份：%1（%2）。\n现在用它恢复吗？损坏的文件会移到数据文件夹的 "
                                    "damaged- 文件夹里（不会删除），之后请重新启动 Qelvio。")
@@ -892,8 +843,10 @@ void TMainForm::openFeedback()
         return;
     // Nothing can open it here: the user gets the address to use elsewhere.
     const QString shown = mail ? address.path() : address.toString();
-    if (qelvio::askYesNo(this, QStringLiteral("没有找到可以打开“%1”的程序。意见请发送到这个地址。\n"
-                                              "要把地址复制到剪贴板吗？")
-                                   .arg(shown)))
+    if (qelvio::widgets::askYesNo(this, QStringLiteral("没有找到可以打开“%1”的程序。意见请发送到这个地址。\n"
+                                                       "要把地址复制到剪贴板吗？")
+                                            .arg(shown)))
         QGuiApplication::clipboard()->setText(shown);
 }
+
+} // namespace qelvio::app

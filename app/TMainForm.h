@@ -18,23 +18,34 @@ class QLabel;
 class QPushButton;
 class QMenu;
 class QStackedWidget;
-class QTextBrowser;
 class QToolButton;
+namespace qelvio::control {
+class TChnCalendar;
+} // namespace qelvio::control
+namespace qelvio::pages {
 class CalendarNotesPage;
 class DeskPage;
 class EditingCommands;
 class GeneralNotesPage;
 class MemoPanel;
-class WallpaperCommands;
 class YearNotesPage;
-class TChnCalendar;
+} // namespace qelvio::pages
+namespace qelvio::store {
 class TDM;
-class TFrmSetFrm;
-class TitleStrip;
-namespace qelvio {
+} // namespace qelvio::store
+namespace qelvio::wallpaper {
+class WallpaperCommands;
+} // namespace qelvio::wallpaper
+namespace qelvio::widgets {
 class PaintedPicture;
 class PictureButton;
-} // namespace qelvio
+} // namespace qelvio::widgets
+
+namespace qelvio::app {
+
+class SidePanel;
+class TFrmSetFrm;
+class TitleStrip;
 
 class TMainForm : public QWidget
 {
@@ -42,7 +53,8 @@ class TMainForm : public QWidget
   public:
     enum Page { DeskPageIndex, YearPageIndex, GeneralPageIndex, CalendarPageIndex };
 
-    TMainForm(TDM &database, const qelvio::DataFolder &dataFolder, QWidget *parent = nullptr);
+    TMainForm(qelvio::store::TDM &database, const qelvio::support::DataFolder &dataFolder,
+              QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Commands of the frame, also driven by tests.
@@ -64,9 +76,9 @@ class TMainForm : public QWidget
     void reportDamagedDatabase(const QString &reason);
 
     // Accessors for the other windows and for tests.
-    TChnCalendar *navigator() const { return m_navigator; }
-    DeskPage *deskPage() const { return m_deskPage; }
-    NotePage *page(Page page) const { return m_pages[page]; }
+    qelvio::control::TChnCalendar *navigator() const { return m_navigator; }
+    qelvio::pages::DeskPage *deskPage() const { return m_deskPage; }
+    qelvio::pages::NotePage *page(Page page) const { return m_pages[page]; }
     Page activePage() const { return m_activePage; }
     QMenu *optionsMenu() const { return m_popSysset; }
     TFrmSetFrm *sizeDialog() const { return m_sizeDialog; }
@@ -80,9 +92,9 @@ class TMainForm : public QWidget
     // The password dialog, attached by start-up (the lock belongs to start-up).
     std::function<void()> onPassword;
 
-    MemoPanel *memoPanel() const { return m_memoPanel; }
-    WallpaperCommands &wallpaper() { return *m_wallpaper; }
-    EditingCommands *editingCommands() const { return m_commands; }
+    qelvio::pages::MemoPanel *memoPanel() const;
+    qelvio::wallpaper::WallpaperCommands &wallpaper() { return *m_wallpaper; }
+    qelvio::pages::EditingCommands *editingCommands() const { return m_commands; }
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -124,12 +136,12 @@ class TMainForm : public QWidget
     void setDesktopWallpaper();
     QSize screenSize() const;
 
-    TDM &m_database;
-    qelvio::DataFolder m_dataFolder;
-    qelvio::Settings m_settings;
+    qelvio::store::TDM &m_database;
+    qelvio::support::DataFolder m_dataFolder;
+    qelvio::support::Settings m_settings;
 
-    int m_FFormWidth = qelvio::WindowSettings::DefaultWidth;
-    int m_FFormHeight = qelvio::WindowSettings::DefaultHeight;
+    int m_FFormWidth = qelvio::support::WindowSettings::DefaultWidth;
+    int m_FFormHeight = qelvio::support::WindowSettings::DefaultHeight;
     int m_FFormLeft = 0;
     int m_FFormTop = 0;
     int m_FFullWidth = 0;
@@ -139,36 +151,33 @@ class TMainForm : public QWidget
     bool m_closing = false;
     Page m_activePage = DeskPageIndex;
 
-    qelvio::PaintedPicture *m_imgBackGround = nullptr;
+    qelvio::widgets::PaintedPicture *m_imgBackGround = nullptr;
     TitleStrip *m_titleStrip = nullptr;
     QLabel *m_lblDateTime = nullptr;
     std::array<QToolButton *, 4> m_pageButtons{};
-    qelvio::PictureButton *m_colourTool = nullptr;
+    qelvio::widgets::PictureButton *m_colourTool = nullptr;
     QComboBox *m_ccbFont = nullptr;
     QComboBox *m_cbbFontSize = nullptr;
     QToolButton *m_tickButton = nullptr;
     QToolButton *m_crossButton = nullptr;
     QLabel *m_lblSet = nullptr;
-    qelvio::PictureButton *m_imgAppToDesk = nullptr;
-    TChnCalendar *m_navigator = nullptr;
+    qelvio::widgets::PictureButton *m_imgAppToDesk = nullptr;
+    qelvio::control::TChnCalendar *m_navigator = nullptr;
     QWidget *m_pageArea = nullptr;
     QStackedWidget *m_pgcMain = nullptr;
-    std::array<NotePage *, 4> m_pages{};
-    DeskPage *m_deskPage = nullptr;
-    YearNotesPage *m_yearPage = nullptr;
-    GeneralNotesPage *m_generalPage = nullptr;
-    CalendarNotesPage *m_calendarPage = nullptr;
-    EditingCommands *m_commands = nullptr;
-    std::unique_ptr<WallpaperCommands> m_wallpaper;
-    QWidget *m_panelAttach = nullptr;
-    QWidget *m_panel4 = nullptr;
-    QTextBrowser *m_webLink = nullptr;
-    MemoPanel *m_memoPanel = nullptr;
-    QWidget *m_pnlRijishi = nullptr;
+    std::array<qelvio::pages::NotePage *, 4> m_pages{};
+    qelvio::pages::DeskPage *m_deskPage = nullptr;
+    qelvio::pages::YearNotesPage *m_yearPage = nullptr;
+    qelvio::pages::GeneralNotesPage *m_generalPage = nullptr;
+    qelvio::pages::CalendarNotesPage *m_calendarPage = nullptr;
+    qelvio::pages::EditingCommands *m_commands = nullptr;
+    std::unique_ptr<qelvio::wallpaper::WallpaperCommands> m_wallpaper;
+    SidePanel *m_sidePanel = nullptr;
     QLabel *m_databaseBanner = nullptr;
     QPushButton *m_restoreButton = nullptr;
     QString m_backupToRestore;
     QMenu *m_popSysset = nullptr;
-    QMenu *m_pmEmpty = nullptr;
     TFrmSetFrm *m_sizeDialog = nullptr;
 };
+
+} // namespace qelvio::app

@@ -5,10 +5,14 @@
 
 #include <QPainter>
 
+namespace qelvio::app {
+
+using namespace qelvio::widgets;
+
 TitleStrip::TitleStrip(QWidget *window) : QWidget(window)
 {
     setObjectName(QStringLiteral("titleStrip"));
-    m_strip = new qelvio::PaintedPicture(
+    m_strip = new qelvio::widgets::PaintedPicture(
         [window](QPainter &painter, const QRect &rect) {
             frame::paintTitleStrip(painter, rect, window->windowTitle());
         },
@@ -16,7 +20,7 @@ TitleStrip::TitleStrip(QWidget *window) : QWidget(window)
     m_strip->setObjectName(QStringLiteral("img1"));
     m_strip->setMouseTracking(true);
     m_strip->dragsWindow();
-    connect(m_strip, &qelvio::PaintedPicture::mouseMoved, this, &TitleStrip::mouseMoved);
+    connect(m_strip, &qelvio::widgets::PaintedPicture::mouseMoved, this, &TitleStrip::mouseMoved);
 
     m_close = new TitleButton(frame::TitleButtonKind::Close, QSize(39, 20), this);
     m_close->setObjectName(QStringLiteral("img_close"));
@@ -65,3 +69,5 @@ void TitleStrip::resizeEvent(QResizeEvent *event)
     m_max->move(m_close->x() - 28, 0);
     m_mini->move(m_max->x() - 28, 0);
 }
+
+} // namespace qelvio::app

@@ -5,10 +5,11 @@
 #include "app/FrameWidgets.h"
 
 #include <QWidget>
-
-namespace qelvio {
+namespace qelvio::widgets {
 class PaintedPicture;
-}
+} // namespace qelvio::widgets
+
+namespace qelvio::app {
 
 class TitleStrip : public QWidget
 {
@@ -35,8 +36,10 @@ class TitleStrip : public QWidget
     void resizeEvent(QResizeEvent *event) override;
 
   private:
-    qelvio::PaintedPicture *m_strip = nullptr;
+    qelvio::widgets::PaintedPicture *m_strip = nullptr;
     TitleButton *m_close = nullptr;
     TitleButton *m_max = nullptr;
     TitleButton *m_mini = nullptr;
 };
+
+} // namespace qelvio::app

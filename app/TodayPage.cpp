@@ -5,13 +5,15 @@
 #include "calendar/OfficialHolidays.h"
 #include "calendar/UpcomingEvents.h"
 
+namespace qelvio::app {
+
 namespace {
 QString text(const std::string &value)
 {
     return QString::fromStdString(value).toHtmlEscaped();
 }
 
-QString upcoming(const chncal::UpcomingEvent &event, const QString &label)
+QString upcoming(const qelvio::calendar::UpcomingEvent &event, const QString &label)
 {
     if (!event.Found())
         return {};
@@ -24,7 +26,7 @@ QString upcoming(const chncal::UpcomingEvent &event, const QString &label)
         .arg(event.daysAhead + 1);
 }
 // "2月15日至23日", "9月29日至10月6日", "6月10日".
-QString periodDates(const chncal::HolidayPeriod &period)
+QString periodDates(const qelvio::calendar::HolidayPeriod &period)
 {
     QString dates = QStringLiteral("%1月%2日").arg(period.first.month).arg(period.first.day);
     if (period.days == 1)
@@ -38,17 +40,19 @@ QString periodDates(const chncal::HolidayPeriod &period)
 QString holidayLines(const QDate &today)
 {
     QString lines;
-    const chncal::ArrangedDay arranged =
-        chncal::officialArrangement({today.year(), today.month(), today.day()});
+    const qelvio::calendar::ArrangedDay arranged =
+        qelvio::calendar::officialArrangement({today.year(), today.month(), today.day()});
     const QString holiday = QString::fromUtf8(arranged.holiday).toHtmlEscaped();
-    if (arranged.kind == chncal::Arrangement::DayOff)
-        lines += QStringLiteral("<div><span class='off'>&nbsp;休&nbsp;</span> 今天放假 · %1假期</div>").arg(holiday);
-    else if (arranged.kind == chncal::Arrangement::WorkDay)
-        lines += QStringLiteral("<div><span class='work'>&nbsp;班&nbsp;</span> 今天上班 · %1调休</div>").arg(holiday);
+    if (arranged.kind == qelvio::calendar::Arrangement::DayOff)
+        lines += QStringLiteral("<div><span class='off'>&nbsp;休&nbsp;</span> 今天放假 · %1假期</div>")
+                     .arg(holiday);
+    else if (arranged.kind == qelvio::calendar::Arrangement::WorkDay)
+        lines += QStringLiteral("<div><span class='work'>&nbsp;班&nbsp;</span> 今天上班 · %1调休</div>")
+                     .arg(holiday);
 
     const QDate tomorrow = today.addDays(1);
-    const chncal::HolidayPeriod next =
-        chncal::nextHolidayPeriod({tomorrow.year(), tomorrow.month(), tomorrow.day()});
+    const qelvio::calendar::HolidayPeriod next =
+        qelvio::calendar::nextHolidayPeriod({tomorrow.year(), tomorrow.month(), tomorrow.day()});
     if (next.Found())
         // Two lines, so that the panel's narrow column never breaks a date in the middle.
         lines += QStringLiteral("<div>距<b>%1</b>假期还有<b>%2</b>天，</div><div class='y'>%3，共%4天</div>")
@@ -65,7 +69,7 @@ QString holidayLines(const QDate &today)
 
 QString buildTodayPage(const QDate &today)
 {
-    chncal::TChnCal info;
+    qelvio::calendar::TChnCal info;
     QString lunar;
     QString year;
     QString festivals;
@@ -80,9 +84,9 @@ QString buildTodayPage(const QDate &today)
     }
     // "Next" starts tomorrow: today's own festival and term are shown above.
     const QDate tomorrow = today.addDays(1);
-    const chncal::CivilDate from{tomorrow.year(), tomorrow.month(), tomorrow.day()};
-    const QString next = upcoming(chncal::nextFestival(from), QStringLiteral("节日")) +
-                         upcoming(chncal::nextSolarTerm(from), QStringLiteral("节气"));
+    const qelvio::calendar::CivilDate from{tomorrow.year(), tomorrow.month(), tomorrow.day()};
+    const QString next = upcoming(qelvio::calendar::nextFestival(from), QStringLiteral("节日")) +
+                         upcoming(qelvio::calendar::nextSolarTerm(from), QStringLiteral("节气"));
 
     // The side panel shows about 190 x 200 pixels of this page, so it is laid out
     // compactly: the day number beside its texts, then one line per coming event.
@@ -112,7 +116,9 @@ QString buildTodayPage(const QDate &today)
                           "</body></html>")
         .arg(today.year())
         .arg(today.month())
-        .arg(QString::fromUtf8(chncal::weekdayName(today.dayOfWeek() % 7)))
+        .arg(QString::fromUtf8(qelvio::calendar::weekdayName(today.dayOfWeek() % 7)))
         .arg(today.day())
         .arg(lunar, year, festivals, next, holidayLines(today));
 }
+
+} // namespace qelvio::app

@@ -6,4 +6,8 @@
 #include <QDate>
 #include <QString>
 
+namespace qelvio::app {
+
 QString buildTodayPage(const QDate &today);
+
+} // namespace qelvio::app

@@ -21,6 +21,11 @@
 #include <cstdio>
 #include <memory>
 
+using namespace qelvio::app;
+using namespace qelvio::lock;
+using namespace qelvio::store;
+using namespace qelvio::support;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("qelvio"));
@@ -32,7 +37,7 @@ int main(int argc, char *argv[])
     // any file is read: a second start only signals the first one and ends.
     const QString programFolder =
         QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
-    const qelvio::DataFolder dataFolder = qelvio::DataFolder::resolve(programFolder);
+    const qelvio::support::DataFolder dataFolder = qelvio::support::DataFolder::resolve(programFolder);
     startup::keepQtSettingsInPortableFolder(dataFolder, programFolder);
     SingleInstance instance(dataFolder.root());
     SingleInstance::Outcome outcome = instance.signalRunningCopy();
@@ -44,16 +49,16 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsSet("QELVIO_MESSAGES_TO_STDOUT")) {
         // For the tests that start the real program: each box is printed and answered
         // with its first button instead of waiting for a user.
-        static struct : qelvio::Dialogs
+        static struct : qelvio::widgets::Dialogs
         {
-            QMessageBox::StandardButton message(QWidget *, const qelvio::Message &message) override
+            QMessageBox::StandardButton message(QWidget *, const qelvio::widgets::Message &message) override
             {
                 std::printf("message: %s\n", qPrintable(message.text));
                 std::fflush(stdout);
                 return message.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
             }
         } printed;
-        qelvio::setDialogs(&printed);
+        qelvio::widgets::setDialogs(&printed);
     }
     if (outcome == SingleInstance::Outcome::NoOtherCopy)
         outcome = instance.claim();
@@ -63,48 +68,49 @@ int main(int argc, char *argv[])
     case SingleInstance::Outcome::OtherCopy:
         return 0;
     case SingleInstance::Outcome::OtherComputer:
-        if (!qelvio::askYesNo(nullptr,
-                              QStringLiteral("文件夹可能正被另一台电脑上的 Qelvio 使用（主机 %1，自 %2 起）。"
-                                             "仍要打开吗？")
-                                  .arg(instance.otherHost(),
-                                       instance.lockedSince().toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
+        if (!qelvio::widgets::askYesNo(
+                nullptr, QStringLiteral("文件夹可能正被另一台电脑上的 Qelvio 使用（主机 %1，自 %2 起）。"
+                                        "仍要打开吗？")
+                             .arg(instance.otherHost(),
+                                  instance.lockedSince().toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
             return 0;
         if (instance.takeOver() != SingleInstance::Outcome::Claimed) {
-            qelvio::showError(nullptr, instance.error());
+            qelvio::widgets::showError(nullptr, instance.error());
             return 1;
         }
         break;
     case SingleInstance::Outcome::NotAnswering:
-        qelvio::showError(nullptr, QStringLiteral("Qelvio 已经在运行（数据文件夹“%1”），但没有响应。\n"
+        qelvio::widgets::showError(nullptr,
+                                   QStringLiteral("Qelvio 已经在运行（数据文件夹“%1”），但没有响应。\n"
                                                   "请结束正在运行的 Qelvio 后再启动。")
                                        .arg(QDir::toNativeSeparators(dataFolder.root())));
         return 1;
     case SingleInstance::Outcome::NoOtherCopy:
     case SingleInstance::Outcome::Failed:
-        qelvio::showError(nullptr, instance.error());
+        qelvio::widgets::showError(nullptr, instance.error());
         return 1;
     }
     // No application display name: the window system would append it to every
     // window and message box title ("提示 — Qelvio QELVIO"), and each shows its own.
-    qelvio::installAppearance(application);
+    qelvio::widgets::installAppearance(application);
 
     // A data folder whose DB3 holds files but no database is damaged: the database is
     // then reported missing, not silently recreated empty.
     const bool newInstallation = dataFolder.isNewInstallation();
     QString error;
     if (!startup::prepareDataFolder(dataFolder, &error)) {
-        qelvio::showError(nullptr, error);
+        qelvio::widgets::showError(nullptr, error);
         return 1;
     }
     if (!newInstallation && !startup::ensureDatabase(dataFolder, &error))
-        qelvio::showError(nullptr, error); // the notebook then opens read-only and says why
+        qelvio::widgets::showError(nullptr, error); // the notebook then opens read-only and says why
     // The imported holiday arrangements are in place before any calendar is drawn; a file
     // that cannot be read is reported here, once.
     if (!holidayimport::installStored(dataFolder, &error))
-        qelvio::showError(nullptr, error);
+        qelvio::widgets::showError(nullptr, error);
     const std::optional<bool> locked = loginfile::readLockSwitch(dataFolder.loginFile(), &error);
     if (!locked) {
-        qelvio::showError(nullptr, error);
+        qelvio::widgets::showError(nullptr, error);
         return 1;
     }
     // The lock screen comes first; the main window is created hidden behind it, so the
@@ -116,7 +122,7 @@ int main(int argc, char *argv[])
     TDM database(dataFolder.databaseFile(),
                  newInstallation ? TDM::Creation::CreateWhenMissing : TDM::Creation::RequireExisting);
     if (!database.isOpen())
-        qelvio::showError(nullptr, database.openError());
+        qelvio::widgets::showError(nullptr, database.openError());
     // Declared after the database, so it is stopped before the database closes.
     DailyCare dailyCare(dataFolder.databaseFile(), dataFolder.db3() + QStringLiteral("/backup"));
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 namespace {
 
@@ -330,4 +330,4 @@ bool SolarTermDate(int year, int slot, int &month, int &day)
     return detail::dateOfDayOfYear(year, solarTermDay(year, slot), month, day);
 }
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -9,10 +9,10 @@
 //
 // All functions are pure and thread-safe. LunarDayOf and SolarTermDate answer from
 // per-year tables built once on first use; the formulas behind them are kept in
-// chncal::reference, and the two always agree.
+// qelvio::calendar::reference, and the two always agree.
 #pragma once
 
-namespace chncal {
+namespace qelvio::calendar {
 
 // 1 = Julian (before 1582-10-05), 0 = one of the ten dropped days
 // (1582-10-05..14), 2 = Gregorian (from 1582-10-15).
@@ -71,4 +71,4 @@ int solarTermDay(int year, int slot);
 
 } // namespace reference
 
-} // namespace chncal
+} // namespace qelvio::calendar

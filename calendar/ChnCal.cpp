@@ -5,7 +5,7 @@
 #include "calendar/LunarDate.h"
 #include "calendar/Sexagenary.h"
 
-namespace chncal {
+namespace qelvio::calendar {
 
 bool TChnCal::ComputeDayInfo(const CivilDate &date)
 {
@@ -74,4 +74,4 @@ LunarLine TChnCal::LunarLineText() const
     return line;
 }
 
-} // namespace chncal
+} // namespace qelvio::calendar

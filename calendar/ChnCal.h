@@ -2,7 +2,7 @@
 // ComputeDayInfo describes one civil date with all its Chinese texts, which stay
 // in the public fields until the next successful call.
 //
-//     chncal::TChnCal info;
+//     qelvio::calendar::TChnCal info;
 //     if (info.ComputeDayInfo(date.year(), date.month(), date.day()))   // a QDate
 //         label->setText(QString::fromStdString(info.CnMonth + info.CnDay));
 //
@@ -17,7 +17,7 @@
 
 #include <string>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 class TChnCal
 {
@@ -65,4 +65,4 @@ class TChnCal
     int m_monthKey = 0;
 };
 
-} // namespace chncal
+} // namespace qelvio::calendar

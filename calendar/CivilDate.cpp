@@ -1,6 +1,6 @@
 #include "calendar/CivilDate.h"
 
-namespace chncal {
+namespace qelvio::calendar {
 
 namespace {
 
@@ -90,4 +90,4 @@ int firstCellOffset(int year, int month)
     return gregorianWeekday({year, month, 1});
 }
 
-} // namespace chncal
+} // namespace qelvio::calendar

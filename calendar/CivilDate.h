@@ -10,7 +10,7 @@
 #include <compare>
 #endif
 
-namespace chncal {
+namespace qelvio::calendar {
 
 struct CivilDate
 {
@@ -50,4 +50,4 @@ const char *weekdayName(int weekday);
 // program (the desk page, the navigator, the wallpaper, qelvio-cal) starts this way.
 int firstCellOffset(int year, int month);
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace chncal::detail {
+namespace qelvio::calendar::detail {
 
 // Floor of the instant (day number, Beijing time) of lunations k-1 .. k+13, where k
 // is the lunation count near the start of `year`.
@@ -39,12 +39,12 @@ template <class Probe> bool searchNewYear(int lunarYear, Probe probe, CivilDate 
 
 int compareLunar(int yearA, int monthA, int dayA, bool leapA, int yearB, int monthB, int dayB, bool leapB);
 
-} // namespace chncal::detail
+} // namespace qelvio::calendar::detail
 
 #include "calendar/AstronomicalCore.h"
 #include "calendar/EngineMath.h"
 
-namespace chncal::detail {
+namespace qelvio::calendar::detail {
 
 template <class Probe> bool searchNewYear(int lunarYear, Probe probe, CivilDate &result)
 {
@@ -87,4 +87,4 @@ template <class Probe> bool searchNewYear(int lunarYear, Probe probe, CivilDate 
     return false;
 }
 
-} // namespace chncal::detail
+} // namespace qelvio::calendar::detail

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 // Greatest integer not above x.
 inline long double Floor(long double x)
@@ -47,4 +47,4 @@ inline int Mod(int a, int b)
     return a % b;
 }
 
-} // namespace chncal
+} // namespace qelvio::calendar

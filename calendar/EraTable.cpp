@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 namespace {
 
@@ -452,4 +452,4 @@ std::string EraYearText(int year)
     return {};
 }
 
-} // namespace chncal
+} // namespace qelvio::calendar

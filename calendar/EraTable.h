@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 struct EraRow
 {
@@ -27,4 +27,4 @@ std::span<const EraRow> EraTable();
 // row matches.
 std::string EraYearText(int year);
 
-} // namespace chncal
+} // namespace qelvio::calendar

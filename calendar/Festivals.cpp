@@ -3,7 +3,7 @@
 #include "calendar/AstronomicalCore.h"
 #include "calendar/LunarDate.h"
 
-namespace chncal {
+namespace qelvio::calendar {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::string SolarTermLabelOf(const CivilDate &date)
 
 } // namespace reference
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 // "立春" (0), "雨水", ... "冬至" (21), "小寒" (22), "大寒" (23); empty outside 0..23.
 std::string solarTermName(int index);
@@ -43,4 +43,4 @@ std::string SolarTermLabelOf(const CivilDate &date);
 
 } // namespace reference
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 namespace {
 
@@ -746,4 +746,4 @@ std::string describeYear(const YearCount &count)
            std::to_string(count.workDays) + " 天";
 }
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 // Larger files are refused unread: a year's notice lists a few dozen days.
 inline constexpr std::size_t MaxHolidayFileSize = 1 << 20;
@@ -62,4 +62,4 @@ std::vector<YearCount> countDays(const YearArrangements &arrangements);
 // "2027 年放假安排：休 12 天，班 5 天" (UTF-8).
 std::string describeYear(const YearCount &count);
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -8,7 +8,7 @@
 #include <array>
 #include <string_view>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 namespace {
 
@@ -265,4 +265,4 @@ std::string LunarDayText(int day)
     }
 }
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -5,14 +5,14 @@
 // number from a count of lunations corrected by the built-in leap-month table; the
 // lunar year from a search for the date of 正月初一. Supported civil years:
 // 1..2100. Everything is pure and thread-safe; the results come from per-year
-// tables built once on first use (chncal::reference recomputes them).
+// tables built once on first use (qelvio::calendar::reference recomputes them).
 #pragma once
 
 #include "calendar/CivilDate.h"
 
 #include <string>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 struct LunarDate
 {
@@ -65,4 +65,4 @@ bool GregorianToLunar(int year, int month, int day, LunarDate &result);
 
 } // namespace reference
 
-} // namespace chncal
+} // namespace qelvio::calendar

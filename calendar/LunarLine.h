@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 enum class LunarLineKind {
     LunarDay,          // "初二" .. "三十" (empty for a day without lunar day)
@@ -20,4 +20,4 @@ struct LunarLine
     LunarLineKind kind = LunarLineKind::LunarDay;
 };
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 namespace {
 
@@ -185,4 +185,4 @@ int arrangementsGeneration()
     return generation.load(std::memory_order_acquire);
 }
 
-} // namespace chncal
+} // namespace qelvio::calendar

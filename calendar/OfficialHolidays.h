@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 enum class Arrangement {
     None,    // an ordinary day (or one of a year not announced)
@@ -70,4 +70,4 @@ void removeInstalledArrangements();
 // arrangements (a month's marks) can tell it is out of date.
 int arrangementsGeneration();
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string ConstellationName(int index)
     return index >= 0 && index < 12 ? kConstellationNames[index] : std::string();
 }
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 // "甲子" (0) .. "癸亥" (59); empty outside 0..59.
 std::string SexagenaryName(int index);
@@ -44,4 +44,4 @@ int YearStemBranchOf(int year, int month, int day);
 
 } // namespace reference
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -4,7 +4,7 @@
 #include "calendar/LunarDate.h"
 #include "calendar/OfficialHolidays.h"
 
-namespace chncal {
+namespace qelvio::calendar {
 
 namespace {
 
@@ -90,4 +90,4 @@ HolidayPeriod nextHolidayPeriod(const CivilDate &from, int maxDays)
     return period;
 }
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace chncal {
+namespace qelvio::calendar {
 
 struct UpcomingEvent
 {
@@ -45,4 +45,4 @@ struct HolidayPeriod
 // is not "next"), within `maxDays`.
 HolidayPeriod nextHolidayPeriod(const CivilDate &from, int maxDays = 400);
 
-} // namespace chncal
+} // namespace qelvio::calendar

@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-namespace chncal::detail {
+namespace qelvio::calendar::detail {
 
 namespace {
 
@@ -98,4 +98,4 @@ const NewYearEntry *cachedNewYear(int lunarYear)
     return Get(TheTables().newYears[lunarYear - kFirstTableYear], lunarYear, BuildNewYear);
 }
 
-} // namespace chncal::detail
+} // namespace qelvio::calendar::detail

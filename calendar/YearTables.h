@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace chncal::detail {
+namespace qelvio::calendar::detail {
 
 // Years with tables. 2101 is included because the new-year search of 2100 probes
 // dates of 2101.
@@ -36,4 +36,4 @@ const YearTable *cachedYear(int year);
 // 正月初一 of a lunar year, or nullptr outside 1..2100.
 const NewYearEntry *cachedNewYear(int lunarYear);
 
-} // namespace chncal::detail
+} // namespace qelvio::calendar::detail

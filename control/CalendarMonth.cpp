@@ -13,18 +13,18 @@ QString fromEngine(const std::string &text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-QColor lunarLineColor(chncal::LunarLineKind kind, const MonthColors &colors)
+QColor lunarLineColor(qelvio::calendar::LunarLineKind kind, const MonthColors &colors)
 {
     switch (kind) {
-    case chncal::LunarLineKind::LunarDay:
+    case qelvio::calendar::LunarLineKind::LunarDay:
         return colors.cnDate;
-    case chncal::LunarLineKind::MonthStart:
+    case qelvio::calendar::LunarLineKind::MonthStart:
         return QColor(255, 0, 0);
-    case chncal::LunarLineKind::GregorianFestival:
+    case qelvio::calendar::LunarLineKind::GregorianFestival:
         return colors.holiday;
-    case chncal::LunarLineKind::SolarTerm:
+    case qelvio::calendar::LunarLineKind::SolarTerm:
         return colors.lunarHoliday;
-    case chncal::LunarLineKind::LunarFestival:
+    case qelvio::calendar::LunarLineKind::LunarFestival:
         return colors.cnHoliday;
     }
     return colors.cnDate;
@@ -38,7 +38,7 @@ CalendarMonth::CalendarMonth()
         cell.dayColor = QColor(255, 0, 0);
 }
 
-bool CalendarMonth::fill(const QDate &date, const MonthColors &colors, chncal::TChnCal &info)
+bool CalendarMonth::fill(const QDate &date, const MonthColors &colors, qelvio::calendar::TChnCal &info)
 {
     if (!date.isValid() || date.year() < FirstYear || date.year() > LastYear)
         return false;
@@ -71,7 +71,7 @@ bool CalendarMonth::fill(const QDate &date, const MonthColors &colors, chncal::T
     }
 
     const QDate first(date.year(), date.month(), 1);
-    const int firstCell = chncal::firstCellOffset(date.year(), date.month()) + 1;
+    const int firstCell = qelvio::calendar::firstCellOffset(date.year(), date.month()) + 1;
     const int days = first.daysInMonth();
     int lastWeek = -1;
     int weekRow = 0;
@@ -91,21 +91,21 @@ bool CalendarMonth::fill(const QDate &date, const MonthColors &colors, chncal::T
         cell.dayText = QString::number(day);
         cell.lunarMonthText = fromEngine(info.CnMonth);
         cell.lunarDayText = fromEngine(info.CnDay);
-        const chncal::LunarLine line = info.LunarLineText();
+        const qelvio::calendar::LunarLine line = info.LunarLineText();
         cell.lunarLine = fromEngine(line.text);
         cell.lunarColor = lunarLineColor(line.kind, colors);
         // A worked Sunday is a weekday and a Wednesday off is a holiday: the day number
         // says what the day is, not what the column is.
-        const chncal::Arrangement arranged =
-            chncal::officialArrangement({date.year(), date.month(), day}).kind;
-        if (arranged == chncal::Arrangement::DayOff) {
+        const qelvio::calendar::Arrangement arranged =
+            qelvio::calendar::officialArrangement({date.year(), date.month(), day}).kind;
+        if (arranged == qelvio::calendar::Arrangement::DayOff) {
             cell.dayColor = weekEndColor;
             cell.arrangementColor = colors.dayOff;
-        } else if (arranged == chncal::Arrangement::WorkDay) {
+        } else if (arranged == qelvio::calendar::Arrangement::WorkDay) {
             cell.dayColor = colors.date;
             cell.arrangementColor = colors.workDay;
         }
-        cell.arrangementMark = QString::fromUtf8(chncal::arrangementMark(arranged));
+        cell.arrangementMark = QString::fromUtf8(qelvio::calendar::arrangementMark(arranged));
         if (day == date.day()) {
             cell.selected = true;
             m_cells[ConstellationCell - 1].dayText = fromEngine(info.Constellation);

@@ -9,7 +9,7 @@
 #include <QDate>
 #include <array>
 
-namespace chncal {
+namespace qelvio::calendar {
 class TChnCal;
 }
 
@@ -43,7 +43,7 @@ class CalendarMonth
     // Fills every cell of the month of `date` with `date` as the selected day, and
     // the texts of `date` itself, asking `info` for each day. False, changing
     // nothing, when the year lies outside FirstYear..LastYear or the date is invalid.
-    bool fill(const QDate &date, const MonthColors &colors, chncal::TChnCal &info);
+    bool fill(const QDate &date, const MonthColors &colors, qelvio::calendar::TChnCal &info);
 
     // Cell 1..42.
     const TcnDateInf &cell(int index) const { return m_cells[size_t(index - 1)]; }

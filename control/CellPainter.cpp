@@ -174,7 +174,7 @@ QString weekdayTitle(int column, int textWidth)
     static const std::array<QString, 7> shortNames = [] {
         std::array<QString, 7> names;
         for (int weekday = 0; weekday < 7; ++weekday)
-            names[size_t(weekday)] = QString::fromUtf8(chncal::weekdayName(weekday));
+            names[size_t(weekday)] = QString::fromUtf8(qelvio::calendar::weekdayName(weekday));
         return names;
     }();
     static const std::array<QString, 7> longNames = [] {

@@ -11,9 +11,9 @@
 #include <functional>
 
 class QPainter;
-class TChnCalendar;
 
 namespace qelvio::control {
+class TChnCalendar;
 
 class CalendarMonth;
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace qelvio::control {
+
 using namespace qelvio::control;
 
 namespace {
@@ -377,7 +379,7 @@ void TChnCalendar::moveByKey(const QDate &target)
     // day as a click does; across the month's edge it sets the date, like the spin
     // arrows.
     if (target.isValid() && target.year() == m_dateTime.year() && target.month() == m_dateTime.month()) {
-        const int index = chncal::firstCellOffset(target.year(), target.month()) + target.day();
+        const int index = qelvio::calendar::firstCellOffset(target.year(), target.month()) + target.day();
         m_grid->selectCell(CalendarMonth::columnOfCell(index), CalendarMonth::rowOfCell(index));
     } else {
         setDateTime(target);
@@ -797,3 +799,5 @@ void TChnCalendar::setOnDrawCnDateCell(DrawDateCellEvent handler)
     m_onDrawCnDateCell = std::move(handler);
     repaintGrid();
 }
+
+} // namespace qelvio::control

@@ -21,6 +21,9 @@
 #include <QWidget>
 
 class QMenu;
+
+namespace qelvio::control {
+
 class SpinArrows;
 class TitleLabel;
 
@@ -239,7 +242,7 @@ class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
     qelvio::control::MonthColors m_monthColors;
     qelvio::control::CalendarMonth m_month;
     qelvio::control::CalendarBackground m_background;
-    chncal::TChnCal m_info;
+    qelvio::calendar::TChnCal m_info;
     qelvio::control::DrawDateCellEvent m_onDrawDateCell;
     qelvio::control::DrawDateCellEvent m_onDrawCnDateCell;
 
@@ -259,3 +262,5 @@ class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
     bool m_selecting = false;
     bool m_pressedOnControl = false;
 };
+
+} // namespace qelvio::control

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace qelvio::control {
+
 SpinArrows::SpinArrows(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_Hover);
@@ -141,3 +143,5 @@ void SpinArrows::paintEvent(QPaintEvent *)
         painter.drawPath(arrow);
     }
 }
+
+} // namespace qelvio::control

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace qelvio::control {
+
 class SpinArrows : public QWidget
 {
     Q_OBJECT
@@ -54,3 +56,5 @@ class SpinArrows : public QWidget
     Part m_hovered = Part::None;
     QTimer m_repeat;
 };
+
+} // namespace qelvio::control

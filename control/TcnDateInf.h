@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QString>
 
+namespace qelvio::control {
+
 struct TcnDateInf
 {
     int day = 0;
@@ -27,3 +29,5 @@ struct TcnDateInf
     QString arrangementMark;
     QColor arrangementColor;
 };
+
+} // namespace qelvio::control

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qelvio::control {
+
 using namespace qelvio::control;
 
 TitleLabel::TitleLabel(QWidget *parent) : QWidget(parent)
@@ -103,3 +105,5 @@ void TitleLabel::contextMenuEvent(QContextMenuEvent *event)
     else
         QWidget::contextMenuEvent(event);
 }
+
+} // namespace qelvio::control

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qelvio::control {
+
 class TitleLabel : public QWidget
 {
     Q_OBJECT
@@ -54,3 +56,5 @@ class TitleLabel : public QWidget
     int m_padBottom = 0;
     QPointer<QMenu> m_popupMenu;
 };
+
+} // namespace qelvio::control

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <algorithm>
 
+namespace qelvio::lock {
+
 namespace lockpictures {
 namespace {
 
@@ -205,10 +207,10 @@ void paintCloseCross(QPainter &painter, const QRectF &area, const QColor &colour
     painter.restore();
 }
 
-qelvio::PaintedPicture *makePicture(const QString &objectName, qelvio::PaintedPicture::Painter painter,
-                                    QWidget *parent)
+qelvio::widgets::PaintedPicture *
+makePicture(const QString &objectName, qelvio::widgets::PaintedPicture::Painter painter, QWidget *parent)
 {
-    auto *picture = new qelvio::PaintedPicture(std::move(painter), parent);
+    auto *picture = new qelvio::widgets::PaintedPicture(std::move(painter), parent);
     picture->setObjectName(objectName);
     picture->setAntialiased(true);
     return picture;
@@ -237,3 +239,5 @@ QPushButton:pressed { background: rgb(203, 218, 250); }
 }
 
 } // namespace lockpictures
+
+} // namespace qelvio::lock

@@ -11,11 +11,13 @@
 
 class QPainter;
 
+namespace qelvio::lock {
+
 namespace lockpictures {
 
 // One of these decorations as a widget: drawn smooth, named as the tests find it.
-qelvio::PaintedPicture *makePicture(const QString &objectName, qelvio::PaintedPicture::Painter painter,
-                                    QWidget *parent);
+qelvio::widgets::PaintedPicture *
+makePicture(const QString &objectName, qelvio::widgets::PaintedPicture::Painter painter, QWidget *parent);
 
 // What the lock screen and the password dialog share of their style sheets: labels,
 // the password fields and the push buttons. Each window adds its own parts.
@@ -44,3 +46,5 @@ void paintLockHeader(QPainter &painter, const QRect &area);
 void paintCloseCross(QPainter &painter, const QRectF &area, const QColor &colour);
 
 } // namespace lockpictures
+
+} // namespace qelvio::lock

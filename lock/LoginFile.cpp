@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <sodium.h>
 
+namespace qelvio::lock {
+
 namespace loginfile {
 namespace {
 
@@ -42,7 +44,7 @@ class SecretBytes
 bool writeLines(const QString &path, const QString &first, const QString &second, const QString &switchLine,
                 QString *error)
 {
-    return qelvio::writeTextLines(path, {first, second, switchLine}, error);
+    return qelvio::support::writeTextLines(path, {first, second, switchLine}, error);
 }
 
 } // namespace
@@ -59,12 +61,12 @@ bool LockState::switchOn() const
 
 std::optional<LockState> readLockState(const QString &path, QString *error)
 {
-    const std::optional<QStringList> lines = qelvio::readTextLines(path, error);
+    const std::optional<QStringList> lines = qelvio::support::readTextLines(path, error);
     if (!lines)
         return std::nullopt;
     if (lines->isEmpty()) {
         if (error)
-            *error = qelvio::cannotOpenFileMessage(path, QStringLiteral("文件是空的。"));
+            *error = qelvio::support::cannotOpenFileMessage(path, QStringLiteral("文件是空的。"));
         return std::nullopt;
     }
     LockState state;
@@ -82,7 +84,7 @@ std::optional<bool> readLockSwitch(const QString &path, QString *error)
         return std::nullopt;
     if (!state->switchLine) {
         if (error)
-            *error = qelvio::cannotOpenFileMessage(
+            *error = qelvio::support::cannotOpenFileMessage(
                 path, QStringLiteral("文件只有 %1 行，缺少第 3 行的启动密码开关。").arg(state->lineCount));
         return std::nullopt;
     }
@@ -164,3 +166,5 @@ bool writeNoPassword(const QString &path, QString *error)
 }
 
 } // namespace loginfile
+
+} // namespace qelvio::lock

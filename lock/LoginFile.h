@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+namespace qelvio::lock {
+
 namespace loginfile {
 
 // The first two lines of the no-password form.
@@ -56,3 +58,5 @@ std::optional<QString> hashPassword(const QString &password);
 bool isPasswordHash(const QString &line);
 
 } // namespace loginfile
+
+} // namespace qelvio::lock

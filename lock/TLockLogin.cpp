@@ -17,6 +17,10 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace qelvio::lock {
+
+using namespace qelvio::widgets;
+
 namespace {
 
 // The two panels behind the form; the rest is the lock windows' shared style.
@@ -34,7 +38,7 @@ TLockLogin::TLockLogin(const QString &lockFile, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_lockFile(lockFile)
 {
     setObjectName(QStringLiteral("LockLogin"));
-    setWindowTitle(qelvio::ApplicationTitle);
+    setWindowTitle(qelvio::widgets::ApplicationTitle);
     setFixedSize(246, 144);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
@@ -60,7 +64,7 @@ void TLockLogin::buildControls()
 
     auto *image1 = makePicture(QStringLiteral("Image1"), paintLockTopStrip, panel1);
     image1->setGeometry(1, 1, 234, 22);
-    (new qelvio::WindowDragger(this))->addHandle(image1);
+    (new qelvio::widgets::WindowDragger(this))->addHandle(image1);
 
     auto *image2 = makePicture(QStringLiteral("Image2"), paintLockBottomStrip, panel1);
     image2->setGeometry(1, 127, 234, 6);
@@ -150,7 +154,7 @@ void TLockLogin::SpeedButton1Click()
         return;
     }
     ++m_failures;
-    qelvio::showInformation(this, WrongPassword, WrongPasswordCaption);
+    qelvio::widgets::showInformation(this, WrongPassword, WrongPasswordCaption);
     m_Edit1->clear();
     m_Edit1->setFocus();
     startWaiting(waitSecondsAfter(m_failures));
@@ -217,3 +221,5 @@ void TLockLogin::closeEvent(QCloseEvent *event)
     m_cancelled = true;
     emit cancelled();
 }
+
+} // namespace qelvio::lock

@@ -14,6 +14,8 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
+namespace qelvio::lock {
+
 class TLockLogin : public QWidget
 {
     Q_OBJECT
@@ -58,3 +60,5 @@ class TLockLogin : public QWidget
     bool m_unlocked = false;
     bool m_cancelled = false;
 };
+
+} // namespace qelvio::lock

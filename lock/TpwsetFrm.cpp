@@ -17,6 +17,10 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+namespace qelvio::lock {
+
+using namespace qelvio::widgets;
+
 namespace {
 
 QFont pixelFont(const QString &family, int pixels)
@@ -63,7 +67,7 @@ TpwsetFrm::TpwsetFrm(const QString &lockFile, QWidget *parent)
 void TpwsetFrm::buildControls()
 {
     using namespace lockpictures;
-    auto *dragger = new qelvio::WindowDragger(this);
+    auto *dragger = new qelvio::widgets::WindowDragger(this);
 
     auto *shape1 = makePicture(QStringLiteral("Shape1"), paintDialogFrame, this);
     shape1->setGeometry(0, 0, 442, 222);
@@ -168,11 +172,12 @@ void TpwsetFrm::FormShow()
     QString error;
     const std::optional<loginfile::LockState> state = loginfile::readLockState(m_lockFile, &error);
     if (!state) {
-        qelvio::showError(this, error);
+        qelvio::widgets::showError(this, error);
         return;
     }
     if (!state->switchLine) {
-        qelvio::showError(this, qelvio::cannotOpenFileMessage(m_lockFile, QStringLiteral("文件少于三行。")));
+        qelvio::widgets::showError(
+            this, qelvio::support::cannotOpenFileMessage(m_lockFile, QStringLiteral("文件少于三行。")));
         return;
     }
     if (state->switchOn())
@@ -184,10 +189,10 @@ void TpwsetFrm::JvXPButton1Click()
     QString error;
     if (!m_JCheckbox1->isChecked()) {
         if (!loginfile::writeNoPassword(m_lockFile, &error)) {
-            qelvio::showError(this, error);
+            qelvio::widgets::showError(this, error);
             return;
         }
-        qelvio::showInformation(this, QStringLiteral("取消密码成功!"), QStringLiteral("提示"));
+        qelvio::widgets::showInformation(this, QStringLiteral("取消密码成功!"), QStringLiteral("提示"));
         accept();
         return;
     }
@@ -195,17 +200,17 @@ void TpwsetFrm::JvXPButton1Click()
     const QString first = m_edit1->text();
     const QString second = m_edit2->text();
     if (first.isEmpty()) {
-        qelvio::showInformation(this, QStringLiteral("请输入登录密码!"));
+        qelvio::widgets::showInformation(this, QStringLiteral("请输入登录密码!"));
         m_edit1->setFocus();
         return;
     }
     if (second.isEmpty()) {
-        qelvio::showInformation(this, QStringLiteral("请再次输入登录密码!"));
+        qelvio::widgets::showInformation(this, QStringLiteral("请再次输入登录密码!"));
         m_edit2->setFocus();
         return;
     }
     if (first != second) {
-        qelvio::showInformation(this, QStringLiteral("两次输入的密码不一致!"));
+        qelvio::widgets::showInformation(this, QStringLiteral("两次输入的密码不一致!"));
         return;
     }
 
@@ -214,10 +219,10 @@ void TpwsetFrm::JvXPButton1Click()
     const bool written = loginfile::writePassword(m_lockFile, first, &error);
     QGuiApplication::restoreOverrideCursor();
     if (!written) {
-        qelvio::showError(this, error);
+        qelvio::widgets::showError(this, error);
         return;
     }
-    qelvio::showInformation(this, QStringLiteral("设置登录密码成功!"), QStringLiteral("提示"));
+    qelvio::widgets::showInformation(this, QStringLiteral("设置登录密码成功!"), QStringLiteral("提示"));
     accept();
 }
 
@@ -225,3 +230,5 @@ void TpwsetFrm::JvXPToolButton1Click()
 {
     reject();
 }
+
+} // namespace qelvio::lock

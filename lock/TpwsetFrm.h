@@ -9,6 +9,8 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
+namespace qelvio::lock {
+
 class TpwsetFrm : public QDialog
 {
     Q_OBJECT
@@ -34,3 +36,5 @@ class TpwsetFrm : public QDialog
     QLineEdit *m_edit2 = nullptr;
     QPushButton *m_JvXPButton1 = nullptr;
 };
+
+} // namespace qelvio::lock

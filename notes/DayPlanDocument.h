@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 
+namespace qelvio::notes {
+
 class DayPlanDocument : public NoteSetDocument<QByteArray>
 {
   public:
-    explicit DayPlanDocument(TDM &store, QObject *parent = nullptr);
+    explicit DayPlanDocument(qelvio::store::TDM &store, QObject *parent = nullptr);
 
     const QByteArray &plan() const { return current(0); }
     void setPlan(const QByteArray &rtf) { setCurrent(0, rtf); }
@@ -16,3 +18,5 @@ class DayPlanDocument : public NoteSetDocument<QByteArray>
     void readNotes(const QString &key) override;
     void writeNotes(const QString &key, const std::vector<int> &notes) override;
 };
+
+} // namespace qelvio::notes

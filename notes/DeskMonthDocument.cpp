@@ -2,6 +2,10 @@
 
 #include "store/TDM.h"
 
+namespace qelvio::notes {
+
+using namespace qelvio::store;
+
 DeskMonthDocument::DeskMonthDocument(TDM &store, QObject *parent) : NoteSetDocument(store, CellCount, parent)
 {
 }
@@ -18,3 +22,5 @@ void DeskMonthDocument::writeNotes(const QString &key, const std::vector<int> &n
         changes.push_back({cell, current(cell)});
     store().saveMonthNotes(key, changes);
 }
+
+} // namespace qelvio::notes

@@ -5,12 +5,14 @@
 
 #include <QByteArray>
 
+namespace qelvio::notes {
+
 class DeskMonthDocument : public NoteSetDocument<QByteArray>
 {
   public:
     static constexpr int CellCount = 42;
 
-    explicit DeskMonthDocument(TDM &store, QObject *parent = nullptr);
+    explicit DeskMonthDocument(qelvio::store::TDM &store, QObject *parent = nullptr);
 
     const QByteArray &note(int cell) const { return current(cell); }
     void setNote(int cell, const QByteArray &rtf) { setCurrent(cell, rtf); }
@@ -19,3 +21,5 @@ class DeskMonthDocument : public NoteSetDocument<QByteArray>
     void readNotes(const QString &key) override;
     void writeNotes(const QString &key, const std::vector<int> &notes) override;
 };
+
+} // namespace qelvio::notes

@@ -2,6 +2,10 @@
 
 #include "store/TDM.h"
 
+namespace qelvio::notes {
+
+using namespace qelvio::store;
+
 LineSheetDocument::LineSheetDocument(TDM &store, Sheet sheet, QObject *parent)
     : NoteSetDocument(store, LineCount, parent), m_sheet(sheet)
 {
@@ -30,3 +34,5 @@ void LineSheetDocument::writeNotes(const QString &key, const std::vector<int> &n
     else
         store().saveCalendarLines(changes);
 }
+
+} // namespace qelvio::notes

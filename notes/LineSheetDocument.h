@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace qelvio::notes {
+
 struct LineNote
 {
     QString text;
@@ -21,7 +23,7 @@ class LineSheetDocument : public NoteSetDocument<LineNote>
     static constexpr int LineCount = 42;
     enum class Sheet { General, Calendar };
 
-    LineSheetDocument(TDM &store, Sheet sheet, QObject *parent = nullptr);
+    LineSheetDocument(qelvio::store::TDM &store, Sheet sheet, QObject *parent = nullptr);
 
     Sheet sheet() const { return m_sheet; }
     // The key of the calendar page's one set of lines.
@@ -38,3 +40,5 @@ class LineSheetDocument : public NoteSetDocument<LineNote>
   private:
     Sheet m_sheet;
 };
+
+} // namespace qelvio::notes

@@ -2,6 +2,10 @@
 
 #include "store/TDM.h"
 
+namespace qelvio::notes {
+
+using namespace qelvio::store;
+
 MemoDocument::MemoDocument(TDM &store, QObject *parent) : NoteSetDocument(store, LineCount, parent) {}
 
 bool MemoDocument::loadMemo()
@@ -21,3 +25,5 @@ void MemoDocument::writeNotes(const QString &, const std::vector<int> &notes)
         lines.emplace_back(index + 1, current(index));
     store().saveMemoLines(lines);
 }
+
+} // namespace qelvio::notes

@@ -5,12 +5,14 @@
 
 #include <QString>
 
+namespace qelvio::notes {
+
 class MemoDocument : public NoteSetDocument<QString>
 {
   public:
     static constexpr int LineCount = 11;
 
-    explicit MemoDocument(TDM &store, QObject *parent = nullptr);
+    explicit MemoDocument(qelvio::store::TDM &store, QObject *parent = nullptr);
 
     bool loadMemo();
 
@@ -22,3 +24,5 @@ class MemoDocument : public NoteSetDocument<QString>
     void readNotes(const QString &key) override;
     void writeNotes(const QString &key, const std::vector<int> &notes) override;
 };
+
+} // namespace qelvio::notes

@@ -4,6 +4,10 @@
 
 #include <exception>
 
+namespace qelvio::notes {
+
+using namespace qelvio::store;
+
 NoteDocument::NoteDocument(TDM &store, int noteCount, QObject *parent)
     : QObject(parent), m_store(store), m_noteCount(noteCount)
 {
@@ -92,3 +96,5 @@ bool NoteDocument::settle()
     }
     return false;
 }
+
+} // namespace qelvio::notes

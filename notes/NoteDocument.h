@@ -15,8 +15,11 @@
 #include <QObject>
 #include <QString>
 #include <vector>
-
+namespace qelvio::store {
 class TDM;
+} // namespace qelvio::store
+
+namespace qelvio::notes {
 
 class NoteDocument : public QObject
 {
@@ -25,7 +28,7 @@ class NoteDocument : public QObject
   public:
     ~NoteDocument() override;
 
-    TDM &store() const { return m_store; }
+    qelvio::store::TDM &store() const { return m_store; }
     int noteCount() const { return m_noteCount; }
     bool isLoaded() const { return m_loaded; }
     // The key the notes were read under; empty while not loaded.
@@ -67,7 +70,7 @@ class NoteDocument : public QObject
     void saved(const std::vector<int> &notes);
 
   protected:
-    NoteDocument(TDM &store, int noteCount, QObject *parent);
+    NoteDocument(qelvio::store::TDM &store, int noteCount, QObject *parent);
 
     // Reads every note of `key` into both the stored and the current values;
     // throws StoreError.
@@ -80,7 +83,7 @@ class NoteDocument : public QObject
     virtual void clearNotes() = 0;
 
   private:
-    TDM &m_store;
+    qelvio::store::TDM &m_store;
     int m_noteCount;
     QString m_key;
     bool m_loaded = false;
@@ -99,7 +102,7 @@ template <typename Value> class NoteSetDocument : public NoteDocument
     using NoteDocument::isModified;
 
   protected:
-    NoteSetDocument(TDM &store, int noteCount, QObject *parent)
+    NoteSetDocument(qelvio::store::TDM &store, int noteCount, QObject *parent)
         : NoteDocument(store, noteCount, parent), m_stored(size_t(noteCount)), m_current(size_t(noteCount))
     {
     }
@@ -136,3 +139,5 @@ template <typename Value> class NoteSetDocument : public NoteDocument
     std::vector<Value> m_stored;
     std::vector<Value> m_current;
 };
+
+} // namespace qelvio::notes

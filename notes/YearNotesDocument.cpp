@@ -3,6 +3,10 @@
 #include "store/StoreError.h"
 #include "store/TDM.h"
 
+namespace qelvio::notes {
+
+using namespace qelvio::store;
+
 YearNotesDocument::YearNotesDocument(TDM &store, QObject *parent) : NoteSetDocument(store, MonthCount, parent)
 {
 }
@@ -30,3 +34,5 @@ void YearNotesDocument::writeNotes(const QString &key, const std::vector<int> &n
         changes.push_back({month, current(month)});
     store().saveYearNoteMonths(yearOf(key), changes);
 }
+
+} // namespace qelvio::notes

@@ -4,12 +4,14 @@
 
 #include <QByteArray>
 
+namespace qelvio::notes {
+
 class YearNotesDocument : public NoteSetDocument<QByteArray>
 {
   public:
     static constexpr int MonthCount = 12;
 
-    explicit YearNotesDocument(TDM &store, QObject *parent = nullptr);
+    explicit YearNotesDocument(qelvio::store::TDM &store, QObject *parent = nullptr);
 
     bool loadYear(int year) { return load(QString::number(year)); }
     // The loaded year; 0 while not loaded.
@@ -23,3 +25,5 @@ class YearNotesDocument : public NoteSetDocument<QByteArray>
     void readNotes(const QString &key) override;
     void writeNotes(const QString &key, const std::vector<int> &notes) override;
 };
+
+} // namespace qelvio::notes

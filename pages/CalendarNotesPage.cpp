@@ -4,7 +4,14 @@
 #include "pages/FormCalendarStyle.h"
 #include "pages/LineNoteEdit.h"
 #include "pages/RuledSheet.h"
+#include "notes/LineSheetDocument.h"
 #include "store/TDM.h"
+
+namespace qelvio::pages {
+
+using namespace qelvio::control;
+using namespace qelvio::store;
+using namespace qelvio::notes;
 
 namespace {
 
@@ -132,3 +139,5 @@ void CalendarNotesPage::edtr1Exit(LineNoteEdit *field)
     if (savesEdits())
         SaveRiliNotes();
 }
+
+} // namespace qelvio::pages

@@ -9,19 +9,24 @@
 
 #include <QDate>
 #include <functional>
-
+namespace qelvio::control {
 class TChnCalendar;
+} // namespace qelvio::control
+namespace qelvio::store {
 class TDM;
+} // namespace qelvio::store
+
+namespace qelvio::pages {
 
 class CalendarNotesPage : public LineNotesPage
 {
     Q_OBJECT
   public:
-    explicit CalendarNotesPage(TDM &database, QWidget *parent = nullptr);
+    explicit CalendarNotesPage(qelvio::store::TDM &database, QWidget *parent = nullptr);
 
     // Field N of the page (edtr1..edtr42).
     LineNoteEdit *edtr(int number) const { return field(number); }
-    TChnCalendar *chnRili() const { return m_chnRili; }
+    qelvio::control::TChnCalendar *chnRili() const { return m_chnRili; }
 
     // Whether an edit is saved at once (the legacy FRiliReady).
     bool savesEdits() const;
@@ -48,5 +53,7 @@ class CalendarNotesPage : public LineNotesPage
   private:
     void styleCalendar();
 
-    TChnCalendar *m_chnRili = nullptr;
+    qelvio::control::TChnCalendar *m_chnRili = nullptr;
 };
+
+} // namespace qelvio::pages

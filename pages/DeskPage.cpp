@@ -14,7 +14,14 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-using qelvio::RichNoteEdit;
+namespace qelvio::pages {
+
+using namespace qelvio::notes;
+using namespace qelvio::richtext;
+using namespace qelvio::store;
+using namespace qelvio::widgets;
+
+using qelvio::richtext::RichNoteEdit;
 
 namespace {
 const QColor SundayBackground(235, 235, 235);
@@ -351,7 +358,7 @@ void DeskPage::img4Click()
     for (RichNoteEdit *editor : {focusedDayEditor(), plan}) {
         if (!editor || editor->isReadOnly())
             continue;
-        const QColor colour = qelvio::dialogs().colour(window(), editor->textColor());
+        const QColor colour = qelvio::widgets::dialogs().colour(window(), editor->textColor());
         if (!colour.isValid())
             continue;
         const QTextCursor cursor = editor->textCursor();
@@ -359,3 +366,5 @@ void DeskPage::img4Click()
         RichEdit1Exit();
     }
 }
+
+} // namespace qelvio::pages

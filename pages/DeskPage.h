@@ -13,11 +13,17 @@
 #include <QWidget>
 #include <array>
 #include <functional>
-
-class MonthGridView;
+namespace qelvio::notes {
 class DayPlanDocument;
 class DeskMonthDocument;
+} // namespace qelvio::notes
+namespace qelvio::store {
 class TDM;
+} // namespace qelvio::store
+
+namespace qelvio::pages {
+
+class MonthGridView;
 
 class DeskPage : public NotePage
 {
@@ -26,18 +32,18 @@ class DeskPage : public NotePage
     static constexpr int CellCount = 42;
     static constexpr int DayEditorMaxLength = 64;
 
-    explicit DeskPage(TDM &database, QWidget *parent = nullptr);
+    explicit DeskPage(qelvio::store::TDM &database, QWidget *parent = nullptr);
     ~DeskPage() override;
 
     MonthGridView *grid() const { return m_grid; }
-    qelvio::RichNoteEdit *dayEditor(int cell) const { return m_editors[size_t(cell)]; }
+    qelvio::richtext::RichNoteEdit *dayEditor(int cell) const { return m_editors[size_t(cell)]; }
     // Day editor N of the binding (1..42).
     // The day plan editor. The main window puts it into its side panel, which then
     // owns it; the page only shows the day plan document in it.
-    qelvio::RichNoteEdit *memday() const { return m_memday; }
+    qelvio::richtext::RichNoteEdit *memday() const { return m_memday; }
 
-    DeskMonthDocument &monthDocument() const { return *m_month; }
-    DayPlanDocument &dayPlanDocument() const { return *m_plan; }
+    qelvio::notes::DeskMonthDocument &monthDocument() const { return *m_month; }
+    qelvio::notes::DayPlanDocument &dayPlanDocument() const { return *m_plan; }
     // A save of the month or the day plan failed and has not been written since.
     bool hasUnsavedNotes() const;
 
@@ -53,7 +59,7 @@ class DeskPage : public NotePage
     void SaveTaiLiNotes();
     void LoadDayPlan();
     // Makes the cell of the clicked (else the focused) day editor the current day.
-    void SelectDayByEditor(qelvio::RichNoteEdit *clicked = nullptr);
+    void SelectDayByEditor(qelvio::richtext::RichNoteEdit *clicked = nullptr);
     void showDayEditors();
 
     // Moves the grid to the navigator's month and loads it.
@@ -85,7 +91,7 @@ class DeskPage : public NotePage
     void img4Click();
 
     // The focused day editor, or nullptr.
-    qelvio::RichNoteEdit *focusedDayEditor() const;
+    qelvio::richtext::RichNoteEdit *focusedDayEditor() const;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -93,21 +99,24 @@ class DeskPage : public NotePage
 
   private:
     void RichEdit1Exit();
-    void settleLeftCell(qelvio::RichNoteEdit *editor);
+    void settleLeftCell(qelvio::richtext::RichNoteEdit *editor);
     void dayEditorChanged(int cell);
     void dayPlanChanged();
-    void rememberSelection(qelvio::RichNoteEdit *editor, bool dayPlan);
+    void rememberSelection(qelvio::richtext::RichNoteEdit *editor, bool dayPlan);
     void updateEditable();
     QString currentDayKey() const;
-    void applyFormat(const std::function<void(qelvio::RichNoteEdit *, int start, int length)> &apply,
-                     bool onDayPlan);
+    void
+    applyFormat(const std::function<void(qelvio::richtext::RichNoteEdit *, int start, int length)> &apply,
+                bool onDayPlan);
 
-    DeskMonthDocument *m_month = nullptr;
-    DayPlanDocument *m_plan = nullptr;
+    qelvio::notes::DeskMonthDocument *m_month = nullptr;
+    qelvio::notes::DayPlanDocument *m_plan = nullptr;
     bool m_ready = false;
     QWidget *m_panel = nullptr;
     MonthGridView *m_grid = nullptr;
-    std::array<qelvio::RichNoteEdit *, CellCount> m_editors{};
-    QPointer<qelvio::RichNoteEdit> m_memday;
+    std::array<qelvio::richtext::RichNoteEdit *, CellCount> m_editors{};
+    QPointer<qelvio::richtext::RichNoteEdit> m_memday;
     LastSelection m_lastSelection;
 };
+
+} // namespace qelvio::pages

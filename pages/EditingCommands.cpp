@@ -19,6 +19,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace qelvio::pages {
+
+using namespace qelvio::richtext;
+
 const QString EditingCommands::Tick = QStringLiteral("√");
 const QString EditingCommands::Cross = QStringLiteral("×");
 
@@ -397,3 +401,5 @@ bool EditingCommands::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace qelvio::pages

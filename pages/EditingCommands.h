@@ -13,11 +13,14 @@
 #include <QPointer>
 #include <functional>
 
-class DeskPage;
-class NotePage;
 class QAbstractButton;
 class QToolButton;
 class QWidget;
+
+namespace qelvio::pages {
+
+class DeskPage;
+class NotePage;
 class YearNotesPage;
 
 class EditingCommands : public QObject
@@ -76,3 +79,5 @@ class EditingCommands : public QObject
     QPointer<QMenu> m_yearMenu;
     std::function<NotePage *()> m_shownPage;
 };
+
+} // namespace qelvio::pages

@@ -3,6 +3,10 @@
 #include "control/ChnCalendarPicker.h"
 #include "pages/LineNoteEdit.h"
 
+namespace qelvio::pages {
+
+using namespace qelvio::control;
+
 namespace {
 
 // A colour value as the form gives it: decimal, low byte red.
@@ -55,3 +59,5 @@ void applyFormCalendarStyle(TChnCalendar &target)
     calendar->setColorTitleConstellation(Black);
     calendar->setColorTitleAnimalsYear(Black);
 }
+
+} // namespace qelvio::pages

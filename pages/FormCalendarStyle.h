@@ -2,7 +2,12 @@
 // calendar page's large calendar): title and frame shown, no week numbers, the fonts
 // and the colour scheme. Each caller then sets what is its own.
 #pragma once
-
+namespace qelvio::control {
 class TChnCalendar;
+} // namespace qelvio::control
 
-void applyFormCalendarStyle(TChnCalendar &calendar);
+namespace qelvio::pages {
+
+void applyFormCalendarStyle(qelvio::control::TChnCalendar &calendar);
+
+} // namespace qelvio::pages

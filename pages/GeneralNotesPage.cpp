@@ -4,6 +4,11 @@
 #include "pages/RuledSheet.h"
 #include "store/TDM.h"
 
+namespace qelvio::pages {
+
+using namespace qelvio::store;
+using namespace qelvio::notes;
+
 GeneralNotesPage::GeneralNotesPage(TDM &database, QWidget *parent)
     : LineNotesPage(database, LineSheetDocument::Sheet::General,
                     {QStringLiteral("tsJiShi"), QStringLiteral("pnlJishi"), QStringLiteral("DrawGrid1"),
@@ -85,3 +90,5 @@ void GeneralNotesPage::fieldLeft(LineNoteEdit *field)
     takeField(field);
     Edit1Exit();
 }
+
+} // namespace qelvio::pages

@@ -7,8 +7,11 @@
 
 #include <QDate>
 #include <functional>
-
+namespace qelvio::store {
 class TDM;
+} // namespace qelvio::store
+
+namespace qelvio::pages {
 
 class GeneralNotesPage : public LineNotesPage
 {
@@ -17,7 +20,7 @@ class GeneralNotesPage : public LineNotesPage
     // The most GB18030 bytes a line takes by typing or pasting (100 Chinese characters).
     static constexpr int LineByteLimit = 200;
 
-    explicit GeneralNotesPage(TDM &database, QWidget *parent = nullptr);
+    explicit GeneralNotesPage(qelvio::store::TDM &database, QWidget *parent = nullptr);
 
     // Field N of the page (Edit1..Edit42).
     LineNoteEdit *Edit(int number) const { return field(number); }
@@ -47,3 +50,5 @@ class GeneralNotesPage : public LineNotesPage
   private:
     void placeFields();
 };
+
+} // namespace qelvio::pages

@@ -14,11 +14,13 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+namespace qelvio::pages {
+
 LineNoteEdit::LineNoteEdit(QWidget *parent) : QLineEdit(parent) {}
 
 int LineNoteEdit::byteLength(const QString &text)
 {
-    return int(qelvio::toGb18030(text).size());
+    return int(qelvio::support::toGb18030(text).size());
 }
 
 QColor LineNoteEdit::colourOf(qint32 value)
@@ -183,3 +185,5 @@ void LineNoteEdit::mouseReleaseEvent(QMouseEvent *event)
     insertLimited(QGuiApplication::clipboard()->text(QClipboard::Selection));
     event->accept();
 }
+
+} // namespace qelvio::pages

@@ -10,6 +10,8 @@
 
 class QMimeData;
 
+namespace qelvio::pages {
+
 class LineNoteEdit : public QLineEdit
 {
     Q_OBJECT
@@ -49,3 +51,5 @@ class LineNoteEdit : public QLineEdit
     int m_byteLimit = 0;
     qint32 m_colourValue = 0;
 };
+
+} // namespace qelvio::pages

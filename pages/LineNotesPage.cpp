@@ -7,6 +7,12 @@
 #include "widgets/Dialogs.h"
 #include <QEvent>
 
+namespace qelvio::pages {
+
+using namespace qelvio::widgets;
+using namespace qelvio::notes;
+using namespace qelvio::store;
+
 namespace {
 QFont fieldFont()
 {
@@ -147,7 +153,8 @@ void LineNotesPage::colourCommand()
     LineNoteEdit *field = focusedField();
     if (!field || field->text().isEmpty() || field->isReadOnly())
         return;
-    const QColor colour = qelvio::dialogs().colour(window(), LineNoteEdit::colourOf(field->colourValue()));
+    const QColor colour =
+        qelvio::widgets::dialogs().colour(window(), LineNoteEdit::colourOf(field->colourValue()));
     if (!colour.isValid())
         return;
     field->setColourValue(LineNoteEdit::valueOf(colour));
@@ -177,3 +184,5 @@ bool LineNotesPage::eventFilter(QObject *watched, QEvent *event)
     }
     return NotePage::eventFilter(watched, event);
 }
+
+} // namespace qelvio::pages

@@ -11,10 +11,14 @@
 #include "store/LineNotes.h"
 
 #include <array>
+namespace qelvio::store {
+class TDM;
+} // namespace qelvio::store
+
+namespace qelvio::pages {
 
 class LineNoteEdit;
 class RuledSheet;
-class TDM;
 
 class LineNotesPage : public NotePage
 {
@@ -28,9 +32,9 @@ class LineNotesPage : public NotePage
     // The field of this page that has the keyboard focus, or nullptr.
     LineNoteEdit *focusedField() const;
     // The texts and colours as the fields hold them now.
-    LineNotes fieldNotes() const;
+    qelvio::store::LineNotes fieldNotes() const;
 
-    LineSheetDocument &document() const { return *m_document; }
+    qelvio::notes::LineSheetDocument &document() const { return *m_document; }
     // The key the fields were loaded under; empty while nothing is loaded.
     QString loadedKey() const { return m_document->key(); }
 
@@ -46,7 +50,8 @@ class LineNotesPage : public NotePage
     {
         QString page, panel, ruling, gapCover, fieldPrefix, pageTitle;
     };
-    LineNotesPage(TDM &database, LineSheetDocument::Sheet sheet, const Names &names, QWidget *parent);
+    LineNotesPage(qelvio::store::TDM &database, qelvio::notes::LineSheetDocument::Sheet sheet,
+                  const Names &names, QWidget *parent);
     ~LineNotesPage() override;
 
     // The save switch: while it is off, changes are kept in the document but not
@@ -83,7 +88,7 @@ class LineNotesPage : public NotePage
     void setEditable(bool editable);
     void fillFields();
 
-    LineSheetDocument *m_document = nullptr;
+    qelvio::notes::LineSheetDocument *m_document = nullptr;
     bool m_ready = false;
     bool m_filling = false;
     QWidget *m_panel = nullptr;
@@ -91,3 +96,5 @@ class LineNotesPage : public NotePage
     QWidget *m_gapCover = nullptr;
     std::array<LineNoteEdit *, FieldCount> m_fields{};
 };
+
+} // namespace qelvio::pages

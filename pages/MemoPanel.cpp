@@ -9,6 +9,11 @@
 #include <QEvent>
 #include <QLabel>
 
+namespace qelvio::pages {
+
+using namespace qelvio::notes;
+using namespace qelvio::store;
+
 namespace {
 // The entries' fixed places in the panel: tops, size, and the distance of their right
 // edge from the panel's right edge (they are anchored to the top and right).
@@ -161,3 +166,5 @@ bool MemoPanel::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace qelvio::pages

@@ -8,11 +8,18 @@
 #include <QWidget>
 #include <array>
 
-class LineNoteEdit;
-class MemoDocument;
 class QLabel;
-class RuledSheet;
+namespace qelvio::notes {
+class MemoDocument;
+} // namespace qelvio::notes
+namespace qelvio::store {
 class TDM;
+} // namespace qelvio::store
+
+namespace qelvio::pages {
+
+class LineNoteEdit;
+class RuledSheet;
 
 class MemoPanel : public QWidget
 {
@@ -20,7 +27,7 @@ class MemoPanel : public QWidget
   public:
     static constexpr int EntryCount = 11;
 
-    explicit MemoPanel(TDM &database, QWidget *parent = nullptr);
+    explicit MemoPanel(qelvio::store::TDM &database, QWidget *parent = nullptr);
     ~MemoPanel() override;
 
     // Entry N (1..11).
@@ -35,7 +42,7 @@ class MemoPanel : public QWidget
     // when that still fails; the caller must then not end the program unasked.
     bool settlePendingSave();
     bool unsaved() const;
-    MemoDocument &document() const { return *m_document; }
+    qelvio::notes::MemoDocument &document() const { return *m_document; }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,10 +56,12 @@ class MemoPanel : public QWidget
     void SaveMemoEntry(int number);
     void layoutEntries();
 
-    MemoDocument *m_document = nullptr;
+    qelvio::notes::MemoDocument *m_document = nullptr;
     bool m_ready = false;
     QLabel *m_title = nullptr;
     RuledSheet *m_ruling = nullptr;
     std::array<LineNoteEdit *, EntryCount> m_entries{};
     int m_memoFieldIndex = 0;
 };
+
+} // namespace qelvio::pages

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace qelvio::pages {
+
 MonthGrid::MonthGrid()
 {
     setDisplayDate(QDate::currentDate());
@@ -14,7 +16,7 @@ void MonthGrid::setDisplayDate(const QDate &date)
         return;
     m_displayDate = date;
     const QDate first(date.year(), date.month(), 1);
-    m_firstCellDate = first.addDays(-chncal::firstCellOffset(date.year(), date.month()));
+    m_firstCellDate = first.addDays(-qelvio::calendar::firstCellOffset(date.year(), date.month()));
 }
 
 int MonthGrid::cellOf(const QDate &date) const
@@ -101,3 +103,5 @@ int MonthGrid::currentCell() const
     }
     return 0;
 }
+
+} // namespace qelvio::pages

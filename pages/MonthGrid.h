@@ -7,6 +7,8 @@
 #include <QList>
 #include <set>
 
+namespace qelvio::pages {
+
 class MonthGrid
 {
   public:
@@ -53,3 +55,5 @@ class MonthGrid
     std::set<QDate> m_selection;
     int m_anchor = 0;
 };
+
+} // namespace qelvio::pages

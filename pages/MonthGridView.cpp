@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace qelvio::pages {
+
 namespace {
 const QColor HeaderBackground(166, 202, 240);
 const QColor HeaderFrame(128, 128, 128);
@@ -64,16 +66,16 @@ QFont badgeFont()
     return font;
 }
 
-QColor lunarLineColor(chncal::LunarLineKind kind)
+QColor lunarLineColor(qelvio::calendar::LunarLineKind kind)
 {
     switch (kind) {
-    case chncal::LunarLineKind::GregorianFestival:
-    case chncal::LunarLineKind::LunarFestival:
+    case qelvio::calendar::LunarLineKind::GregorianFestival:
+    case qelvio::calendar::LunarLineKind::LunarFestival:
         return LunarFestivalText;
-    case chncal::LunarLineKind::SolarTerm:
+    case qelvio::calendar::LunarLineKind::SolarTerm:
         return SolarTermText;
-    case chncal::LunarLineKind::LunarDay:
-    case chncal::LunarLineKind::MonthStart:
+    case qelvio::calendar::LunarLineKind::LunarDay:
+    case qelvio::calendar::LunarLineKind::MonthStart:
         break;
     }
     return LunarDayText;
@@ -181,22 +183,23 @@ QString MonthGridView::dayTitle(int cell) const
 const std::array<MonthGridView::CellCalendar, MonthGrid::CellCount> &MonthGridView::cellCalendars() const
 {
     const QDate from = m_grid.firstCellDate();
-    const int generation = chncal::arrangementsGeneration();
+    const int generation = qelvio::calendar::arrangementsGeneration();
     if (from == m_cellCalendarsFrom && generation == m_cellCalendarsGeneration)
         return m_cellCalendars;
-    chncal::TChnCal info;
+    qelvio::calendar::TChnCal info;
     for (int cell = 0; cell < MonthGrid::CellCount; ++cell) {
         const QDate date = from.addDays(cell);
         CellCalendar &entry = m_cellCalendars[size_t(cell)];
         entry = CellCalendar();
         // The numbers go to the engine as they are, as the calendar control passes them.
         if (date.isValid() && info.ComputeDayInfo(date.year(), date.month(), date.day())) {
-            const chncal::LunarLine line = info.LunarLineText();
+            const qelvio::calendar::LunarLine line = info.LunarLineText();
             entry.lunarLine = QString::fromUtf8(line.text.data(), qsizetype(line.text.size()));
             entry.lunarKind = line.kind;
         }
         if (date.isValid())
-            entry.arrangement = chncal::officialArrangement({date.year(), date.month(), date.day()}).kind;
+            entry.arrangement =
+                qelvio::calendar::officialArrangement({date.year(), date.month(), date.day()}).kind;
     }
     m_cellCalendarsFrom = from;
     m_cellCalendarsGeneration = generation;
@@ -211,9 +214,9 @@ void MonthGridView::paintTitleStrip(QPainter &painter, int cell)
     const CellCalendar &calendar = cellCalendars()[size_t(cell)];
     // A worked weekend day is numbered as a weekday, a weekday off as a weekend day.
     bool weekend = cell % 7 == 0 || cell % 7 == 6;
-    if (calendar.arrangement == chncal::Arrangement::DayOff)
+    if (calendar.arrangement == qelvio::calendar::Arrangement::DayOff)
         weekend = true;
-    else if (calendar.arrangement == chncal::Arrangement::WorkDay)
+    else if (calendar.arrangement == qelvio::calendar::Arrangement::WorkDay)
         weekend = false;
     QColor text = Qt::black;
     if (selected)
@@ -224,10 +227,11 @@ void MonthGridView::paintTitleStrip(QPainter &painter, int cell)
         text = WeekendText;
 
     QRect room = strip.adjusted(4, 0, -3, 0);
-    if (calendar.arrangement != chncal::Arrangement::None) {
+    if (calendar.arrangement != qelvio::calendar::Arrangement::None) {
         const QRect badge(room.right() + 1 - BadgeSize, strip.top() + (strip.height() - BadgeSize) / 2,
                           BadgeSize, BadgeSize);
-        QColor fill = calendar.arrangement == chncal::Arrangement::DayOff ? DayOffBadge : WorkDayBadge;
+        QColor fill =
+            calendar.arrangement == qelvio::calendar::Arrangement::DayOff ? DayOffBadge : WorkDayBadge;
         if (extra)
             fill = faded(fill);
         painter.save();
@@ -238,7 +242,7 @@ void MonthGridView::paintTitleStrip(QPainter &painter, int cell)
         painter.setFont(badgeFont());
         painter.setPen(Qt::white);
         painter.drawText(badge, Qt::AlignCenter,
-                         QString::fromUtf8(chncal::arrangementMark(calendar.arrangement)));
+                         QString::fromUtf8(qelvio::calendar::arrangementMark(calendar.arrangement)));
         painter.restore();
         room.setRight(badge.left() - 3);
     }
@@ -352,3 +356,5 @@ void MonthGridView::keyPressEvent(QKeyEvent *event)
     update();
     emit clicked();
 }
+
+} // namespace qelvio::pages

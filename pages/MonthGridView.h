@@ -13,6 +13,8 @@
 
 class QPainter;
 
+namespace qelvio::pages {
+
 class MonthGridView : public QFrame
 {
     Q_OBJECT
@@ -58,8 +60,8 @@ class MonthGridView : public QFrame
     struct CellCalendar
     {
         QString lunarLine;
-        chncal::LunarLineKind lunarKind = chncal::LunarLineKind::LunarDay;
-        chncal::Arrangement arrangement = chncal::Arrangement::None;
+        qelvio::calendar::LunarLineKind lunarKind = qelvio::calendar::LunarLineKind::LunarDay;
+        qelvio::calendar::Arrangement arrangement = qelvio::calendar::Arrangement::None;
     };
     const std::array<CellCalendar, MonthGrid::CellCount> &cellCalendars() const;
     void paintTitleStrip(QPainter &painter, int cell);
@@ -73,3 +75,5 @@ class MonthGridView : public QFrame
     mutable QDate m_cellCalendarsFrom;
     mutable int m_cellCalendarsGeneration = -1; // of the holiday arrangements
 };
+
+} // namespace qelvio::pages

@@ -16,7 +16,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-namespace qelvio {
+namespace qelvio::pages {
+
+using namespace qelvio::richtext;
+using namespace qelvio::support;
+using namespace qelvio::widgets;
 
 namespace {
 
@@ -151,4 +155,4 @@ QString ExportNotesToText(QWidget *parent, const NotePage *shownPage, const QDat
     return fileName;
 }
 
-} // namespace qelvio
+} // namespace qelvio::pages

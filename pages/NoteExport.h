@@ -10,13 +10,13 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
+namespace qelvio::pages {
 class DeskPage;
 class GeneralNotesPage;
 class NotePage;
-class QWidget;
 class YearNotesPage;
-
-namespace qelvio {
 
 struct ExportText
 {
@@ -48,4 +48,4 @@ bool exportPage(const QString &fileName, const QStringList &lines, QString *erro
 // can be exported. Returns the file written, or an empty string.
 QString ExportNotesToText(QWidget *parent, const NotePage *shownPage, const QDate &navigatorDate);
 
-} // namespace qelvio
+} // namespace qelvio::pages

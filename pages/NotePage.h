@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QWidget>
 
+namespace qelvio::pages {
+
 class NotePage : public QWidget
 {
     Q_OBJECT
@@ -33,3 +35,5 @@ class NotePage : public QWidget
   private:
     QDate m_date;
 };
+
+} // namespace qelvio::pages

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace qelvio::pages {
+
 namespace {
 // The grid line colour of the standard light scheme.
 const QColor RulingColour(192, 192, 192);
@@ -38,3 +40,5 @@ void RuledSheet::paintEvent(QPaintEvent *)
         painter.drawLine(0, y, right - 1, y);
     }
 }
+
+} // namespace qelvio::pages

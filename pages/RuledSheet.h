@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+namespace qelvio::pages {
+
 class RuledSheet : public QWidget
 {
     Q_OBJECT
@@ -27,3 +29,5 @@ class RuledSheet : public QWidget
     int m_columnWidth = 0;
     int m_rowHeight = 0;
 };
+
+} // namespace qelvio::pages

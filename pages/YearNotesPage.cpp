@@ -12,7 +12,14 @@
 #include <QPainter>
 #include <QTextDocument>
 
-using qelvio::RichNoteEdit;
+namespace qelvio::pages {
+
+using namespace qelvio::notes;
+using namespace qelvio::richtext;
+using namespace qelvio::store;
+using namespace qelvio::widgets;
+
+using qelvio::richtext::RichNoteEdit;
 
 namespace {
 
@@ -277,7 +284,7 @@ void YearNotesPage::img4Click()
     RichNoteEdit *field = focusedField();
     if (!field || field->isReadOnly())
         return;
-    const QColor colour = qelvio::dialogs().colour(window(), field->textColor());
+    const QColor colour = qelvio::widgets::dialogs().colour(window(), field->textColor());
     if (!colour.isValid())
         return;
     field->applyColor(field->selectionStart(), field->selectionLength(), colour);
@@ -305,3 +312,5 @@ bool YearNotesPage::eventFilter(QObject *watched, QEvent *event)
     }
     return NotePage::eventFilter(watched, event);
 }
+
+} // namespace qelvio::pages

@@ -11,11 +11,17 @@
 #include <functional>
 
 class QLabel;
-namespace qelvio {
-class RichNoteEdit;
-}
-class TDM;
+namespace qelvio::notes {
 class YearNotesDocument;
+} // namespace qelvio::notes
+namespace qelvio::richtext {
+class RichNoteEdit;
+} // namespace qelvio::richtext
+namespace qelvio::store {
+class TDM;
+} // namespace qelvio::store
+
+namespace qelvio::pages {
 
 class YearNotesPage : public NotePage
 {
@@ -25,20 +31,20 @@ class YearNotesPage : public NotePage
     // redt1..redt12 have the tab orders 6..17; the font boxes find a field by it.
     static constexpr int FirstTabOrder = 6;
 
-    explicit YearNotesPage(TDM &database, QWidget *parent = nullptr);
+    explicit YearNotesPage(qelvio::store::TDM &database, QWidget *parent = nullptr);
     ~YearNotesPage() override;
 
     // The note of month N (1..12).
-    qelvio::RichNoteEdit *redt(int month) const { return m_fields[size_t(month - 1)]; }
+    qelvio::richtext::RichNoteEdit *redt(int month) const { return m_fields[size_t(month - 1)]; }
     QLabel *lblMonth(int month) const { return m_labels[size_t(month - 1)]; }
     // The year field that has the keyboard focus, or nullptr.
-    qelvio::RichNoteEdit *focusedField() const;
+    qelvio::richtext::RichNoteEdit *focusedField() const;
 
     // Whether an edit is saved at once (the legacy FYearjishiReady): while it is off, changes are kept in the
     // document but not saved until the next save.
     bool savesEdits() const { return m_ready; }
     void setSavesEdits(bool ready) { m_ready = ready; }
-    YearNotesDocument &document() const { return *m_document; }
+    qelvio::notes::YearNotesDocument &document() const { return *m_document; }
     // The year the fields were loaded for; 0 while nothing is loaded.
     int loadedYear() const;
 
@@ -81,18 +87,20 @@ class YearNotesPage : public NotePage
     // The handler of every change and leave of a year field.
     void RichEdit();
     void monthChanged(int index);
-    void redt1MouseUp(qelvio::RichNoteEdit *field);
+    void redt1MouseUp(qelvio::richtext::RichNoteEdit *field);
     void setEditable(bool editable);
-    qelvio::RichNoteEdit *fieldOfLastSelection() const;
+    qelvio::richtext::RichNoteEdit *fieldOfLastSelection() const;
 
-    YearNotesDocument *m_document = nullptr;
+    qelvio::notes::YearNotesDocument *m_document = nullptr;
     bool m_ready = false;
     bool m_filling = false;
     QWidget *m_panel = nullptr;
-    std::array<qelvio::RichNoteEdit *, MonthCount> m_fields{};
+    std::array<qelvio::richtext::RichNoteEdit *, MonthCount> m_fields{};
     std::array<QLabel *, MonthCount> m_labels{};
     std::array<QWidget *, 3> m_strips{};
     std::array<QWidget *, 5> m_columnLines{};
     QWidget *m_bottomLine = nullptr;
     LastSelection m_lastSelection;
 };
+
+} // namespace qelvio::pages

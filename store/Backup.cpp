@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace qelvio::store {
+
 namespace {
 
 const QRegularExpression &backupPattern()
@@ -305,3 +307,5 @@ void DailyCare::start(QDate today, int keep)
     m_thread->setObjectName(QStringLiteral("daily backup"));
     m_thread->start(QThread::LowPriority);
 }
+
+} // namespace qelvio::store

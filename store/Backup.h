@@ -12,6 +12,9 @@
 #include <atomic>
 
 class QThread;
+
+namespace qelvio::store {
+
 class TDM;
 
 struct BackupResult
@@ -33,7 +36,6 @@ struct BackupResult
     // no copy was made, so the older, sound copies are all kept.
     bool damaged = false;
 };
-Q_DECLARE_METATYPE(BackupResult)
 
 // The newest sound copy in the backup folder (daily and upgrade copies alike), by the
 // time it was written; empty when there is none.
@@ -91,3 +93,7 @@ class DailyCare : public QObject
     std::atomic_bool m_stop{false};
     QThread *m_thread = nullptr;
 };
+
+} // namespace qelvio::store
+
+Q_DECLARE_METATYPE(qelvio::store::BackupResult)

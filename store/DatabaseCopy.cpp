@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+namespace qelvio::store {
+
 void copyDatabase(SqliteDatabase &source, const QString &targetFile, int pagesPerStep,
                   const std::atomic_bool *stop)
 {
@@ -48,3 +50,5 @@ void copyDatabase(SqliteDatabase &source, const QString &targetFile, int pagesPe
                     QFile::encodeName(targetFile).constData()) != 0)
         throw StoreError(QStringLiteral("无法写入备份文件“%1”。").arg(QDir::toNativeSeparators(targetFile)));
 }
+
+} // namespace qelvio::store

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+namespace qelvio::store {
+
 class SqliteDatabase;
 
 // Copies `source` into targetFile: written beside it under a temporary name and renamed
@@ -16,3 +18,5 @@ class SqliteDatabase;
 // otherwise make SQLite start the copy over.
 void copyDatabase(SqliteDatabase &source, const QString &targetFile, int pagesPerStep = -1,
                   const std::atomic_bool *stop = nullptr);
+
+} // namespace qelvio::store

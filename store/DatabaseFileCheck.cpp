@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 #include <vector>
 
+namespace qelvio::store {
+
 namespace {
 
 constexpr int HeaderSize = 100;
@@ -124,3 +126,5 @@ void checkIsNoteDatabase(SqliteDatabase &database)
     if (version < 1)
         throw StoreError(QStringLiteral("文件不是本程序的记事数据库。"));
 }
+
+} // namespace qelvio::store

@@ -5,6 +5,8 @@
 // as soon as it opens a file for writing).
 #include <QString>
 
+namespace qelvio::store {
+
 class SqliteDatabase;
 
 // Empty when the file looks like a sound SQLite database; otherwise the
@@ -17,3 +19,5 @@ QString findDatabaseFileDamage(const QString &file);
 // with the daily backup, off the start path (on a notebook of many years it reads
 // hundreds of megabytes).
 void checkIsNoteDatabase(SqliteDatabase &database);
+
+} // namespace qelvio::store

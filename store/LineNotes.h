@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+namespace qelvio::store {
+
 struct LineNotes
 {
     std::array<QString, 42> texts;
@@ -11,3 +13,5 @@ struct LineNotes
 
     bool operator==(const LineNotes &) const = default;
 };
+
+} // namespace qelvio::store

@@ -1,5 +1,7 @@
 #include "store/NoteSchema.h"
 
+namespace qelvio::store {
+
 namespace NoteSchema {
 
 namespace {
@@ -177,3 +179,5 @@ QString selectLineNotes()
 }
 
 } // namespace NoteSchema
+
+} // namespace qelvio::store

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace qelvio::store {
+
 namespace NoteSchema {
 
 // user_version of a database made by this schema.
@@ -72,3 +74,5 @@ QString upsertLineNote();
 QString selectLineNotes();
 
 } // namespace NoteSchema
+
+} // namespace qelvio::store

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+namespace qelvio::store {
+
 namespace {
 
 // Another process holding the file briefly (a backup tool, a second reader)
@@ -147,3 +149,5 @@ QString SqliteDatabase::errorText(int resultCode, const char *action) const
         message = QStringLiteral("%1 (%2)").arg(message, QString::fromUtf8(action));
     return message;
 }
+
+} // namespace qelvio::store

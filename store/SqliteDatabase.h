@@ -6,6 +6,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace qelvio::store {
+
 class SqliteDatabase
 {
   public:
@@ -57,3 +59,5 @@ class SqliteDatabase
     sqlite3_stmt *m_commit = nullptr;
     sqlite3_stmt *m_rollback = nullptr;
 };
+
+} // namespace qelvio::store

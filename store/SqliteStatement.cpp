@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+namespace qelvio::store {
+
 SqliteStatement::SqliteStatement(SqliteDatabase &database, const QString &sql) : m_database(database)
 {
     const QByteArray text = sql.toUtf8();
@@ -83,3 +85,5 @@ void SqliteStatement::check(int resultCode) const
     if (resultCode != SQLITE_OK)
         m_database.fail(resultCode, nullptr);
 }
+
+} // namespace qelvio::store

@@ -5,8 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
-class SqliteDatabase;
 struct sqlite3_stmt;
+
+namespace qelvio::store {
+
+class SqliteDatabase;
 
 class SqliteStatement
 {
@@ -56,3 +59,5 @@ class SqliteStatement
     SqliteDatabase &m_database;
     sqlite3_stmt *m_statement = nullptr;
 };
+
+} // namespace qelvio::store

@@ -2,6 +2,8 @@
 
 #include "store/SqliteDatabase.h"
 
+namespace qelvio::store {
+
 SqliteTransaction::SqliteTransaction(SqliteDatabase &database) : m_database(database)
 {
     m_database.begin();
@@ -18,3 +20,5 @@ void SqliteTransaction::commit()
     m_database.commit();
     m_finished = true;
 }
+
+} // namespace qelvio::store

@@ -1,6 +1,9 @@
 #pragma once
 // A write transaction that rolls back unless committed, so a save that fails
 // half-way leaves the file as it was before the save.
+
+namespace qelvio::store {
+
 class SqliteDatabase;
 
 class SqliteTransaction
@@ -17,3 +20,5 @@ class SqliteTransaction
     SqliteDatabase &m_database;
     bool m_finished = false;
 };
+
+} // namespace qelvio::store

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace qelvio::store {
+
 StoreError::StoreError(const QString &text) : std::runtime_error(text.toStdString()) {}
 
 QString StoreError::text() const
@@ -47,3 +49,5 @@ QString explainInChinese(const QString &reason)
     }
     return reason;
 }
+
+} // namespace qelvio::store

@@ -5,6 +5,8 @@
 #include <QString>
 #include <stdexcept>
 
+namespace qelvio::store {
+
 struct StoreError : std::runtime_error
 {
     using std::runtime_error::runtime_error;
@@ -18,3 +20,5 @@ struct StoreError : std::runtime_error
 // of pages and tables. The engine's text goes to the log only. A sentence of ours
 // keeps its words around the replaced part; text without the engine's words is kept.
 QString explainInChinese(const QString &reason);
+
+} // namespace qelvio::store

@@ -16,6 +16,8 @@
 #include <sqlite3.h>
 #include <vector>
 
+namespace qelvio::store {
+
 // Every statement the documents run, prepared once when the database opens.
 // A statement that does not compile means the file lacks a table or column of
 // ours, which makes the open fail.
@@ -455,3 +457,5 @@ void TDM::backupTo(const QString &targetFile)
     statements(); // throws when the database is not open
     copyDatabase(*m_database, targetFile);
 }
+
+} // namespace qelvio::store

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace qelvio::store {
+
 class SqliteDatabase;
 struct NoteStatements;
 
@@ -129,3 +131,5 @@ class TDM
     std::unique_ptr<SqliteDatabase> m_database;
     std::unique_ptr<NoteStatements> m_statements;
 };
+
+} // namespace qelvio::store

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace qelvio {
+namespace qelvio::support {
 
 DataFolder::DataFolder(QString root) : m_root(QDir::cleanPath(std::move(root))) {}
 
@@ -84,4 +84,4 @@ bool DataFolder::makeFolders(QString *error) const
     return false;
 }
 
-} // namespace qelvio
+} // namespace qelvio::support

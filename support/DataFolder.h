@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace qelvio {
+namespace qelvio::support {
 
 class DataFolder
 {
@@ -46,4 +46,4 @@ class DataFolder
 // the user (mode 0700), existing ones keep their permissions.
 bool makePrivateFolder(const QString &path);
 
-} // namespace qelvio
+} // namespace qelvio::support

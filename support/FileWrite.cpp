@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace qelvio {
+namespace qelvio::support {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool replaceFile(const QString &path, const QByteArray &bytes, FileAccess access
     return true;
 }
 
-} // namespace qelvio
+} // namespace qelvio::support

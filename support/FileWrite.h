@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qelvio {
+namespace qelvio::support {
 
 enum class FileAccess {
     // The data folder's files: readable by the user alone (0600), also when an
@@ -22,4 +22,4 @@ enum class FileAccess {
 // written; whatever stood under the name is then untouched.
 bool replaceFile(const QString &path, const QByteArray &bytes, FileAccess access, QString *error = nullptr);
 
-} // namespace qelvio
+} // namespace qelvio::support

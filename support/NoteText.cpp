@@ -1,6 +1,6 @@
 #include "support/NoteText.h"
 
-namespace qelvio {
+namespace qelvio::support {
 
 namespace {
 
@@ -28,4 +28,4 @@ QString trimBlank(const QString &text)
                        [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace(); });
 }
 
-} // namespace qelvio
+} // namespace qelvio::support

@@ -5,7 +5,7 @@
 // room for a few words only, also drops whatever shows as blank around them.
 #include <QString>
 
-namespace qelvio {
+namespace qelvio::support {
 
 // Removes spaces and control characters (codes up to 32) at both ends, and nothing else.
 QString trimControls(const QString &text);
@@ -14,4 +14,4 @@ QString trimControls(const QString &text);
 // and other control characters at both ends; inner line breaks stay.
 QString trimBlank(const QString &text);
 
-} // namespace qelvio
+} // namespace qelvio::support

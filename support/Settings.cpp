@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-namespace qelvio {
+namespace qelvio::support {
 
 namespace {
 
@@ -124,4 +124,4 @@ QUrl Settings::feedbackAddress() const
     return defaultFeedbackAddress();
 }
 
-} // namespace qelvio
+} // namespace qelvio::support

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace qelvio {
+namespace qelvio::support {
 
 struct WindowSettings
 {
@@ -65,4 +65,4 @@ class Settings
     QString m_feedbackFile;
 };
 
-} // namespace qelvio
+} // namespace qelvio::support

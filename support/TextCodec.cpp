@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace qelvio {
+namespace qelvio::support {
 namespace {
 
 // One conversion descriptor per direction and thread: opening iconv costs far more
@@ -137,4 +137,4 @@ QByteArray toCodePage936(char32_t codePoint)
     return out;
 }
 
-} // namespace qelvio
+} // namespace qelvio::support

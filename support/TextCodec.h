@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qelvio {
+namespace qelvio::support {
 
 // Encodes as GB18030. Never loses a character.
 QByteArray toGb18030(const QString &text);
@@ -19,4 +19,4 @@ QString fromGb18030(const QByteArray &bytes, bool *ok = nullptr);
 // has no code for it. ASCII gives its own single byte.
 QByteArray toCodePage936(char32_t codePoint);
 
-} // namespace qelvio
+} // namespace qelvio::support

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace qelvio {
+namespace qelvio::support {
 namespace {
 // Settings files hold a handful of short lines; anything far larger is not ours and
 // is refused rather than read into memory.
@@ -71,4 +71,4 @@ bool writeTextLines(const QString &path, const QStringList &lines, QString *erro
     return replaceFile(path, bytes, access, error);
 }
 
-} // namespace qelvio
+} // namespace qelvio::support

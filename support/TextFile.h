@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace qelvio {
+namespace qelvio::support {
 
 // Reads every line of a text file. A final line end does not make an extra empty line.
 // On failure returns nothing and, when given, sets *error to a message naming the file.
@@ -28,4 +28,4 @@ bool writeTextLines(const QString &path, const QStringList &lines, QString *erro
 // The message used when a file cannot be opened: it names the file and the reason.
 QString cannotOpenFileMessage(const QString &path, const QString &reason);
 
-} // namespace qelvio
+} // namespace qelvio::support

@@ -10,6 +10,8 @@
 
 #include <limits>
 
+namespace qelvio::wallpaper {
+
 namespace calendarimage {
 
 namespace {
@@ -23,7 +25,7 @@ constexpr int NotesRow = NotesHeight / 21;               // 23
 QFont TextFont()
 {
     // The Windows face names resolve to installed CJK faces through the program's substitutions.
-    qelvio::installFontSubstitutions();
+    qelvio::widgets::installFontSubstitutions();
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(FontPixels);
     font.setWeight(QFont::Normal);
@@ -154,7 +156,7 @@ QString WeekDayName(int n)
 {
     if (n < 1 || n > 6)
         return {};
-    return QStringLiteral("星期") + QString::fromUtf8(chncal::weekdayName(n));
+    return QStringLiteral("星期") + QString::fromUtf8(qelvio::calendar::weekdayName(n));
 }
 
 QRect monthCellTextRect(int k)
@@ -184,7 +186,7 @@ QImage drawMonthImage(const CellTable &cells, const Colours &colours)
 
     Outline(painter, MonthWidth, MonthHeight, colours.rules);
     HorizontalRule(painter, 0, MonthWidth, HeaderRule, colours.rules);
-    TextOut(painter, 24, 3, QStringLiteral("星期") + QString::fromUtf8(chncal::weekdayName(0)));
+    TextOut(painter, 24, 3, QStringLiteral("星期") + QString::fromUtf8(qelvio::calendar::weekdayName(0)));
     for (int n = 1; n <= 6; ++n) {
         VerticalRule(painter, n * MonthColumn, 0, MonthHeight, colours.rules);
         TextOut(painter, n * MonthColumn + 24, 3, WeekDayName(n));
@@ -219,3 +221,5 @@ QImage drawNotesImage(const CellTable &cells, const Colours &colours)
 }
 
 } // namespace calendarimage
+
+} // namespace qelvio::wallpaper

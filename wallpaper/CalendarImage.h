@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QString>
 
+namespace qelvio::wallpaper {
+
 namespace calendarimage {
 
 inline constexpr int MonthWidth = 750;
@@ -47,3 +49,5 @@ QImage drawMonthImage(const CellTable &cells, const Colours &colours = {});
 QImage drawNotesImage(const CellTable &cells, const Colours &colours = {});
 
 } // namespace calendarimage
+
+} // namespace qelvio::wallpaper

@@ -8,12 +8,18 @@
 
 #include <QTextDocument>
 
+namespace qelvio::wallpaper {
+
+using namespace qelvio::richtext;
+using namespace qelvio::store;
+
 namespace {
 
 // The Sunday on or before the 1st of the date's month.
 QDate FirstCellDate(const QDate &date)
 {
-    return QDate(date.year(), date.month(), 1).addDays(-chncal::firstCellOffset(date.year(), date.month()));
+    return QDate(date.year(), date.month(), 1)
+        .addDays(-qelvio::calendar::firstCellOffset(date.year(), date.month()));
 }
 
 QString PlainText(const QByteArray &value)
@@ -21,7 +27,7 @@ QString PlainText(const QByteArray &value)
     if (value.isEmpty())
         return {};
     QTextDocument document;
-    qelvio::RtfReader::load(document, value);
+    qelvio::richtext::RtfReader::load(document, value);
     return document.toPlainText();
 }
 
@@ -38,10 +44,10 @@ void GatherMonthCells(TDM &database, const QDate &shownDate, CellTable &cells)
         cells[std::size_t(k)].DayLabel = shown ? QString::number(date.day()) : QStringLiteral("S");
         // The neighbouring months' days carry no number in the picture, so no mark either.
         cells[std::size_t(k)].Mark =
-            shown ? QString::fromUtf8(chncal::arrangementMark(
-                        chncal::officialArrangement({date.year(), date.month(), date.day()}).kind))
+            shown ? QString::fromUtf8(qelvio::calendar::arrangementMark(
+                        qelvio::calendar::officialArrangement({date.year(), date.month(), date.day()}).kind))
                   : QString();
-        cells[std::size_t(k)].NoteText = qelvio::trimBlank(PlainText(notes[std::size_t(k)]));
+        cells[std::size_t(k)].NoteText = qelvio::support::trimBlank(PlainText(notes[std::size_t(k)]));
     }
 }
 
@@ -49,5 +55,7 @@ void GatherNoteCells(TDM &database, const QDate &shownDate, CellTable &cells)
 {
     const LineNotes notes = database.loadGeneralNotes(TDM::monthKey(shownDate.year(), shownDate.month()));
     for (int k = 0; k < CellTableSize; ++k)
-        cells[std::size_t(k)].NoteText = qelvio::trimBlank(notes.texts[std::size_t(k)]);
+        cells[std::size_t(k)].NoteText = qelvio::support::trimBlank(notes.texts[std::size_t(k)]);
 }
+
+} // namespace qelvio::wallpaper

@@ -7,13 +7,18 @@
 
 #include <QDate>
 #include <QString>
-
+namespace qelvio::store {
 class TDM;
+} // namespace qelvio::store
+
+namespace qelvio::wallpaper {
 
 // Labels and notes of the month grid of shownDate (six weeks from the Sunday on or before the 1st).
 // Throws StoreError when the month cannot be read.
-void GatherMonthCells(TDM &database, const QDate &shownDate, CellTable &cells);
+void GatherMonthCells(qelvio::store::TDM &database, const QDate &shownDate, CellTable &cells);
 
 // The notes of the general notes page for the month of shownDate; labels keep what they held.
 // Throws StoreError when the month cannot be read.
-void GatherNoteCells(TDM &database, const QDate &shownDate, CellTable &cells);
+void GatherNoteCells(qelvio::store::TDM &database, const QDate &shownDate, CellTable &cells);
+
+} // namespace qelvio::wallpaper

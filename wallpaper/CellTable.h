@@ -5,6 +5,8 @@
 #include <QString>
 #include <array>
 
+namespace qelvio::wallpaper {
+
 struct TMonthCon
 {
     // The day of month, or "S" for a day outside the shown month. Month image only.
@@ -20,3 +22,5 @@ struct TMonthCon
 
 inline constexpr int CellTableSize = 42;
 using CellTable = std::array<TMonthCon, CellTableSize>;
+
+} // namespace qelvio::wallpaper

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace qelvio::wallpaper {
+
 namespace {
 
 const QString GnomeSchema = QStringLiteral("org.gnome.desktop.background");
@@ -426,3 +428,5 @@ bool DesktopWallpaper::applyX11(const QString &file, QString *error)
     SetError(error, QStringLiteral("找不到程序 feh 或 xwallpaper"));
     return false;
 }
+
+} // namespace qelvio::wallpaper

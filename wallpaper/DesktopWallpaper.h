@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace qelvio::wallpaper {
+
 class DesktopWallpaper
 {
   public:
@@ -80,3 +82,5 @@ class DesktopWallpaper
     QProcessEnvironment m_environment;
     int m_timeout = 15000;
 };
+
+} // namespace qelvio::wallpaper

@@ -7,6 +7,8 @@
 #include <QRadialGradient>
 #include <QWindow>
 
+namespace qelvio::wallpaper {
+
 namespace dialogparts {
 
 void paintPicSelBackground(QPainter &painter, const QRect &rect)
@@ -81,7 +83,7 @@ void paintQuestionMark(QPainter &painter, const QRect &rect)
 }
 
 CloseButton::CloseButton(QWidget *parent)
-    : qelvio::PictureButton(
+    : qelvio::widgets::PictureButton(
           [](QPainter &painter, const QRect &rect, State state) {
               painter.setRenderHint(QPainter::Antialiasing);
               QColor fill = Qt::transparent;
@@ -107,3 +109,5 @@ CloseButton::CloseButton(QWidget *parent)
 }
 
 } // namespace dialogparts
+
+} // namespace qelvio::wallpaper

@@ -6,6 +6,8 @@
 
 class QPainter;
 
+namespace qelvio::wallpaper {
+
 namespace dialogparts {
 
 void paintPicSelBackground(QPainter &painter, const QRect &rect);
@@ -13,7 +15,7 @@ void paintPicSelLogo(QPainter &painter, const QRect &rect);
 void paintQuestionMark(QPainter &painter, const QRect &rect);
 
 // The picture list dialog's close button: the kit's three-state button with a cross.
-class CloseButton : public qelvio::PictureButton
+class CloseButton : public qelvio::widgets::PictureButton
 {
     Q_OBJECT
   public:
@@ -24,3 +26,5 @@ class CloseButton : public qelvio::PictureButton
 };
 
 } // namespace dialogparts
+
+} // namespace qelvio::wallpaper

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace qelvio::wallpaper {
+
+using namespace qelvio::codecs;
+
 namespace {
 
 PictureImport Failure(PictureImport::Outcome outcome, const QString &error)
@@ -146,3 +150,5 @@ PictureImport importPicture(const QString &sourceFile, const QString &pictureFol
     result.listedName = QFileInfo(bmp).fileName();
     return result;
 }
+
+} // namespace qelvio::wallpaper

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace qelvio::wallpaper {
+
 struct PictureImport
 {
     enum class Outcome {
@@ -24,3 +26,5 @@ struct PictureImport
 bool isProgramPictureName(const QString &fileName);
 
 PictureImport importPicture(const QString &sourceFile, const QString &pictureFolder);
+
+} // namespace qelvio::wallpaper

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace qelvio::wallpaper {
+
 namespace picturelist {
 
 bool namesPicture(const QString &name)
@@ -26,13 +28,13 @@ QStringList defaultLines()
 
 std::optional<QStringList> readLines(const QString &listFile, QString *error)
 {
-    return qelvio::readTextLines(listFile, error);
+    return qelvio::support::readTextLines(listFile, error);
 }
 
 bool WriteLines(const QString &listFile, const QStringList &lines, QString *error)
 {
     QString reason;
-    if (qelvio::writeTextLines(listFile, lines, &reason))
+    if (qelvio::support::writeTextLines(listFile, lines, &reason))
         return true;
     if (error)
         *error = QStringLiteral("背景图片列表无法保存。\n%1").arg(reason);
@@ -151,3 +153,5 @@ QList<int> BackgroundRotation::visitingOrder() const
     }
     return order;
 }
+
+} // namespace qelvio::wallpaper

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace qelvio::wallpaper {
+
 // One line of the list file.
 struct TPicBGList
 {
@@ -104,3 +106,5 @@ class BackgroundRotation
     QString m_chosen;
     int m_index = 0;
 };
+
+} // namespace qelvio::wallpaper

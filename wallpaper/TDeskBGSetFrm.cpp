@@ -2,6 +2,10 @@
 
 #include "wallpaper/codecs/CBmp.h"
 
+namespace qelvio::wallpaper {
+
+using namespace qelvio::codecs;
+
 TDeskBGSetFrm::TDeskBGSetFrm(QString pictureFolder) : m_pictureFolder(std::move(pictureFolder)) {}
 
 QString TDeskBGSetFrm::ContentFile() const
@@ -28,3 +32,5 @@ bool TDeskBGSetFrm::ApplyWallpaper(const QString &pictureFile, QString *error)
 {
     return m_installer.apply(pictureFile, error);
 }
+
+} // namespace qelvio::wallpaper

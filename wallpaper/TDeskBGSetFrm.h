@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace qelvio::wallpaper {
+
 class TDeskBGSetFrm
 {
   public:
@@ -38,3 +40,5 @@ class TDeskBGSetFrm
     CellTable m_cells;
     DesktopWallpaper m_installer;
 };
+
+} // namespace qelvio::wallpaper

@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-TInforFrm::TInforFrm(qelvio::Settings settings, QWidget *parent)
+namespace qelvio::wallpaper {
+
+using namespace qelvio::widgets;
+
+TInforFrm::TInforFrm(qelvio::support::Settings settings, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_settings(std::move(settings))
 {
     setObjectName(QStringLiteral("TInforFrm"));
@@ -21,13 +25,13 @@ TInforFrm::TInforFrm(qelvio::Settings settings, QWidget *parent)
     setFixedSize(Width, Height);
     setModal(true);
     // Pressing anywhere on the face that is not a control drags the dialog.
-    (new qelvio::WindowDragger(this))->addHandle(this);
+    (new qelvio::widgets::WindowDragger(this))->addHandle(this);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     setAutoFillBackground(true);
 
-    m_imgques = new qelvio::PaintedPicture(dialogparts::paintQuestionMark, this);
+    m_imgques = new qelvio::widgets::PaintedPicture(dialogparts::paintQuestionMark, this);
     m_imgques->setObjectName(QStringLiteral("imgques"));
     m_imgques->setGeometry(28, 38, 44, 44);
 
@@ -73,8 +77,9 @@ bool TInforFrm::ask(bool &askSetBg)
         askSetBg = false;
         QString error;
         if (!m_settings.writeAskBeforeWallpaper(false, &error))
-            qelvio::showError(parentWidget(),
-                              QStringLiteral("“下次不再提示”没能保存，下次启动后仍会询问。\n%1").arg(error));
+            qelvio::widgets::showError(
+                parentWidget(),
+                QStringLiteral("“下次不再提示”没能保存，下次启动后仍会询问。\n%1").arg(error));
     }
     return m_confirmed;
 }
@@ -107,3 +112,5 @@ void TInforFrm::paintEvent(QPaintEvent *)
     painter.setPen(QColor(216, 227, 243));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
+
+} // namespace qelvio::wallpaper

@@ -11,9 +11,11 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-namespace qelvio {
+namespace qelvio::widgets {
 class PaintedPicture;
-}
+} // namespace qelvio::widgets
+
+namespace qelvio::wallpaper {
 
 class TInforFrm : public QDialog
 {
@@ -22,7 +24,7 @@ class TInforFrm : public QDialog
     static constexpr int Width = 344;
     static constexpr int Height = 156;
 
-    TInforFrm(qelvio::Settings settings, QWidget *parent = nullptr);
+    TInforFrm(qelvio::support::Settings settings, QWidget *parent = nullptr);
 
     // Shows the question modally. Gives whether the wallpaper may be changed; clears askSetBg (and
     // writes "0" into the settings file) when "下次不再提示" was ticked and "确  定" pressed.
@@ -38,13 +40,15 @@ class TInforFrm : public QDialog
     void paintEvent(QPaintEvent *event) override;
 
   private:
-    qelvio::Settings m_settings;
+    qelvio::support::Settings m_settings;
     bool m_confirmed = false;
     bool m_turnOff = false;
-    qelvio::PaintedPicture *m_imgques = nullptr;
+    qelvio::widgets::PaintedPicture *m_imgques = nullptr;
     QLabel *m_lblInfo = nullptr;
     QCheckBox *m_chkSetBgInfo = nullptr;
     QPushButton *m_btnok = nullptr;
     QPushButton *m_btncancel = nullptr;
     QPushButton *m_btnClose = nullptr;
 };
+
+} // namespace qelvio::wallpaper

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace qelvio::wallpaper {
+
 namespace {
 
 void ToRgb32(QImage &image)
@@ -62,3 +64,5 @@ const QImage &TMixPicFrm::mix()
     img2 = QImage();
     return imgmix;
 }
+
+} // namespace qelvio::wallpaper

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+namespace qelvio::wallpaper {
+
 // Mixes the content picture into the background picture (or, when the background is not taller than
 // the content, the background into the content) and gives back the picture that received the mix;
 // both inputs are converted to 32 bits per pixel in place. The smaller picture's columns land from
@@ -28,3 +30,5 @@ class TMixPicFrm
     // empties img1 and img2.
     const QImage &mix();
 };
+
+} // namespace qelvio::wallpaper

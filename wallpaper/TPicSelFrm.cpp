@@ -15,6 +15,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+namespace qelvio::wallpaper {
+
+using namespace qelvio::widgets;
+
 namespace {
 
 QFont ListFont()
@@ -44,13 +48,13 @@ TPicSelFrm::TPicSelFrm(QString pictureFolder, QString listFile, QWidget *parent)
     setFixedSize(Width, Height);
     setModal(true);
 
-    m_imgBG = new qelvio::PaintedPicture(dialogparts::paintPicSelBackground, this);
+    m_imgBG = new qelvio::widgets::PaintedPicture(dialogparts::paintPicSelBackground, this);
     m_imgBG->dragsWindow();
     m_imgBG->setObjectName(QStringLiteral("imgBG"));
     m_imgBG->setGeometry(0, 0, Width, Height);
     m_imgBG->setMouseTracking(true);
 
-    m_imgLogo = new qelvio::PaintedPicture(dialogparts::paintPicSelLogo, this);
+    m_imgLogo = new qelvio::widgets::PaintedPicture(dialogparts::paintPicSelLogo, this);
     m_imgLogo->dragsWindow();
     m_imgLogo->setObjectName(QStringLiteral("imgLogo"));
     m_imgLogo->setGeometry(6, 2, 220, 42);
@@ -119,7 +123,7 @@ void TPicSelFrm::LoadPicList()
     QString error;
     const bool read = m_pictures->load(m_listFile, &error);
     if (!error.isEmpty())
-        qelvio::showError(this, error);
+        qelvio::widgets::showError(this, error);
     if (read)
         CurPicName = m_pictures->chosen();
 }
@@ -135,22 +139,22 @@ bool TPicSelFrm::SavePicList()
     m_pictures->setChosen(CurPicName);
     if (m_pictures->save(m_listFile, &error))
         return true;
-    qelvio::showError(this, error);
+    qelvio::widgets::showError(this, error);
     return false;
 }
 
 void TPicSelFrm::btnAddClick()
 {
-    const QString chosen = qelvio::dialogs().pictureFile(this, pictureFilter());
+    const QString chosen = qelvio::widgets::dialogs().pictureFile(this, pictureFilter());
     if (chosen.isEmpty())
         return;
     const PictureImport added = importPicture(chosen, m_pictureFolder);
     switch (added.outcome) {
     case PictureImport::Outcome::CopyFailed:
-        qelvio::showError(this, QStringLiteral("添加失败，请重试！\n%1").arg(added.error));
+        qelvio::widgets::showError(this, QStringLiteral("添加失败，请重试！\n%1").arg(added.error));
         return;
     case PictureImport::Outcome::LoadFailed:
-        qelvio::showError(this, QStringLiteral("添加背景图片异常，请重试！\n%1").arg(added.error));
+        qelvio::widgets::showError(this, QStringLiteral("添加背景图片异常，请重试！\n%1").arg(added.error));
         return;
     case PictureImport::Outcome::Added:
         break;
@@ -182,3 +186,5 @@ void TPicSelFrm::btnOkClick()
     }
     accept();
 }
+
+} // namespace qelvio::wallpaper

@@ -10,15 +10,18 @@
 class QLabel;
 class QPushButton;
 class QListView;
-class PictureListModel;
 class QFrame;
 
-namespace dialogparts {
+namespace qelvio::wallpaper::dialogparts {
 class CloseButton;
-} // namespace dialogparts
-namespace qelvio {
+} // namespace qelvio::wallpaper::dialogparts
+namespace qelvio::widgets {
 class PaintedPicture;
-} // namespace qelvio
+} // namespace qelvio::widgets
+
+namespace qelvio::wallpaper {
+
+class PictureListModel;
 
 class TPicSelFrm : public QDialog
 {
@@ -53,8 +56,8 @@ class TPicSelFrm : public QDialog
   private:
     QString m_pictureFolder;
     QString m_listFile;
-    qelvio::PaintedPicture *m_imgBG = nullptr;
-    qelvio::PaintedPicture *m_imgLogo = nullptr;
+    qelvio::widgets::PaintedPicture *m_imgBG = nullptr;
+    qelvio::widgets::PaintedPicture *m_imgLogo = nullptr;
     dialogparts::CloseButton *m_close = nullptr;
     QFrame *m_Shape1 = nullptr;
     PictureListModel *m_pictures = nullptr;
@@ -64,3 +67,5 @@ class TPicSelFrm : public QDialog
     QPushButton *m_btnAdd = nullptr;
     QPushButton *m_btnOk = nullptr;
 };
+
+} // namespace qelvio::wallpaper

@@ -11,7 +11,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-WallpaperCommands::WallpaperCommands(TDM &database, const qelvio::DataFolder &dataFolder, QWidget *mainWindow)
+namespace qelvio::wallpaper {
+
+using namespace qelvio::codecs;
+using namespace qelvio::store;
+
+WallpaperCommands::WallpaperCommands(TDM &database, const qelvio::support::DataFolder &dataFolder,
+                                     QWidget *mainWindow)
     : m_database(database), m_dataFolder(dataFolder), m_mainWindow(mainWindow),
       m_rotation(dataFolder.pictureListFile()), m_renderer(dataFolder.pictureFolder())
 {
@@ -34,7 +40,7 @@ TPicSelFrm *WallpaperCommands::picSelFrm()
 TInforFrm *WallpaperCommands::inforFrm()
 {
     if (!m_inforFrm)
-        m_inforFrm = new TInforFrm(qelvio::Settings(m_dataFolder), m_mainWindow);
+        m_inforFrm = new TInforFrm(qelvio::support::Settings(m_dataFolder), m_mainWindow);
     return m_inforFrm;
 }
 
@@ -52,7 +58,7 @@ void WallpaperCommands::LoadBGPicList(bool NewChoice)
 {
     const QString error = m_rotation.LoadBGPicList(NewChoice);
     if (!error.isEmpty())
-        qelvio::showError(m_mainWindow, error);
+        qelvio::widgets::showError(m_mainWindow, error);
 }
 
 void WallpaperCommands::N_PicSelClick()
@@ -89,14 +95,14 @@ bool WallpaperCommands::renderPage(VisiblePage page, const QDate &navigatorDate)
     } catch (const StoreError &failure) {
         error = QStringLiteral("无法读取要放到壁纸上的记事。\n%1").arg(failure.text());
     }
-    qelvio::showError(m_mainWindow, error);
+    qelvio::widgets::showError(m_mainWindow, error);
     return false;
 }
 
 int WallpaperCommands::findBackground()
 {
     if (m_rotation.PicBGList().isEmpty()) {
-        qelvio::showInformation(
+        qelvio::widgets::showInformation(
             m_mainWindow,
             QStringLiteral("背景图片列表是空的，无法更换壁纸。\n请先在“选择桌面壁纸”中添加背景图片。"));
         return -1;
@@ -107,10 +113,10 @@ int WallpaperCommands::findBackground()
         if (picturelist::namesPicture(name) && QFileInfo(folder + u'/' + name).isFile())
             return index;
     }
-    qelvio::showInformation(m_mainWindow,
-                            QStringLiteral("背景图片列表中的图片在文件夹 %1 里都找不到，无法更换壁纸。\n"
-                                           "请在“选择桌面壁纸”中重新添加背景图片。")
-                                .arg(QDir::toNativeSeparators(folder)));
+    qelvio::widgets::showInformation(
+        m_mainWindow, QStringLiteral("背景图片列表中的图片在文件夹 %1 里都找不到，无法更换壁纸。\n"
+                                     "请在“选择桌面壁纸”中重新添加背景图片。")
+                          .arg(QDir::toNativeSeparators(folder)));
     return -1;
 }
 
@@ -131,7 +137,7 @@ bool WallpaperCommands::N_SetDeskTopBGClick(VisiblePage page, const QDate &navig
     std::optional<QImage> content = CBmp::readPicture(m_renderer.ContentFile(), &error);
     std::optional<QImage> picture = content ? CBmp::readPicture(backgroundFile, &error) : std::nullopt;
     if (!content || !picture) {
-        qelvio::showError(m_mainWindow, error);
+        qelvio::widgets::showError(m_mainWindow, error);
         return false;
     }
     m_mixer.img1 = std::move(*content);
@@ -140,7 +146,7 @@ bool WallpaperCommands::N_SetDeskTopBGClick(VisiblePage page, const QDate &navig
     const bool saved = CBmp::saveBmp(m_mixer.imgmix, mixBmpFile(), 32, &error);
     m_mixer.imgmix = QImage();
     if (!saved) {
-        qelvio::showError(m_mainWindow, error);
+        qelvio::widgets::showError(m_mainWindow, error);
         return false;
     }
 
@@ -148,12 +154,13 @@ bool WallpaperCommands::N_SetDeskTopBGClick(VisiblePage page, const QDate &navig
     const std::optional<QImage> mixed = CBmp::readPicture(mixBmpFile(), &error);
     if (!mixed || !CBmp::saveJpeg(*mixed, mixJpgFile(), &error) ||
         CBmp::JpgToBmp(mixJpgFile(), &error).isEmpty()) {
-        qelvio::showError(m_mainWindow, QStringLiteral("壁纸图片无法生成，壁纸没有更换。\n%1").arg(error));
+        qelvio::widgets::showError(m_mainWindow,
+                                   QStringLiteral("壁纸图片无法生成，壁纸没有更换。\n%1").arg(error));
         return false;
     }
 
     if (!m_renderer.ApplyWallpaper(mixBmpFile(), &error)) {
-        qelvio::showError(
+        qelvio::widgets::showError(
             m_mainWindow,
             QStringLiteral(
                 "无法自动设置桌面壁纸（%1）。\n新的壁纸图片已保存为：\n%2\n可以在桌面设置中手动选择它。")
@@ -163,3 +170,5 @@ bool WallpaperCommands::N_SetDeskTopBGClick(VisiblePage page, const QDate &navig
     m_rotation.setBGPicIndex(m_rotation.nextIndex(background));
     return true;
 }
+
+} // namespace qelvio::wallpaper

@@ -15,7 +15,12 @@
 #include <QString>
 
 class QWidget;
+namespace qelvio::store {
 class TDM;
+} // namespace qelvio::store
+
+namespace qelvio::wallpaper {
+
 class TInforFrm;
 class TPicSelFrm;
 
@@ -27,7 +32,8 @@ class WallpaperCommands
     enum class VisiblePage { DeskMonthCalendar, GeneralNotes, Other };
 
     // mainWindow parents the dialogs and message boxes.
-    WallpaperCommands(TDM &database, const qelvio::DataFolder &dataFolder, QWidget *mainWindow);
+    WallpaperCommands(qelvio::store::TDM &database, const qelvio::support::DataFolder &dataFolder,
+                      QWidget *mainWindow);
     ~WallpaperCommands();
     WallpaperCommands(const WallpaperCommands &) = delete;
     WallpaperCommands &operator=(const WallpaperCommands &) = delete;
@@ -59,8 +65,8 @@ class WallpaperCommands
     // the user that no picture of the list exists.
     int findBackground();
 
-    TDM &m_database;
-    qelvio::DataFolder m_dataFolder;
+    qelvio::store::TDM &m_database;
+    qelvio::support::DataFolder m_dataFolder;
     QPointer<QWidget> m_mainWindow;
     BackgroundRotation m_rotation;
     TDeskBGSetFrm m_renderer;
@@ -68,3 +74,5 @@ class WallpaperCommands
     QPointer<TPicSelFrm> m_picSelFrm;
     QPointer<TInforFrm> m_inforFrm;
 };
+
+} // namespace qelvio::wallpaper

@@ -7,7 +7,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 void installFontSubstitutions()
 {
@@ -69,4 +69,4 @@ void installAppearance(QApplication &application)
     }
 }
 
-} // namespace qelvio
+} // namespace qelvio::widgets

@@ -5,7 +5,7 @@
 
 class QApplication;
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 // Maps "宋体", "黑体", "楷体", "幼圆", "MS Sans Serif", "Arial Black", "Verdana" and
 // friends to fonts that are installed. Safe to call more than once.
@@ -14,4 +14,4 @@ void installFontSubstitutions();
 // Style, palette, default font ("宋体" 12 pixels) and Chinese translations.
 void installAppearance(QApplication &application);
 
-} // namespace qelvio
+} // namespace qelvio::widgets

@@ -3,7 +3,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 namespace {
 
@@ -70,4 +70,4 @@ void setDialogs(Dialogs *dialogs)
     installed() = dialogs;
 }
 
-} // namespace qelvio
+} // namespace qelvio::widgets

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 struct Message
 {
@@ -44,4 +44,4 @@ Dialogs &dialogs();
 // Puts `dialogs` (not owned) in place of the real ones; nullptr puts the real ones back.
 void setDialogs(Dialogs *dialogs);
 
-} // namespace qelvio
+} // namespace qelvio::widgets

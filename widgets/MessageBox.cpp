@@ -1,6 +1,6 @@
 #include "widgets/MessageBox.h"
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 QMessageBox::StandardButton showMessage(QWidget *parent, const Message &message)
 {
@@ -23,4 +23,4 @@ bool askYesNo(QWidget *parent, const QString &text, const QString &caption)
            QMessageBox::Yes;
 }
 
-} // namespace qelvio
+} // namespace qelvio::widgets

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 // The application title: taskbar entry and default caption of message boxes.
 inline const QString ApplicationTitle = QStringLiteral("Qelvio QELVIO");
@@ -23,4 +23,4 @@ void showInformation(QWidget *parent, const QString &text, const QString &captio
 void showError(QWidget *parent, const QString &text, const QString &caption = ApplicationTitle);
 bool askYesNo(QWidget *parent, const QString &text, const QString &caption = ApplicationTitle);
 
-} // namespace qelvio
+} // namespace qelvio::widgets

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 PaintedPicture::PaintedPicture(Painter painter, QWidget *parent)
     : QWidget(parent), m_painter(std::move(painter))
@@ -35,4 +35,4 @@ void PaintedPicture::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
-} // namespace qelvio
+} // namespace qelvio::widgets

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 class PaintedPicture : public QWidget
 {
@@ -36,4 +36,4 @@ class PaintedPicture : public QWidget
     bool m_antialiased = false;
 };
 
-} // namespace qelvio
+} // namespace qelvio::widgets

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 PictureButton::PictureButton(Painter painter, QSize size, QWidget *parent)
     : QWidget(parent), m_painter(std::move(painter))
@@ -63,4 +63,4 @@ void PictureButton::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-} // namespace qelvio
+} // namespace qelvio::widgets

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 class PictureButton : public QWidget
 {
@@ -39,4 +39,4 @@ class PictureButton : public QWidget
     State m_state = State::Normal;
 };
 
-} // namespace qelvio
+} // namespace qelvio::widgets

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 WindowDragger::WindowDragger(QWidget *window) : QObject(window), m_window(window) {}
 
@@ -42,4 +42,4 @@ bool WindowDragger::eventFilter(QObject *, QEvent *event)
     }
 }
 
-} // namespace qelvio
+} // namespace qelvio::widgets

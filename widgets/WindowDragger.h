@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace qelvio {
+namespace qelvio::widgets {
 
 class WindowDragger : public QObject
 {
@@ -28,4 +28,4 @@ class WindowDragger : public QObject
     QPoint m_grabOffset;
 };
 
-} // namespace qelvio
+} // namespace qelvio::widgets

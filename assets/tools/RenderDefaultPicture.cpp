@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s <out.bmp>\n", argv[0]);
         return 2;
     }
-    if (!drawDefaultPicture().save(QString::fromLocal8Bit(argv[1]), "BMP")) {
+    if (!qelvio::app::drawDefaultPicture().save(QString::fromLocal8Bit(argv[1]), "BMP")) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

@@ -20,7 +20,11 @@
 #include <map>
 #include <string>
 
-using qelvio::RichNoteEdit;
+using namespace qelvio::pages;
+using namespace qelvio::richtext;
+using namespace qelvio::store;
+
+using qelvio::richtext::RichNoteEdit;
 
 namespace {
 

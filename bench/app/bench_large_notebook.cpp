@@ -24,6 +24,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace qelvio::store;
+
 namespace {
 
 using namespace benchdata;

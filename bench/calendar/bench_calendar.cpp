@@ -17,13 +17,14 @@
 
 namespace {
 
-using chncal::CivilDate;
+using qelvio::calendar::CivilDate;
 
 const std::vector<CivilDate> &DaysOf1901To2100()
 {
     static const std::vector<CivilDate> days = [] {
         std::vector<CivilDate> all;
-        for (CivilDate date{1901, 1, 1}; date.year <= 2100; date = chncal::addGregorianDays(date, 1))
+        for (CivilDate date{1901, 1, 1}; date.year <= 2100;
+             date = qelvio::calendar::addGregorianDays(date, 1))
             all.push_back(date);
         return all;
     }();
@@ -41,9 +42,9 @@ std::size_t NextIndex(std::size_t index, std::size_t count, std::size_t step)
 
 void WarmEngineTables()
 {
-    chncal::LunarDate lunar;
+    qelvio::calendar::LunarDate lunar;
     for (const CivilDate &date : DaysOf1901To2100())
-        chncal::GregorianToLunar(date.year, date.month, date.day, lunar);
+        qelvio::calendar::GregorianToLunar(date.year, date.month, date.day, lunar);
 }
 
 void BM_GregorianToLunar_Qelvio(benchmark::State &state)
@@ -52,10 +53,10 @@ void BM_GregorianToLunar_Qelvio(benchmark::State &state)
     const auto &days = DaysOf1901To2100();
     const auto step = static_cast<std::size_t>(state.range(0));
     std::size_t index = 0;
-    chncal::LunarDate lunar;
+    qelvio::calendar::LunarDate lunar;
     for (auto _ : state) {
         const CivilDate &date = days[index];
-        benchmark::DoNotOptimize(chncal::GregorianToLunar(date.year, date.month, date.day, lunar));
+        benchmark::DoNotOptimize(qelvio::calendar::GregorianToLunar(date.year, date.month, date.day, lunar));
         benchmark::DoNotOptimize(lunar);
         index = NextIndex(index, days.size(), step);
     }
@@ -74,11 +75,11 @@ void BM_GregorianToLunar_Icu(benchmark::State &state)
     }
     // Noon, Beijing time, of every day as ICU's milliseconds since 1970.
     const auto &days = DaysOf1901To2100();
-    const int epoch = chncal::gregorianSerial({1970, 1, 1});
+    const int epoch = qelvio::calendar::gregorianSerial({1970, 1, 1});
     std::vector<UDate> instants;
     instants.reserve(days.size());
     for (const CivilDate &date : days)
-        instants.push_back((chncal::gregorianSerial(date) - epoch) * 86400000.0 + 4 * 3600000.0);
+        instants.push_back((qelvio::calendar::gregorianSerial(date) - epoch) * 86400000.0 + 4 * 3600000.0);
     for (const UDate instant : instants) { // let ICU fill its own caches first, as ours are filled
         chinese->setTime(instant, status);
         chinese->get(UCAL_DATE, status);
@@ -103,10 +104,11 @@ void BM_GregorianToLunar_Uncached(benchmark::State &state)
     const auto &days = DaysOf1901To2100();
     const auto step = static_cast<std::size_t>(state.range(0));
     std::size_t index = 0;
-    chncal::LunarDate lunar;
+    qelvio::calendar::LunarDate lunar;
     for (auto _ : state) {
         const CivilDate &date = days[index];
-        benchmark::DoNotOptimize(chncal::reference::GregorianToLunar(date.year, date.month, date.day, lunar));
+        benchmark::DoNotOptimize(
+            qelvio::calendar::reference::GregorianToLunar(date.year, date.month, date.day, lunar));
         index = NextIndex(index, days.size(), step);
     }
 }
@@ -118,7 +120,7 @@ void BM_ComputeDayInfo_1901To2100(benchmark::State &state)
     WarmEngineTables();
     const auto &days = DaysOf1901To2100();
     for (auto _ : state) {
-        chncal::TChnCal info;
+        qelvio::calendar::TChnCal info;
         for (const CivilDate &date : days)
             benchmark::DoNotOptimize(info.ComputeDayInfo(date));
         benchmark::DoNotOptimize(info.CnDay);
@@ -135,10 +137,10 @@ void BM_ComputeDayInfoAndArrangement_1901To2100(benchmark::State &state)
     WarmEngineTables();
     const auto &days = DaysOf1901To2100();
     for (auto _ : state) {
-        chncal::TChnCal info;
+        qelvio::calendar::TChnCal info;
         for (const CivilDate &date : days) {
             benchmark::DoNotOptimize(info.ComputeDayInfo(date));
-            benchmark::DoNotOptimize(chncal::officialArrangement(date));
+            benchmark::DoNotOptimize(qelvio::calendar::officialArrangement(date));
         }
         benchmark::DoNotOptimize(info.CnHoliday);
     }

@@ -120,7 +120,7 @@ inline void fillNoteDatabase(const QString &file, int months = FilledMonths, int
                              int firstYear = 1950, int firstDayYear = 2000)
 {
     {
-        TDM create(file);
+        qelvio::store::TDM create(file);
         if (!create.isOpen())
             throw std::runtime_error(create.openError().toStdString());
     }
@@ -132,8 +132,8 @@ inline void fillNoteDatabase(const QString &file, int months = FilledMonths, int
                              &month, nullptr),
           db);
     for (int index = 0; index < months; ++index) {
-        const QByteArray key = TDM::monthKey(firstYear + index / 12, 1 + index % 12).toUtf8();
-        for (int cell = 0; cell < TDM::CellCount; ++cell) {
+        const QByteArray key = qelvio::store::TDM::monthKey(firstYear + index / 12, 1 + index % 12).toUtf8();
+        for (int cell = 0; cell < qelvio::store::TDM::CellCount; ++cell) {
             const QByteArray value = rtfCell(index * 42 + cell);
             sqlite3_bind_text(month, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(month, 2, cell + 1);
@@ -148,7 +148,7 @@ inline void fillNoteDatabase(const QString &file, int months = FilledMonths, int
     const QDate first(firstDayYear, 1, 1);
     for (int index = 0; index < days; ++index) {
         const QDate date = first.addDays(index);
-        const QByteArray key = TDM::dayKey(date.year(), date.month(), date.day()).toUtf8();
+        const QByteArray key = qelvio::store::TDM::dayKey(date.year(), date.month(), date.day()).toUtf8();
         const QByteArray value = rtfCell(-index);
         sqlite3_bind_text(day, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_blob(day, 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);

@@ -20,6 +20,8 @@
 #include <ctime>
 #include <vector>
 
+using namespace qelvio::control;
+
 namespace {
 
 constexpr int FirstYear = 1901;
@@ -139,7 +141,7 @@ void BM_MonthFill(benchmark::State &state)
 {
     qelvio::control::CalendarMonth month;
     qelvio::control::MonthColors colors;
-    chncal::TChnCal info;
+    qelvio::calendar::TChnCal info;
     timeMonths(state, [&](const QDate &date) { benchmark::DoNotOptimize(month.fill(date, colors, info)); });
 }
 BENCHMARK(BM_MonthFill)->Iterations(MonthCount)->Unit(benchmark::kMicrosecond);
@@ -151,7 +153,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    qelvio::installAppearance(application);
+    qelvio::widgets::installAppearance(application);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+using namespace qelvio::store;
+
 namespace {
 
 using namespace benchdata;

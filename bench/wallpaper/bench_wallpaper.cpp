@@ -23,6 +23,11 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using namespace qelvio::codecs;
+using namespace qelvio::store;
+using namespace qelvio::support;
+using namespace qelvio::wallpaper;
+
 namespace {
 
 // A data folder with a month of notes, a 1920 × 1080 background and a fake desktop tool.
@@ -48,7 +53,7 @@ class Setup
             for (int x = 0; x < background.width(); ++x)
                 background.setPixel(x, y, qRgb(x * 255 / 1920, y * 255 / 1080, 160));
         CBmp::saveBmp(background, m_folder.pictureFolder() + QStringLiteral("/B1.bmp"), 24);
-        qelvio::writeTextLines(m_folder.pictureListFile(), {"B1.bmp", "B1.bmp"});
+        qelvio::support::writeTextLines(m_folder.pictureListFile(), {"B1.bmp", "B1.bmp"});
 
         const QString tool = m_dir.filePath(QStringLiteral("gsettings"));
         QFile script(tool);
@@ -70,12 +75,12 @@ class Setup
 
     WallpaperCommands &commands() { return *m_commands; }
     TDM &database() { return *m_database; }
-    const qelvio::DataFolder &folder() const { return m_folder; }
+    const qelvio::support::DataFolder &folder() const { return m_folder; }
     const QProcessEnvironment &environment() const { return m_environment; }
 
   private:
     QTemporaryDir m_dir;
-    qelvio::DataFolder m_folder;
+    qelvio::support::DataFolder m_folder;
     QProcessEnvironment m_environment;
     std::unique_ptr<TDM> m_database;
     std::unique_ptr<WallpaperCommands> m_commands;
@@ -161,7 +166,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    qelvio::installAppearance(app);
+    qelvio::widgets::installAppearance(app);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

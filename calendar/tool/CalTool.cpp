@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace chncal::tool {
+namespace qelvio::calendar::tool {
 
 namespace {
 
@@ -455,4 +455,4 @@ int runCalTool(const std::vector<std::string> &given, std::ostream &out, std::os
     }
 }
 
-} // namespace chncal::tool
+} // namespace qelvio::calendar::tool

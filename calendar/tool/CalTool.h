@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace chncal::tool {
+namespace qelvio::calendar::tool {
 
 // Exit codes of the tool.
 inline constexpr int kExitOk = 0;
@@ -28,4 +28,4 @@ std::string defaultDataFolder(const std::string &programFolder);
 // Terminal columns a UTF-8 text takes: 2 for each East Asian wide character.
 int displayWidth(const std::string &text);
 
-} // namespace chncal::tool
+} // namespace qelvio::calendar::tool

@@ -18,7 +18,7 @@ namespace {
     std::abort();
 }
 
-bool sameDays(const chncal::YearArrangements &a, const chncal::YearArrangements &b)
+bool sameDays(const qelvio::calendar::YearArrangements &a, const qelvio::calendar::YearArrangements &b)
 {
     if (a.years != b.years || a.days.size() != b.days.size())
         return false;
@@ -33,10 +33,10 @@ bool sameDays(const chncal::YearArrangements &a, const chncal::YearArrangements 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > chncal::MaxHolidayFileSize)
+    if (size > qelvio::calendar::MaxHolidayFileSize)
         return 0;
     const std::string_view input(reinterpret_cast<const char *>(data), size);
-    const chncal::HolidayFile file = chncal::readHolidayText(input);
+    const qelvio::calendar::HolidayFile file = qelvio::calendar::readHolidayText(input);
     if (!file.ok) {
         if (file.error.empty() || !file.arrangements.days.empty())
             fail("a refused file without a message, or with days", size);
@@ -45,20 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!file.error.empty() || file.arrangements.days.empty() || file.arrangements.years.empty())
         fail("an accepted file with a message or without days", size);
     for (std::size_t i = 0; i < file.arrangements.days.size(); ++i) {
-        const chncal::NoticeDay &day = file.arrangements.days[i];
+        const qelvio::calendar::NoticeDay &day = file.arrangements.days[i];
         if (i > 0 && !(file.arrangements.days[i - 1].date < day.date))
             fail("days out of order or twice", size);
-        const int year = chncal::arrangementYear(day.date, day.holiday);
+        const int year = qelvio::calendar::arrangementYear(day.date, day.holiday);
         bool covered = false;
         for (const int each : file.arrangements.years)
             covered = covered || each == year;
-        if (!covered || day.kind == chncal::Arrangement::None)
+        if (!covered || day.kind == qelvio::calendar::Arrangement::None)
             fail("a day outside the years covered", size);
     }
-    const chncal::HolidayFile again = chncal::readHolidayTsv(chncal::holidayTsvText(file.arrangements));
+    const qelvio::calendar::HolidayFile again =
+        qelvio::calendar::readHolidayTsv(qelvio::calendar::holidayTsvText(file.arrangements));
     if (!again.ok || !sameDays(again.arrangements, file.arrangements))
         fail("the kept form does not read back", size);
-    const chncal::HolidayFile merged = chncal::mergeArrangements(file.arrangements, file.arrangements);
+    const qelvio::calendar::HolidayFile merged =
+        qelvio::calendar::mergeArrangements(file.arrangements, file.arrangements);
     if (!merged.ok || !sameDays(merged.arrangements, file.arrangements))
         fail("merging a file into itself changes it", size);
     return 0;

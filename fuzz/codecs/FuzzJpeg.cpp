@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+using namespace qelvio::codecs;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QString error;

@@ -4,9 +4,9 @@
 
 #include "wallpaper/codecs/PictureLimits.h"
 
-inline CBmp::PictureLimits FuzzLimits()
+inline qelvio::codecs::CBmp::PictureLimits FuzzLimits()
 {
-    CBmp::PictureLimits limits;
+    qelvio::codecs::CBmp::PictureLimits limits;
     limits.maxSide = 4096;
     limits.maxPixels = 1024 * 1024;
     limits.maxDecoderMemory = 64L * 1024 * 1024;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace qelvio::richtext;
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // Fonts need a GUI application; the offscreen platform needs no display.
@@ -25,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray value(reinterpret_cast<const char *>(data), qsizetype(size));
     QTextDocument document;
-    qelvio::RtfReader::load(document, value);
-    const QByteArray first = qelvio::RtfWriter::write(document);
+    qelvio::richtext::RtfReader::load(document, value);
+    const QByteArray first = qelvio::richtext::RtfWriter::write(document);
 
     QTextDocument reloaded;
-    qelvio::RtfReader::load(reloaded, first);
-    const QByteArray second = qelvio::RtfWriter::write(reloaded);
+    qelvio::richtext::RtfReader::load(reloaded, first);
+    const QByteArray second = qelvio::richtext::RtfWriter::write(reloaded);
     if (second != first || reloaded.toPlainText() != document.toPlainText()) {
         std::fprintf(stderr, "unstable note:\n%s\n---\n%s\n", first.constData(), second.constData());
         std::abort();

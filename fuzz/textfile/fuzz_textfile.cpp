@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <optional>
 
+using namespace qelvio::support;
+
 namespace {
 
 QTemporaryDir *folder = nullptr;
@@ -53,11 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
 
     bool valid = false;
-    const QString text = qelvio::fromGb18030(input, &valid);
-    if (valid && qelvio::toGb18030(text) != input)
+    const QString text = qelvio::support::fromGb18030(input, &valid);
+    if (valid && qelvio::support::toGb18030(text) != input)
         fail("valid GB18030 that does not encode back to itself", input);
 
-    const QStringList lines = qelvio::splitTextLines(text);
+    const QStringList lines = qelvio::support::splitTextLines(text);
     for (const QString &line : lines)
         if (line.contains(u'\r') || line.contains(u'\n'))
             fail("a line holding a line end", input);
@@ -71,13 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("cannot write the input file", input);
     }
     QString error;
-    const std::optional<QStringList> read = qelvio::readTextLines(file, &error);
+    const std::optional<QStringList> read = qelvio::support::readTextLines(file, &error);
     if (!read || *read != lines)
         fail("readTextLines differs from splitTextLines", input);
 
-    if (!qelvio::writeTextLines(file, lines, &error))
+    if (!qelvio::support::writeTextLines(file, lines, &error))
         fail("cannot write the lines back", input);
-    const std::optional<QStringList> again = qelvio::readTextLines(file, &error);
+    const std::optional<QStringList> again = qelvio::support::readTextLines(file, &error);
     if (!again || *again != lines)
         fail("lines changed by writing them and reading them back", input);
     return 0;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace qelvio {
+namespace qelvio::richtext {
 
 namespace {
 // Notes are laid out in the pixel sizes of a 96 dots-per-inch screen.
@@ -87,4 +87,4 @@ QTextCharFormat keptCharFormat(const QTextCharFormat &source)
     return kept;
 }
 
-} // namespace qelvio
+} // namespace qelvio::richtext

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
-namespace qelvio {
+namespace qelvio::richtext {
 
 // The family a format asks for, or an empty string when it leaves the family to the
 // document's default font.
@@ -39,4 +39,4 @@ bool charFormatUnderline(const QTextCharFormat &format);
 // turned into points and any brush into its plain colour.
 QTextCharFormat keptCharFormat(const QTextCharFormat &source);
 
-} // namespace qelvio
+} // namespace qelvio::richtext

@@ -13,7 +13,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
-namespace qelvio {
+namespace qelvio::richtext {
 
 namespace {
 
@@ -330,4 +330,4 @@ void RichNoteEdit::insertFromMimeData(const QMimeData *source)
         emit insertionCut(roomBefore - available);
 }
 
-} // namespace qelvio
+} // namespace qelvio::richtext

@@ -10,7 +10,7 @@
 class QMimeData;
 class QTextCharFormat;
 
-namespace qelvio {
+namespace qelvio::richtext {
 
 class RichNoteEdit : public QTextEdit
 {
@@ -74,4 +74,4 @@ class RichNoteEdit : public QTextEdit
     int m_maxLength = 0;
 };
 
-} // namespace qelvio
+} // namespace qelvio::richtext

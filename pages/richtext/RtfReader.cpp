@@ -15,7 +15,9 @@
 #include <map>
 #include <memory>
 
-namespace qelvio {
+namespace qelvio::richtext {
+
+using namespace qelvio::support;
 
 namespace {
 
@@ -864,4 +866,4 @@ void RtfReader::load(QTextDocument &document, const QByteArray &value)
     insert(cursor, value);
 }
 
-} // namespace qelvio
+} // namespace qelvio::richtext

@@ -10,7 +10,7 @@
 class QTextCursor;
 class QTextDocument;
 
-namespace qelvio {
+namespace qelvio::richtext {
 
 class RtfReader
 {
@@ -29,4 +29,4 @@ class RtfReader
     static constexpr int kMaximumGroupDepth = 200;
 };
 
-} // namespace qelvio
+} // namespace qelvio::richtext

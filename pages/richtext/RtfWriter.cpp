@@ -11,7 +11,9 @@
 
 #include <memory>
 
-namespace qelvio {
+namespace qelvio::richtext {
+
+using namespace qelvio::support;
 
 namespace {
 
@@ -274,4 +276,4 @@ QByteArray RtfWriter::write(const QTextDocument &document)
     return out;
 }
 
-} // namespace qelvio
+} // namespace qelvio::richtext

@@ -8,7 +8,7 @@
 
 class QTextDocument;
 
-namespace qelvio {
+namespace qelvio::richtext {
 
 class RtfWriter
 {
@@ -18,4 +18,4 @@ class RtfWriter
     static QByteArray write(const QTextDocument &document);
 };
 
-} // namespace qelvio
+} // namespace qelvio::richtext

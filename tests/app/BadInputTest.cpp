@@ -29,6 +29,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+using namespace qelvio::app;
+using namespace qelvio::lock;
+using namespace qelvio::pages;
+using namespace qelvio::richtext;
+using namespace qelvio::store;
+using namespace qelvio::support;
+using namespace qelvio::wallpaper;
+
 namespace {
 
 struct BadContent
@@ -70,7 +78,7 @@ class BadInputTest : public ::testing::Test
     void SetUp() override
     {
         screen::setOverride(QSize(1366, 768));
-        testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
+        testdialogs::answers().onMessage = [this](const qelvio::widgets::Message &message) {
             messages.append(message.text);
             return QMessageBox::No;
         };
@@ -96,7 +104,7 @@ class BadInputTest : public ::testing::Test
     }
 
     QTemporaryDir directory;
-    qelvio::DataFolder folder{directory.path()};
+    qelvio::support::DataFolder folder{directory.path()};
     std::unique_ptr<TDM> database;
     QStringList messages;
 };
@@ -247,7 +255,7 @@ TEST_F(BadInputTest, ARefusedDatabaseOffersTheNewestCopyAndRestoresIt)
         << banner->text().toStdString();
     EXPECT_FALSE(banner->text().contains(QStringLiteral("malformed"))) << banner->text().toStdString();
 
-    testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [this](const qelvio::widgets::Message &message) {
         messages.append(message.text);
         return QMessageBox::Yes;
     };
@@ -287,7 +295,7 @@ TEST_F(BadInputTest, DamageFoundByTheDailyCheckOffersTheNewestCopy)
     ASSERT_TRUE(database->isOpen()) << database->openError().toStdString();
     auto form = openWindow();
 
-    testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [this](const qelvio::widgets::Message &message) {
         messages.append(message.text);
         return QMessageBox::Yes;
     };

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+using namespace qelvio::app;
+
 TEST(DefaultPicture, IsAFullSizedPictureNotAFlatColour)
 {
     const QImage image = drawDefaultPicture();

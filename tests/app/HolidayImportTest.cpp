@@ -23,6 +23,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace qelvio::app;
+using namespace qelvio::control;
+using namespace qelvio::pages;
+using namespace qelvio::store;
+using namespace qelvio::support;
+
 namespace {
 
 // Counts the paint events of a widget.
@@ -43,7 +49,7 @@ class HolidayImportTest : public ::testing::Test
     void SetUp() override
     {
         screen::setOverride(QSize(1366, 768));
-        testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
+        testdialogs::answers().onMessage = [this](const qelvio::widgets::Message &message) {
             messages.push_back(message);
             return answer;
         };
@@ -60,7 +66,7 @@ class HolidayImportTest : public ::testing::Test
     void TearDown() override
     {
         form.reset();
-        chncal::removeInstalledArrangements();
+        qelvio::calendar::removeInstalledArrangements();
         screen::setOverride(std::nullopt);
         testdialogs::answers().onMessage = {};
         testdialogs::answers().onHolidayFile = {};
@@ -84,19 +90,19 @@ class HolidayImportTest : public ::testing::Test
     QString holidays2027() const { return QStringLiteral(QELVIO_HOLIDAYS_2027); }
 
     QTemporaryDir directory;
-    qelvio::DataFolder folder{directory.path()};
+    qelvio::support::DataFolder folder{directory.path()};
     std::unique_ptr<TDM> database;
     std::unique_ptr<TMainForm> form;
     QString chosen;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
-    std::vector<qelvio::Message> messages;
+    std::vector<qelvio::widgets::Message> messages;
 };
 
 } // namespace
 
 TEST_F(HolidayImportTest, ConfirmedArrangementsAreKeptInstalledAndDrawn)
 {
-    EXPECT_FALSE(chncal::isArrangementAnnounced(2027));
+    EXPECT_FALSE(qelvio::calendar::isArrangementAnnounced(2027));
     PaintCounter painted;
     MonthGridView *grid = form->deskPage()->grid();
     grid->installEventFilter(&painted);
@@ -114,8 +120,9 @@ TEST_F(HolidayImportTest, ConfirmedArrangementsAreKeptInstalledAndDrawn)
         << messages[0].text.toStdString();
     EXPECT_TRUE(testfiles::readAll(folder.holidaysFile()).contains("\n2027-02-14\t班\t春节\n"));
     EXPECT_EQ(QFile::permissions(folder.holidaysFile()) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
-    EXPECT_TRUE(chncal::isArrangementAnnounced(2027));
-    EXPECT_EQ(chncal::officialArrangement({2027, 2, 8}).kind, chncal::Arrangement::DayOff);
+    EXPECT_TRUE(qelvio::calendar::isArrangementAnnounced(2027));
+    EXPECT_EQ(qelvio::calendar::officialArrangement({2027, 2, 8}).kind,
+              qelvio::calendar::Arrangement::DayOff);
     QCoreApplication::processEvents();
     EXPECT_GT(painted.count, 0);
     grid->removeEventFilter(&painted);
@@ -131,7 +138,7 @@ TEST_F(HolidayImportTest, ConfirmedArrangementsAreKeptInstalledAndDrawn)
     EXPECT_TRUE(messages[0].text.contains(
         QStringLiteral("2027 年放假安排：休 1 天，班 0 天（代替现有的 2027 年安排）")))
         << messages[0].text.toStdString();
-    EXPECT_EQ(chncal::officialArrangement({2027, 2, 8}).kind, chncal::Arrangement::None);
+    EXPECT_EQ(qelvio::calendar::officialArrangement({2027, 2, 8}).kind, qelvio::calendar::Arrangement::None);
     EXPECT_EQ(markOfThe8th(), QString());
     EXPECT_FALSE(testfiles::readAll(folder.holidaysFile()).contains("春节"));
 }
@@ -168,7 +175,7 @@ TEST_F(HolidayImportTest, RefusedOrDeclinedFilesChangeNothing)
         EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(test.text)))
             << messages[0].text.toStdString();
         EXPECT_FALSE(QFile::exists(folder.holidaysFile()));
-        EXPECT_FALSE(chncal::isArrangementAnnounced(2027));
+        EXPECT_FALSE(qelvio::calendar::isArrangementAnnounced(2027));
     }
     // Cancelling the file chooser asks nothing.
     messages.clear();
@@ -188,25 +195,27 @@ TEST_F(HolidayImportTest, KeptArrangementsThatCannotBeReadAreNeverReplaced)
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("为免覆盖它，这次没有导入")))
         << messages[0].text.toStdString();
     EXPECT_EQ(testfiles::readAll(folder.holidaysFile()), damaged);
-    EXPECT_FALSE(chncal::isArrangementAnnounced(2027));
+    EXPECT_FALSE(qelvio::calendar::isArrangementAnnounced(2027));
 }
 
 TEST_F(HolidayImportTest, TheKeptArrangementsArePutInPlaceAtStart)
 {
     QString error;
     EXPECT_TRUE(holidayimport::installStored(folder, &error)); // none kept: nothing to do
-    EXPECT_FALSE(chncal::isArrangementAnnounced(2027));
+    EXPECT_FALSE(qelvio::calendar::isArrangementAnnounced(2027));
 
     testfiles::writeAll(folder.holidaysFile(), "2024-10-01\t休\t国庆节\n2027-01-01\t休\t元旦\n");
     ASSERT_TRUE(holidayimport::installStored(folder, &error)) << error.toStdString();
-    EXPECT_TRUE(chncal::isArrangementAnnounced(2027));
-    EXPECT_EQ(chncal::officialArrangement({2024, 2, 10}).kind, chncal::Arrangement::None); // 2024 replaced
+    EXPECT_TRUE(qelvio::calendar::isArrangementAnnounced(2027));
+    EXPECT_EQ(qelvio::calendar::officialArrangement({2024, 2, 10}).kind,
+              qelvio::calendar::Arrangement::None); // 2024 replaced
 
-    chncal::removeInstalledArrangements();
+    qelvio::calendar::removeInstalledArrangements();
     testfiles::writeAll(folder.holidaysFile(), "2027-01-01\t休\t元旦\n2027-13-01\t休\t元旦\n");
     EXPECT_FALSE(holidayimport::installStored(folder, &error));
     EXPECT_TRUE(error.contains(folder.holidaysFile())) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("第 2 行的日期“2027-13-01”无效"))) << error.toStdString();
-    EXPECT_FALSE(chncal::isArrangementAnnounced(2027));
-    EXPECT_EQ(chncal::officialArrangement({2024, 2, 10}).kind, chncal::Arrangement::DayOff);
+    EXPECT_FALSE(qelvio::calendar::isArrangementAnnounced(2027));
+    EXPECT_EQ(qelvio::calendar::officialArrangement({2024, 2, 10}).kind,
+              qelvio::calendar::Arrangement::DayOff);
 }

@@ -31,7 +31,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using qelvio::RichNoteEdit;
+using namespace qelvio::app;
+using namespace qelvio::notes;
+using namespace qelvio::pages;
+using namespace qelvio::richtext;
+using namespace qelvio::store;
+using namespace qelvio::support;
+
+using qelvio::richtext::RichNoteEdit;
 
 namespace {
 
@@ -41,7 +48,7 @@ class MainFormTest : public ::testing::Test
     void SetUp() override
     {
         screen::setOverride(QSize(1366, 768));
-        testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
+        testdialogs::answers().onMessage = [this](const qelvio::widgets::Message &message) {
             messages.append(message.text);
             return QMessageBox::Yes;
         };
@@ -60,9 +67,12 @@ class MainFormTest : public ::testing::Test
 
     void writeForm(const QStringList &lines)
     {
-        ASSERT_TRUE(qelvio::writeTextLines(folder.formFile(), lines));
+        ASSERT_TRUE(qelvio::support::writeTextLines(folder.formFile(), lines));
     }
-    QStringList formLines() const { return qelvio::readTextLines(folder.formFile()).value_or(QStringList{}); }
+    QStringList formLines() const
+    {
+        return qelvio::support::readTextLines(folder.formFile()).value_or(QStringList{});
+    }
 
     void open()
     {
@@ -71,7 +81,7 @@ class MainFormTest : public ::testing::Test
     }
 
     QTemporaryDir directory;
-    qelvio::DataFolder folder{directory.path()};
+    qelvio::support::DataFolder folder{directory.path()};
     std::unique_ptr<TDM> database;
     std::unique_ptr<TMainForm> form;
     QStringList messages;
@@ -190,7 +200,7 @@ TEST_F(MainFormTest, OnlyTheCloseButtonWritesTheNewSize)
 
 TEST_F(MainFormTest, ABadWallpaperSettingIsReportedAndTheWindowStillWorks)
 {
-    ASSERT_TRUE(qelvio::writeTextLines(folder.wallpaperSettingsFile(), {"yes"}));
+    ASSERT_TRUE(qelvio::support::writeTextLines(folder.wallpaperSettingsFile(), {"yes"}));
     open();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains("configSetBg.ini"));

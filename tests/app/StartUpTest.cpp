@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace qelvio::app;
+using namespace qelvio::lock;
+using namespace qelvio::store;
+
 TEST(StartUp, OnlyTheExactMinusOneLocks)
 {
     const struct
@@ -25,7 +29,7 @@ TEST(StartUp, OnlyTheExactMinusOneLocks)
     QTemporaryDir dir;
     const QString file = dir.filePath("loginstr.db");
     for (const auto &c : cases) {
-        ASSERT_TRUE(qelvio::writeTextLines(file, {"ZKTQM4803176", "ZKTQM4803176", c.line}));
+        ASSERT_TRUE(qelvio::support::writeTextLines(file, {"ZKTQM4803176", "ZKTQM4803176", c.line}));
         const auto locked = loginfile::readLockSwitch(file, nullptr);
         ASSERT_TRUE(locked.has_value()) << c.line;
         EXPECT_EQ(*locked, c.locks) << '"' << c.line << '"';
@@ -40,7 +44,7 @@ TEST(StartUp, MissingOrShortLockFileIsAnErrorNamingTheFile)
     EXPECT_FALSE(loginfile::readLockSwitch(file, &error).has_value());
     EXPECT_TRUE(error.contains("loginstr.db"));
 
-    ASSERT_TRUE(qelvio::writeTextLines(file, {"ZKTQM4803176", "ZKTQM4803176"}));
+    ASSERT_TRUE(qelvio::support::writeTextLines(file, {"ZKTQM4803176", "ZKTQM4803176"}));
     error.clear();
     EXPECT_FALSE(loginfile::readLockSwitch(file, &error).has_value());
     EXPECT_TRUE(error.contains("loginstr.db"));
@@ -49,22 +53,23 @@ TEST(StartUp, MissingOrShortLockFileIsAnErrorNamingTheFile)
 TEST(StartUp, AnExistingLockFileIsNeverOverwritten)
 {
     QTemporaryDir dir;
-    const qelvio::DataFolder folder(dir.path());
+    const qelvio::support::DataFolder folder(dir.path());
     QDir().mkpath(folder.db3());
-    ASSERT_TRUE(qelvio::writeTextLines(folder.loginFile(), {"pw", "pw", "-1"}));
+    ASSERT_TRUE(qelvio::support::writeTextLines(folder.loginFile(), {"pw", "pw", "-1"}));
     ASSERT_TRUE(startup::prepareDataFolder(folder, nullptr));
-    EXPECT_EQ(*qelvio::readTextLines(folder.loginFile()), QStringList({"pw", "pw", "-1"}));
+    EXPECT_EQ(*qelvio::support::readTextLines(folder.loginFile()), QStringList({"pw", "pw", "-1"}));
 }
 
 TEST(StartUp, NewInstallationGetsLockFileAndDefaultPictureButAnOldOneIsLeftAlone)
 {
     QTemporaryDir dir;
-    const qelvio::DataFolder folder(dir.path());
+    const qelvio::support::DataFolder folder(dir.path());
     ASSERT_TRUE(startup::prepareDataFolder(folder, nullptr));
     EXPECT_EQ(loginfile::readLockSwitch(folder.loginFile(), nullptr), std::optional<bool>(false));
     EXPECT_TRUE(QFile::exists(folder.pictureFolder() + "/A1.bmp"));
 
-    EXPECT_EQ(*qelvio::readTextLines(folder.loginFile()), QStringList({"ZKTQM4803176", "ZKTQM4803176", "0"}));
+    EXPECT_EQ(*qelvio::support::readTextLines(folder.loginFile()),
+              QStringList({"ZKTQM4803176", "ZKTQM4803176", "0"}));
     EXPECT_EQ(QFileInfo(folder.db3()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
               QFile::Permissions());
 
@@ -81,12 +86,12 @@ TEST(StartUp, APortableRunKeepsQtsOwnSettingsInItsFolder)
 {
     QTemporaryDir program;
     const QString home = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
-    startup::keepQtSettingsInPortableFolder(qelvio::DataFolder(program.filePath("elsewhere")),
+    startup::keepQtSettingsInPortableFolder(qelvio::support::DataFolder(program.filePath("elsewhere")),
                                             program.path());
     EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), home);
 
     QDir(program.path()).mkdir(QStringLiteral("DB3"));
-    const qelvio::DataFolder portable = qelvio::DataFolder::resolve(program.path());
+    const qelvio::support::DataFolder portable = qelvio::support::DataFolder::resolve(program.path());
     startup::keepQtSettingsInPortableFolder(portable, program.path());
     const QString kept = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
     EXPECT_TRUE(kept.startsWith(portable.db3() + QLatin1Char('/'))) << kept.toStdString();
@@ -113,7 +118,7 @@ TEST(StartUp, TheInstanceLockIsReadableByTheUserOnly)
 TEST(StartUp, AMissingDatabaseIsRestoredFromTheNewestCopyOrMadeAnew)
 {
     QTemporaryDir dir;
-    const qelvio::DataFolder folder(dir.path());
+    const qelvio::support::DataFolder folder(dir.path());
     QString error;
     ASSERT_TRUE(startup::prepareDataFolder(folder, &error)) << error.toStdString();
     ASSERT_TRUE(QFileInfo::exists(folder.databaseFile())) << "made with the first start's seeds";
@@ -126,7 +131,7 @@ TEST(StartUp, AMissingDatabaseIsRestoredFromTheNewestCopyOrMadeAnew)
     }
     QStringList asked;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
-    testdialogs::answers().onMessage = [&](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [&](const qelvio::widgets::Message &message) {
         asked << message.text;
         return answer;
     };

@@ -1,8 +1,18 @@
 // The side panel's today page, read as the panel shows it: the holiday lines under the date.
 #include "app/TodayPage.h"
 
+#include "app/SidePanel.h"
+#include "calendar/CivilDate.h"
+#include "store/TDM.h"
+
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+using namespace qelvio::app;
+using namespace qelvio::store;
 
 namespace {
 
@@ -29,8 +39,7 @@ TEST(TodayPage, SaysWhatTodayIsAndCountsDownToTheNextHoliday)
          {QStringLiteral("今天")}},
         // A working Saturday before the spring festival.
         {QDate(2026, 2, 14),
-         {QStringLiteral("今天上班 · 春节调休"),
-          QStringLiteral("距春节假期还有1天，2月15日至23日，共9天")},
+         {QStringLiteral("今天上班 · 春节调休"), QStringLiteral("距春节假期还有1天，2月15日至23日，共9天")},
          {}},
         // Inside the holiday, the next one is counted down to.
         {QDate(2026, 2, 16),
@@ -49,4 +58,32 @@ TEST(TodayPage, SaysWhatTodayIsAndCountsDownToTheNextHoliday)
             EXPECT_FALSE(text.contains(line))
                 << c.today.toString(Qt::ISODate).toStdString() << ": " << text.toStdString();
     }
+}
+
+TEST(TodayPage, ThePanelBuildsTodaysPageAgainWhenTheDayHasChanged)
+{
+    QTemporaryDir directory;
+    TDM database(directory.filePath(QStringLiteral("CalendarD.db")));
+    // The panel takes the day plan editor in among its children.
+    SidePanel panel(database, new QWidget, nullptr);
+    // Shown yesterday, left running over midnight.
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    panel.showToday(yesterday);
+    const auto shows = [&panel](const QDate &day) {
+        const QStringList lines = panel.todayPage()->toPlainText().split(u'\n');
+        return lines.contains(QString::number(day.day())) &&
+               lines.contains(
+                   QStringLiteral("%1年%2月 · 星期%3")
+                       .arg(day.year())
+                       .arg(day.month())
+                       .arg(QString::fromUtf8(qelvio::calendar::weekdayName(day.dayOfWeek() % 7))));
+    };
+    EXPECT_TRUE(shows(yesterday));
+    auto *midnight = panel.findChild<QTimer *>();
+    ASSERT_NE(midnight, nullptr);
+    EXPECT_TRUE(midnight->isActive());
+    EXPECT_LE(midnight->remainingTime(), 3600 * 1000);
+    QMetaObject::invokeMethod(midnight, "timeout");
+    EXPECT_TRUE(shows(QDate::currentDate()));
+    EXPECT_TRUE(midnight->isActive());
 }

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-using namespace chncal;
+using namespace qelvio::calendar;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace chncal;
+using namespace qelvio::calendar;
 
 namespace {
 
@@ -251,9 +251,10 @@ TEST(MonthGrid, FirstCellOffsetAndWeekdayNames)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
-        EXPECT_EQ(chncal::firstCellOffset(c.year, c.month), c.offset);
-        EXPECT_STREQ(chncal::weekdayName(chncal::firstCellOffset(c.year, c.month)), c.weekday);
+        EXPECT_EQ(qelvio::calendar::firstCellOffset(c.year, c.month), c.offset);
+        EXPECT_STREQ(qelvio::calendar::weekdayName(qelvio::calendar::firstCellOffset(c.year, c.month)),
+                     c.weekday);
     }
-    EXPECT_STREQ(chncal::weekdayName(7), "");
-    EXPECT_STREQ(chncal::weekdayName(-1), "");
+    EXPECT_STREQ(qelvio::calendar::weekdayName(7), "");
+    EXPECT_STREQ(qelvio::calendar::weekdayName(-1), "");
 }

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-using namespace chncal;
+using namespace qelvio::calendar;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-using namespace chncal;
+using namespace qelvio::calendar;
 
 namespace {
 

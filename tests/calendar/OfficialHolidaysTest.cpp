@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-using namespace chncal;
+using namespace qelvio::calendar;
 
 TEST(OfficialHolidays, EveryLineOfTheDataFileIsShipped)
 {

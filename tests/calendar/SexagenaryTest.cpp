@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace chncal;
+using namespace qelvio::calendar;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace chncal;
+using namespace qelvio::calendar;
 
 namespace {
 

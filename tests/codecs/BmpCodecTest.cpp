@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qelvio::codecs;
+
 using namespace CBmp;
 using CodecTest::BmpFile;
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+using namespace qelvio::codecs;
+
 using namespace CBmp;
 
 namespace {

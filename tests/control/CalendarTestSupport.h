@@ -20,11 +20,12 @@ namespace control_test {
 // The control at `size`, 20 pixels inside a shown window.
 struct ShownCalendar
 {
-    explicit ShownCalendar(QSize size = QSize(TChnCalendar::DefaultWidth, TChnCalendar::DefaultHeight))
+    explicit ShownCalendar(QSize size = QSize(qelvio::control::TChnCalendar::DefaultWidth,
+                                              qelvio::control::TChnCalendar::DefaultHeight))
     {
         window = std::make_unique<QWidget>();
         window->resize(size + QSize(40, 40));
-        calendar = new TChnCalendar(window.get());
+        calendar = new qelvio::control::TChnCalendar(window.get());
         calendar->move(20, 20);
         calendar->resize(size);
         window->show();
@@ -32,7 +33,7 @@ struct ShownCalendar
     }
 
     std::unique_ptr<QWidget> window;
-    TChnCalendar *calendar = nullptr;
+    qelvio::control::TChnCalendar *calendar = nullptr;
 };
 
 inline std::string text(const QString &value)
@@ -52,26 +53,26 @@ inline QPoint cellOfDay(const QDate &date)
                   qelvio::control::CalendarMonth::rowOfCell(index));
 }
 
-inline QPoint gridPointOf(TChnCalendar *calendar, int column, int row)
+inline QPoint gridPointOf(qelvio::control::TChnCalendar *calendar, int column, int row)
 {
     return calendar->cellRect(column, row).center() - calendar->gridWidget()->pos();
 }
 
 // As a user does: the mouse moves onto the cell, then clicks.
-inline void clickCell(TChnCalendar *calendar, int column, int row)
+inline void clickCell(qelvio::control::TChnCalendar *calendar, int column, int row)
 {
     const QPoint at = gridPointOf(calendar, column, row);
     QTest::mouseMove(calendar->gridWidget(), at);
     QTest::mouseClick(calendar->gridWidget(), Qt::LeftButton, {}, at);
 }
 
-inline void clickArrow(SpinArrows *spin, bool up)
+inline void clickArrow(qelvio::control::SpinArrows *spin, bool up)
 {
     const QPoint at(spin->width() / 2, up ? 2 : spin->height() - 3);
     QTest::mouseClick(spin, Qt::LeftButton, {}, at);
 }
 
-inline QImage grab(TChnCalendar *calendar)
+inline QImage grab(qelvio::control::TChnCalendar *calendar)
 {
     QImage image = calendar->grab().toImage().convertToFormat(QImage::Format_RGB32);
     image.setDevicePixelRatio(1.0);

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace qelvio::control;
+
 using namespace control_test;
 using namespace qelvio::control;
 

@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+using namespace qelvio::control;
+
 using namespace control_test;
 using qelvio::control::colorFromTColor;
 

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+using namespace qelvio::control;
+
 using namespace control_test;
 
 TEST(CalendarNavigation, SettingTheShownValueFiresNothing)

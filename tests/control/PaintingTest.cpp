@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+using namespace qelvio::control;
+
 using namespace control_test;
 
 namespace {

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+using namespace qelvio::store;
+
 namespace crash {
 
 namespace {

@@ -31,7 +31,7 @@ struct Save
 Save saveFor(quint64 sequence);
 
 // Runs the save through the store, exactly as a page would.
-void perform(TDM &store, const Save &save);
+void perform(qelvio::store::TDM &store, const Save &save);
 
 // The rows a save writes, as names the parent keeps its bookkeeping under.
 // A save writes all of its rows or none.
@@ -40,13 +40,13 @@ QStringList rowsOf(const Save &save);
 // The sequence number of the save that wrote what is stored in a row now,
 // or 0 when the row holds nothing; throws std::runtime_error with a
 // description when the stored bytes are not exactly what that save wrote.
-quint64 storedSequence(TDM &store, const QString &row);
+quint64 storedSequence(qelvio::store::TDM &store, const QString &row);
 
 // Cell contents, exposed for the parent's own checks.
-std::array<QByteArray, TDM::CellCount> deskCells(const QString &monthKey, quint64 sequence);
+std::array<QByteArray, qelvio::store::TDM::CellCount> deskCells(const QString &monthKey, quint64 sequence);
 QByteArray dayPlan(const QString &dayKey, quint64 sequence);
-LineNotes lineNotes(const QString &key, quint64 sequence);
+qelvio::store::LineNotes lineNotes(const QString &key, quint64 sequence);
 QString memoText(int line, quint64 sequence);
-std::array<QByteArray, TDM::MonthCount> yearNotes(int year, quint64 sequence);
+std::array<QByteArray, qelvio::store::TDM::MonthCount> yearNotes(int year, quint64 sequence);
 
 } // namespace crash

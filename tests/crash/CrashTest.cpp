@@ -26,6 +26,8 @@
 #include <sys/wait.h>
 #include <thread>
 
+using namespace qelvio::store;
+
 namespace {
 
 int killsWanted()

@@ -22,6 +22,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace qelvio::store;
+
 namespace {
 
 void say(const std::string &line)

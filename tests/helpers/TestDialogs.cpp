@@ -1,8 +1,10 @@
 #include "tests/helpers/TestDialogs.h"
 
+using namespace qelvio::widgets;
+
 namespace testdialogs {
 
-QMessageBox::StandardButton Answers::message(QWidget *parent, const qelvio::Message &shown)
+QMessageBox::StandardButton Answers::message(QWidget *parent, const qelvio::widgets::Message &shown)
 {
     return onMessage ? onMessage(shown) : Dialogs::message(parent, shown);
 }
@@ -31,7 +33,7 @@ Answers &answers()
 {
     static Answers answers;
     static const bool installed = [] {
-        qelvio::setDialogs(&answers);
+        qelvio::widgets::setDialogs(&answers);
         return true;
     }();
     Q_UNUSED(installed);

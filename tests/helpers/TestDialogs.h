@@ -8,16 +8,16 @@
 
 namespace testdialogs {
 
-struct Answers : qelvio::Dialogs
+struct Answers : qelvio::widgets::Dialogs
 {
-    std::function<QMessageBox::StandardButton(const qelvio::Message &)> onMessage;
+    std::function<QMessageBox::StandardButton(const qelvio::widgets::Message &)> onMessage;
     std::function<QColor(const QColor &initial)> onColour;
     std::function<QString(const QString &offeredName)> onExportFile;
     std::function<QString()> onPictureFile;
     std::function<QString()> onHolidayFile;
 
   private:
-    QMessageBox::StandardButton message(QWidget *parent, const qelvio::Message &message) override;
+    QMessageBox::StandardButton message(QWidget *parent, const qelvio::widgets::Message &message) override;
     QColor colour(QWidget *parent, const QColor &initial) override;
     QString exportFile(QWidget *parent, const QString &folder, const QString &offeredName) override;
     QString pictureFile(QWidget *parent, const QString &filter) override;

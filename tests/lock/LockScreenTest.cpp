@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace qelvio::lock;
+
 namespace {
 
 const QString Marker = QStringLiteral("ZKTQM4803176");

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using namespace qelvio::lock;
+
 namespace {
 
 // What the event loop ended with when nothing quit it.

@@ -16,7 +16,7 @@
 void writeLines(const QString &path, const QStringList &lines)
 {
     QString error;
-    ASSERT_TRUE(qelvio::writeTextLines(path, lines, &error)) << error.toStdString();
+    ASSERT_TRUE(qelvio::support::writeTextLines(path, lines, &error)) << error.toStdString();
 }
 
 namespace {
@@ -63,7 +63,7 @@ void expectTextsFit(const QWidget *window)
 
 MessageCapture::MessageCapture()
 {
-    testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [this](const qelvio::widgets::Message &message) {
         messages.push_back(message);
         return QMessageBox::Ok;
     };
@@ -82,7 +82,7 @@ MessageCapture::~MessageCapture()
 
 bool MessageCapture::nothingMentions(const QString &secret) const
 {
-    for (const qelvio::Message &message : messages) {
+    for (const qelvio::widgets::Message &message : messages) {
         if (message.text.contains(secret) || message.caption.contains(secret))
             return false;
     }

@@ -33,7 +33,7 @@ class MessageCapture
     MessageCapture(const MessageCapture &) = delete;
     MessageCapture &operator=(const MessageCapture &) = delete;
 
-    std::vector<qelvio::Message> messages;
+    std::vector<qelvio::widgets::Message> messages;
     QStringList logLines;
 
     // True when no caption, text or logged line contains the secret.

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+using namespace qelvio::lock;
+
 namespace {
 
 QList<QByteArray> crlfLines(const QByteArray &bytes)

@@ -14,9 +14,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using namespace qelvio::lock;
+
 namespace {
 
-const QString Title = qelvio::ApplicationTitle;
+const QString Title = qelvio::widgets::ApplicationTitle;
 const QString Hint = QStringLiteral("提示");
 const QString Marker = QStringLiteral("ZKTQM4803176");
 

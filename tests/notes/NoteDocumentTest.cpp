@@ -16,6 +16,9 @@
 #include <memory>
 #include <sqlite3.h>
 
+using namespace qelvio::notes;
+using namespace qelvio::store;
+
 namespace {
 
 class NoteDocumentTest : public ::testing::Test

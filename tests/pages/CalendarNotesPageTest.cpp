@@ -9,6 +9,11 @@
 
 #include <QDir>
 
+using namespace qelvio::control;
+using namespace qelvio::pages;
+using namespace qelvio::store;
+using namespace qelvio::notes;
+
 namespace {
 
 class CalendarNotesPageTest : public ::testing::Test
@@ -90,7 +95,7 @@ TEST_F(CalendarNotesPageTest, ExportShowsNoDialogAndWritesNoFile)
         asked = true;
         return QDir(store.folder()).filePath(offered);
     };
-    EXPECT_EQ(qelvio::ExportNotesToText(nullptr, page.get(), navigatorDate), QString());
+    EXPECT_EQ(qelvio::pages::ExportNotesToText(nullptr, page.get(), navigatorDate), QString());
     testdialogs::answers().onExportFile = {};
     EXPECT_FALSE(asked);
     EXPECT_TRUE(QDir(store.folder()).entryList({"*.txt"}, QDir::Files).isEmpty());

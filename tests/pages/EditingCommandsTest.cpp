@@ -18,13 +18,17 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-using qelvio::RichNoteEdit;
+using namespace qelvio::pages;
+using namespace qelvio::richtext;
+using namespace qelvio::store;
+
+using qelvio::richtext::RichNoteEdit;
 
 namespace {
 
 QString plainText(const QByteArray &rtf)
 {
-    qelvio::RichNoteEdit reader;
+    qelvio::richtext::RichNoteEdit reader;
     reader.loadRtf(rtf);
     return reader.toPlainText();
 }

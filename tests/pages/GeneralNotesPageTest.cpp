@@ -9,6 +9,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+using namespace qelvio::pages;
+using namespace qelvio::store;
+using namespace qelvio::widgets;
+using namespace qelvio::notes;
+
 namespace {
 
 class GeneralNotesPageTest : public ::testing::Test

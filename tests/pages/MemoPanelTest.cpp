@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+using namespace qelvio::pages;
+
 namespace {
 
 class MemoPanelTest : public ::testing::Test

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace qelvio::pages;
+
 TEST(MonthGrid, CellsStartOnTheSundayOnOrBeforeTheFirst)
 {
     const struct
@@ -174,11 +176,11 @@ TEST(MonthGridView, InstalledArrangementsAreDrawnAtTheNextPaint)
         return QColor(view.grab().toImage().pixel(strip.right() - 3 - 15 + 2, strip.center().y()));
     };
     EXPECT_EQ(badgePixel().lightness(), 255);
-    chncal::YearArrangements arrangements;
+    qelvio::calendar::YearArrangements arrangements;
     arrangements.years = {2027};
-    arrangements.days = {{{2027, 2, 8}, chncal::Arrangement::DayOff, "春节"}};
-    chncal::installArrangements(arrangements);
+    arrangements.days = {{{2027, 2, 8}, qelvio::calendar::Arrangement::DayOff, "春节"}};
+    qelvio::calendar::installArrangements(arrangements);
     EXPECT_EQ(badgePixel(), QColor(222, 61, 45));
-    chncal::removeInstalledArrangements();
+    qelvio::calendar::removeInstalledArrangements();
     EXPECT_EQ(badgePixel().lightness(), 255);
 }

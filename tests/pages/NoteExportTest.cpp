@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace qelvio::pages;
+using namespace qelvio::richtext;
+
 namespace {
 
 QByteArray expectedFile(const char *name)
@@ -41,7 +44,7 @@ class NoteExportTest : public ::testing::Test
 
     QString exportPage(const NotePage *page)
     {
-        return qelvio::ExportNotesToText(nullptr, page, navigatorDate);
+        return qelvio::pages::ExportNotesToText(nullptr, page, navigatorDate);
     }
 
     QStringList filesInFolder() const
@@ -142,7 +145,7 @@ TEST_F(NoteExportTest, TxtIsAddedOnlyWhenTheNameDoesNotEndInItInAnyCase)
                                                             {"一般记事", "一般记事.txt"},
                                                             {"/home/u/notes.text", "/home/u/notes.text.txt"}};
     for (const auto &[chosen, written] : cases)
-        EXPECT_EQ(qelvio::exportFileName(chosen), written) << chosen.toStdString();
+        EXPECT_EQ(qelvio::pages::exportFileName(chosen), written) << chosen.toStdString();
 }
 
 TEST_F(NoteExportTest, APickedTxtFileIsWrittenUnderItsOwnName)

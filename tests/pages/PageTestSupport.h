@@ -21,11 +21,11 @@ class PageDatabase
   public:
     PageDatabase()
     {
-        testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
+        testdialogs::answers().onMessage = [this](const qelvio::widgets::Message &message) {
             messages.append(message.text);
             return answer;
         };
-        database = std::make_unique<TDM>(file());
+        database = std::make_unique<qelvio::store::TDM>(file());
     }
     ~PageDatabase() { testdialogs::answers().onMessage = {}; }
 
@@ -75,7 +75,7 @@ class PageDatabase
     }
 
     QTemporaryDir directory;
-    std::unique_ptr<TDM> database;
+    std::unique_ptr<qelvio::store::TDM> database;
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
 

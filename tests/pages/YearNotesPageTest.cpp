@@ -11,7 +11,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-using qelvio::RichNoteEdit;
+using namespace qelvio::pages;
+using namespace qelvio::richtext;
+
+using qelvio::richtext::RichNoteEdit;
 
 namespace {
 
@@ -38,7 +41,7 @@ class YearNotesPageTest : public ::testing::Test
 
     QString storedMonth(int year, int month)
     {
-        qelvio::RichNoteEdit reader;
+        qelvio::richtext::RichNoteEdit reader;
         reader.loadRtf(store.database->loadYearNotes(year)[size_t(month - 1)]);
         return reader.toPlainText();
     }
@@ -220,7 +223,7 @@ TEST_F(YearNotesPageTest, MonthsLieInFourColumnsUnderTheirLabels)
 TEST_F(YearNotesPageTest, AYearNoteTakesAPasteUpToItsLimit)
 {
     QStringList messages;
-    testdialogs::answers().onMessage = [&messages](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [&messages](const qelvio::widgets::Message &message) {
         messages.append(message.text);
         return QMessageBox::Ok;
     };

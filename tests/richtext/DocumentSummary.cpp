@@ -17,7 +17,7 @@ QList<RunSummary> summarize(const QTextDocument &document)
 {
     QList<RunSummary> runs;
     const QString defaultFamily = document.defaultFont().family();
-    const double defaultPoints = qelvio::fontPointSize(document.defaultFont());
+    const double defaultPoints = qelvio::richtext::fontPointSize(document.defaultFont());
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block != document.begin())
             runs.append(RunSummary(QStringLiteral("\n")));
@@ -25,17 +25,17 @@ QList<RunSummary> summarize(const QTextDocument &document)
             const QTextCharFormat format = it.fragment().charFormat();
             RunSummary run;
             run.text = it.fragment().text();
-            run.family = qelvio::charFormatFamily(format);
+            run.family = qelvio::richtext::charFormatFamily(format);
             if (run.family.isEmpty())
                 run.family = defaultFamily;
-            run.points = qelvio::charFormatPointSize(format);
+            run.points = qelvio::richtext::charFormatPointSize(format);
             if (run.points <= 0)
                 run.points = defaultPoints;
-            const QColor color = qelvio::charFormatColor(format);
+            const QColor color = qelvio::richtext::charFormatColor(format);
             run.color = color.isValid() ? color.name() : QString();
-            run.bold = qelvio::charFormatBold(format);
+            run.bold = qelvio::richtext::charFormatBold(format);
             run.italic = format.fontItalic();
-            run.underline = qelvio::charFormatUnderline(format);
+            run.underline = qelvio::richtext::charFormatUnderline(format);
             RunSummary withoutText = run;
             withoutText.text.clear();
             if (!runs.isEmpty() && runs.last().text != QStringLiteral("\n")) {

@@ -13,7 +13,9 @@
 #include <QTextTable>
 #include <gtest/gtest.h>
 
-using qelvio::RichNoteEdit;
+using namespace qelvio::richtext;
+
+using qelvio::richtext::RichNoteEdit;
 
 namespace {
 

@@ -11,8 +11,10 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-using qelvio::RtfReader;
-using qelvio::RtfWriter;
+using namespace qelvio::richtext;
+
+using qelvio::richtext::RtfReader;
+using qelvio::richtext::RtfWriter;
 
 namespace {
 
@@ -111,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     PlainText, ReadsText,
     ::testing::Values(ReadCase{"Empty", "", QString()}, ReadCase{"Ascii", "hello", QStringLiteral("hello")},
                       ReadCase{"Utf8", "你好", QStringLiteral("你好")},
-                      ReadCase{"Gb18030", qelvio::toGb18030(QStringLiteral("你好😀")),
+                      ReadCase{"Gb18030", qelvio::support::toGb18030(QStringLiteral("你好😀")),
                                QStringLiteral("你好😀")},
                       ReadCase{"LineEnds", "a\r\nb\rc\nd", QStringLiteral("a\nb\nc\nd")},
                       ReadCase{"LooksLikeRtfLater", "x{\\rtf1 y}", QStringLiteral("x{\\rtf1 y}")},
@@ -128,7 +130,7 @@ TEST(RtfReader, ReadsCharacterFormatsAndTheirResets)
     RtfReader::load(document, rtf);
     const QString song = QStringLiteral("宋体");
     const QString defaultFamily = document.defaultFont().family();
-    const double defaultPoints = qelvio::fontPointSize(document.defaultFont());
+    const double defaultPoints = qelvio::richtext::fontPointSize(document.defaultFont());
     const QList<RunSummary> expected = {
         {QStringLiteral("n"), song, 12},
         {QStringLiteral("b"), song, 12, QString(), true},

@@ -8,8 +8,10 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-using qelvio::RtfReader;
-using qelvio::RtfWriter;
+using namespace qelvio::richtext;
+
+using qelvio::richtext::RtfReader;
+using qelvio::richtext::RtfWriter;
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace qelvio::store;
+
 namespace {
 
 std::array<QByteArray, TDM::CellCount> cellsTagged(const QByteArray &tag)

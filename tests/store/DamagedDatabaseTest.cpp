@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace qelvio::store;
+
 namespace {
 
 // A real note database with enough notes to span many pages.

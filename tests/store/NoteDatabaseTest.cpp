@@ -8,6 +8,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace qelvio::store;
+
 namespace {
 
 std::array<QByteArray, TDM::CellCount> cellsTagged(const QByteArray &tag)

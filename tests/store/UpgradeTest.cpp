@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace qelvio::store;
+
 namespace {
 
 class UpgradeTest : public ::testing::Test

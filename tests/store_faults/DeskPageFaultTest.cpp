@@ -17,7 +17,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-using qelvio::RichNoteEdit;
+using namespace qelvio::pages;
+using namespace qelvio::richtext;
+using namespace qelvio::store;
+
+using qelvio::richtext::RichNoteEdit;
 
 namespace {
 
@@ -26,7 +30,7 @@ class DeskPageFaults : public ::testing::Test
   protected:
     void SetUp() override
     {
-        testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
+        testdialogs::answers().onMessage = [this](const qelvio::widgets::Message &message) {
             messages.append(message.text);
             return QMessageBox::Ok;
         };

@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <thread>
 
+using namespace qelvio::store;
+
 namespace {
 
 std::array<QByteArray, TDM::CellCount> cellsTagged(const QByteArray &tag, int size = 200)

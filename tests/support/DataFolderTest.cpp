@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace qelvio::support;
+
 using namespace qelvio;
 
 TEST(DataFolder, NewInstallationGetsPrivateFolders)

@@ -21,7 +21,8 @@ TEST(NoteText, TrimBlankRemovesOuterSpacesAndBreaksAndKeepsInnerOnes)
         {"", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(qelvio::trimBlank(QString::fromUtf8(c.text)), QString::fromUtf8(c.trimmed)) << c.text;
+        EXPECT_EQ(qelvio::support::trimBlank(QString::fromUtf8(c.text)), QString::fromUtf8(c.trimmed))
+            << c.text;
 }
 
 TEST(NoteText, TrimControlsRemovesSpacesAndControlCharactersAtBothEndsOnly)
@@ -37,5 +38,5 @@ TEST(NoteText, TrimControlsRemovesSpacesAndControlCharactersAtBothEndsOnly)
         {QStringLiteral("\u00a0x"), QStringLiteral("\u00a0x")},
     };
     for (const auto &[text, trimmed] : cases)
-        EXPECT_EQ(qelvio::trimControls(text), trimmed) << text.toStdString();
+        EXPECT_EQ(qelvio::support::trimControls(text), trimmed) << text.toStdString();
 }

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace qelvio::support;
+
 using namespace qelvio;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace qelvio::support;
+
 using namespace qelvio;
 
 namespace {

@@ -19,6 +19,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+using namespace qelvio::codecs;
+using namespace qelvio::store;
+using namespace qelvio::wallpaper;
+
 using wallpapertest::SolidPicture;
 using Page = WallpaperCommands::VisiblePage;
 

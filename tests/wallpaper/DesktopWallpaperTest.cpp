@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <wordexp.h>
 
+using namespace qelvio::wallpaper;
+
 using Desktop = DesktopWallpaper::Desktop;
 using wallpapertest::FakeTools;
 

@@ -10,6 +10,10 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+using namespace qelvio::richtext;
+using namespace qelvio::store;
+using namespace qelvio::wallpaper;
+
 namespace {
 
 QByteArray Rtf(const QString &text)
@@ -19,7 +23,7 @@ QByteArray Rtf(const QString &text)
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     cursor.insertText(text, bold);
-    return qelvio::RtfWriter::write(document);
+    return qelvio::richtext::RtfWriter::write(document);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <gtest/gtest.h>
 
+using namespace qelvio::wallpaper;
+
 using wallpapertest::SolidPicture;
 
 namespace {

@@ -21,6 +21,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using namespace qelvio::codecs;
+using namespace qelvio::store;
+using namespace qelvio::wallpaper;
+
 using wallpapertest::SolidPicture;
 
 namespace {

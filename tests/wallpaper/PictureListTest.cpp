@@ -7,6 +7,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+using namespace qelvio::wallpaper;
+
 using wallpapertest::TempDataFolder;
 
 namespace {

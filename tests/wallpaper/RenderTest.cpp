@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+using namespace qelvio::codecs;
+using namespace qelvio::wallpaper;
+
 using namespace calendarimage;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace qelvio::codecs;
+
 namespace wallpapertest {
 
 TempDataFolder::TempDataFolder() : m_folder(m_dir.path())
@@ -30,7 +32,7 @@ void saveBmp(const QImage &image, const QString &path)
 
 MessageCatcher::MessageCatcher()
 {
-    testdialogs::answers().onMessage = [this](const qelvio::Message &message) {
+    testdialogs::answers().onMessage = [this](const qelvio::widgets::Message &message) {
         m_messages.append(message);
         return QMessageBox::Ok;
     };
@@ -44,7 +46,7 @@ MessageCatcher::~MessageCatcher()
 QString MessageCatcher::texts() const
 {
     QStringList texts;
-    for (const qelvio::Message &message : m_messages)
+    for (const qelvio::widgets::Message &message : m_messages)
         texts.append(message.text);
     return texts.join(QStringLiteral("\n---\n"));
 }

@@ -20,14 +20,14 @@ class TempDataFolder
 {
   public:
     TempDataFolder();
-    const qelvio::DataFolder &folder() const { return m_folder; }
+    const qelvio::support::DataFolder &folder() const { return m_folder; }
     QString pictureFolder() const { return m_folder.pictureFolder(); }
     QString picture(const QString &name) const { return pictureFolder() + u'/' + name; }
     QString root() const { return m_dir.path(); }
 
   private:
     QTemporaryDir m_dir;
-    qelvio::DataFolder m_folder;
+    qelvio::support::DataFolder m_folder;
 };
 
 QImage SolidPicture(int width, int height, QRgb colour);
@@ -40,11 +40,11 @@ class MessageCatcher
   public:
     MessageCatcher();
     ~MessageCatcher();
-    const QList<qelvio::Message> &messages() const { return m_messages; }
+    const QList<qelvio::widgets::Message> &messages() const { return m_messages; }
     QString texts() const;
 
   private:
-    QList<qelvio::Message> m_messages;
+    QList<qelvio::widgets::Message> m_messages;
 };
 
 // A folder of fake tools. Each tool records its name and arguments in a shared log, then runs the

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 namespace {
@@ -364,3 +366,5 @@ std::optional<QByteArray> encodeBmp(const QImage &image, int bitsPerPixel, QStri
 }
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

@@ -11,6 +11,8 @@
 #include <QString>
 #include <optional>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 // An opaque Format_RGB32 picture, or nothing with an error text for damaged or unsupported files.
@@ -22,3 +24,5 @@ std::optional<QImage> decodeBmp(QByteArrayView data, QString *error = nullptr,
 std::optional<QByteArray> encodeBmp(const QImage &image, int bitsPerPixel, QString *error = nullptr);
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 namespace {
@@ -146,3 +148,5 @@ bool ShrinkPicture(const QString &sourcePath, const QString &targetPath, int hei
 }
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

@@ -11,6 +11,8 @@
 #include <QString>
 #include <optional>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 // Pictures wider than this are shrunk to ShrunkWidth × ShrunkHeight when added to the library.
@@ -54,3 +56,5 @@ bool ShrinkPicture(const QString &sourcePath, const QString &targetPath, int hei
                    QString *error = nullptr);
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

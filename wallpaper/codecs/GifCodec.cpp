@@ -6,6 +6,8 @@
 
 #include <gif_lib.h>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 namespace {
@@ -176,3 +178,5 @@ std::optional<QImage> decodeGif(QByteArrayView data, QString *error, const Pictu
 }
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

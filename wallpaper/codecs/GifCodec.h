@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 // An opaque Format_RGB32 picture of the first frame, or nothing with an error text.
@@ -16,3 +18,5 @@ std::optional<QImage> decodeGif(QByteArrayView data, QString *error = nullptr,
                                 const PictureLimits &limits = PictureLimits{});
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

@@ -10,6 +10,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 namespace {
@@ -300,3 +302,5 @@ std::optional<QByteArray> encodeJpeg(const QImage &image, int quality, QString *
 }
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

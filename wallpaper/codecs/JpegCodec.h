@@ -11,6 +11,8 @@
 #include <QString>
 #include <optional>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 // The quality of Mix.Jpg.
@@ -25,3 +27,5 @@ std::optional<QByteArray> encodeJpeg(const QImage &image, int quality = Wallpape
                                      QString *error = nullptr);
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 namespace {
@@ -50,10 +52,12 @@ bool writePictureFile(const QString &path, const QByteArray &bytes, QString *err
     // Whole or not at all, private like every file of the data folder (the desktop
     // reads it as the same user), and never through a link standing at the name.
     QString reason;
-    if (qelvio::replaceFile(path, bytes, qelvio::FileAccess::Private, &reason))
+    if (qelvio::support::replaceFile(path, bytes, qelvio::support::FileAccess::Private, &reason))
         return true;
     SetError(error, QStringLiteral("无法写入图片文件 %1：%2").arg(path, reason));
     return false;
 }
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

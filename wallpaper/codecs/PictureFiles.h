@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 // The whole file, or nothing with an error text when it is missing, unreadable or larger than maxBytes.
@@ -15,3 +17,5 @@ std::optional<QByteArray> readPictureFile(const QString &path, qint64 maxBytes, 
 bool writePictureFile(const QString &path, const QByteArray &bytes, QString *error);
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

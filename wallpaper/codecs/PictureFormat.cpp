@@ -1,5 +1,7 @@
 #include "wallpaper/codecs/PictureFormat.h"
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 PictureFormat detectPictureFormat(QByteArrayView data)
@@ -15,3 +17,5 @@ PictureFormat detectPictureFormat(QByteArrayView data)
 }
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

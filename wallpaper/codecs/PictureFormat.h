@@ -4,6 +4,8 @@
 
 #include <QByteArrayView>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 enum class PictureFormat {
@@ -16,3 +18,5 @@ enum class PictureFormat {
 PictureFormat detectPictureFormat(QByteArrayView data);
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 struct PictureLimits
@@ -27,3 +29,5 @@ struct PictureLimits
 };
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

@@ -1,5 +1,7 @@
 #include "wallpaper/codecs/PicturePixels.h"
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 QImage toOpaqueRgb32(const QImage &image)
@@ -26,3 +28,5 @@ QImage toOpaqueRgb32(const QImage &image)
 }
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs

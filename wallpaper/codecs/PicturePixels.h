@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+namespace qelvio::codecs {
+
 namespace CBmp {
 
 // Colour channel value of a pixel with the given alpha laid over white.
@@ -16,3 +18,5 @@ inline int overWhite(int channel, int alpha)
 QImage toOpaqueRgb32(const QImage &image);
 
 } // namespace CBmp
+
+} // namespace qelvio::codecs
