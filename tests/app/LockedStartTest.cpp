@@ -61,6 +61,20 @@ class LockedInstall
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
+    // Runs the program until its first windows show, its message boxes printed and answered;
+    // gives what it printed, after checking it ended with status 0.
+    QString runShowingMessages() const
+    {
+        QProcess process;
+        QProcessEnvironment env = environment(true);
+        env.insert("QELVIO_MESSAGES_TO_STDOUT", "1");
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QELVIO_BINARY), {});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
     std::unique_ptr<QProcess> start() const
     {
         auto process = std::make_unique<QProcess>();
@@ -241,14 +255,7 @@ TEST(SecondStart, ALockFromAnotherComputerIsAskedAboutAndTakenOver)
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("4242\nqelvio\nfaraway-host\n");
     lock.close();
-    QProcess program;
-    QProcessEnvironment environment = install.environment(true);
-    environment.insert("QELVIO_MESSAGES_TO_STDOUT", "1");
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QELVIO_BINARY), {});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitCode(), 0);
-    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    const QString output = install.runShowingMessages();
     EXPECT_TRUE(output.contains(QStringLiteral("另一台电脑上的 Qelvio 使用（主机 faraway-host")))
         << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("shown: MainForm"))) << output.toStdString();
@@ -266,14 +273,7 @@ TEST(FirstStart, DamagedHolidayArrangementsAreSaidOnceAndKept)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(damaged);
     file.close();
-    QProcess program;
-    QProcessEnvironment environment = install.environment(true);
-    environment.insert("QELVIO_MESSAGES_TO_STDOUT", "1");
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QELVIO_BINARY), {});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitCode(), 0);
-    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    const QString output = install.runShowingMessages();
     EXPECT_EQ(output.count(QStringLiteral("已导入的放假安排文件")), 1) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("第 2 行应有三栏"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("shown: MainForm"))) << output.toStdString();
