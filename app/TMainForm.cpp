@@ -255,6 +255,13 @@ void TMainForm::buildHeader()
     m_lblDateTime->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
     m_lblDateTime->move(327, 36);
 
+    buildPageButtons();
+    buildTextTools();
+    buildNavigator();
+}
+
+void TMainForm::buildPageButtons()
+{
     // The header's page buttons, in their order in the list of pages.
     static const struct
     {
@@ -284,7 +291,12 @@ void TMainForm::buildHeader()
         connect(button, &QToolButton::clicked, this,
                 [this, page] { page == DeskPageIndex ? btnMonthClick() : switchToPage(page); });
     }
+}
 
+// The tools the pages share: text colour, font, size, tick and cross; then the options and
+// the wallpaper command at the right.
+void TMainForm::buildTextTools()
+{
     m_colourTool = makeToolPicture(frame::paintColourTool, QSize(24, 22), this);
     m_colourTool->setObjectName(QStringLiteral("img4"));
     m_colourTool->setToolTip(QStringLiteral("文字颜色"));
@@ -335,7 +347,10 @@ void TMainForm::buildHeader()
     m_imgAppToDesk->setObjectName(QStringLiteral("imgAppToDesk"));
     m_imgAppToDesk->setToolTip(QStringLiteral("把当前月历设为桌面壁纸"));
     connect(m_imgAppToDesk, &qelvio::widgets::PictureButton::clicked, this, &TMainForm::setDesktopWallpaper);
+}
 
+void TMainForm::buildNavigator()
+{
     m_navigator = new TChnCalendar(this);
     m_navigator->setObjectName(QStringLiteral("ChnCalendar1"));
     m_navigator->setCursor(Qt::PointingHandCursor);

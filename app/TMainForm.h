@@ -114,6 +114,9 @@ class TMainForm : public QWidget
     void readFormSettings();
     void readWallpaperSettings();
     void buildHeader();
+    void buildPageButtons();
+    void buildTextTools();
+    void buildNavigator();
     void buildSidePanel();
     void buildMenu();
     void layoutFrame();
