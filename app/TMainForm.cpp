@@ -1,5 +1,6 @@
 #include "app/TMainForm.h"
 
+#include "app/DatabaseRecovery.h"
 #include "app/FocusReturn.h"
 #include "app/FrameWidgets.h"
 #include "app/HelpWindow.h"
@@ -21,7 +22,6 @@
 #include "pages/NoteExport.h"
 #include "pages/YearNotesPage.h"
 #include "pages/richtext/RichNoteEdit.h"
-#include "store/Backup.h"
 #include "store/TDM.h"
 #include "support/DataFolder.h"
 #include "support/Settings.h"
@@ -34,15 +34,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -136,32 +133,12 @@ void TMainForm::FormCreate()
     m_commands->attachYearMenu(m_yearPage);
     m_commands->attachMarkButtons(m_tickButton, m_crossButton, [this] { return m_pages[m_activePage]; });
     m_wallpaper = std::make_unique<WallpaperCommands>(m_database, m_dataFolder, this);
-    if (!m_database.isOpen()) {
-        // Without a database no note can be loaded or saved: every field stays
-        // read-only, and this says why, once, where the notes would be (the pages
-        // show no box of their own for a store that is not open).
-        m_databaseBanner =
-            new QLabel(QStringLiteral("记事数据库无法打开，所有记事暂时只读，输入的内容不会保存。\n%1")
-                           .arg(m_database.openError()),
-                       m_pageArea);
-        m_databaseBanner->setObjectName(QStringLiteral("databaseBanner"));
-        m_databaseBanner->setWordWrap(true);
-        m_databaseBanner->setStyleSheet(QStringLiteral("QLabel{background:#fdecea;color:#8a1f11;border:1px "
-                                                       "solid #e6a39a;border-radius:4px;padding:6px;}"));
-        // The newest sound copy is offered: the way back without a terminal.
-        m_backupToRestore = newestSoundBackup(m_dataFolder.db3() + QStringLiteral("/backup"));
-        if (!m_backupToRestore.isEmpty()) {
-            m_databaseBanner->setText(m_databaseBanner->text() +
-                                      QStringLiteral("\n最近的备份：%1（%2）")
-                                          .arg(QFileInfo(m_backupToRestore).fileName(),
-                                               QFileInfo(m_backupToRestore)
-                                                   .lastModified()
-                                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
-            m_restoreButton = new QPushButton(QStringLiteral("从备份恢复…"), m_pageArea);
-            m_restoreButton->setObjectName(QStringLiteral("btnRestoreBackup"));
-            connect(m_restoreButton, &QPushButton::clicked, this, &TMainForm::restoreFromBackup);
-        }
-    }
+    m_recovery = new DatabaseRecovery(m_database, m_dataFolder, this);
+    connect(m_recovery, &DatabaseRecovery::restored, this, [this] {
+        m_closing = true;
+        QApplication::quit();
+    });
+    m_recovery->showBannerIfClosed(m_pageArea);
     m_sizeDialog = new TFrmSetFrm(this);
     connect(m_sizeDialog, &TFrmSetFrm::sizeChosen, this, &TMainForm::ApplyWindowSize);
 
@@ -425,16 +402,7 @@ void TMainForm::layoutFrame()
     m_imgAppToDesk->setGeometry(911 + dx, 77, 88, 30);
     m_pageArea->setGeometry(6, 112, 790 + dx, 564 + dy);
     m_pgcMain->setGeometry(m_pageArea->rect());
-    if (m_databaseBanner) {
-        const int buttonWidth = m_restoreButton ? 110 : 0;
-        m_databaseBanner->setGeometry(40, 24, m_pageArea->width() - 80 - buttonWidth, 72);
-        m_databaseBanner->raise();
-        if (m_restoreButton) {
-            m_restoreButton->setGeometry(m_pageArea->width() - 40 - buttonWidth + 8, 24 + 22, buttonWidth - 8,
-                                         28);
-            m_restoreButton->raise();
-        }
-    }
+    m_recovery->layout(m_pageArea->width());
     m_sidePanel->setGeometry(801 + dx, 110, SidePanel::Width, 568 + dy);
     m_titleStrip->raise();
     m_navigator->raise();
@@ -784,51 +752,9 @@ void TMainForm::setDesktopWallpaper()
     focus.restore();
 }
 
-void TMainForm::restoreFromBackup()
-{
-    if (!qelvio::widgets::askYesNo(
-            this, QStringLiteral("将把无法打开的“%1”移到数据文件夹的 damaged- 文件夹里（不会删除），"
-                                 "再用备份“%2”代替它。之后请重新启动 Qelvio。继续吗？")
-                      .arg(QDir::toNativeSeparators(m_database.fileName()),
-                           QFileInfo(m_backupToRestore).fileName())))
-        return;
-    restoreAndQuit();
-}
-
-void TMainForm::restoreAndQuit()
-{
-    QString error;
-    if (!restoreBackup(m_database.fileName(), m_backupToRestore, &error)) {
-        qelvio::widgets::showError(this, error);
-        return;
-    }
-    qelvio::widgets::showInformation(this, QStringLiteral("记事数据库已从备份恢复。请重新启动 Qelvio。"));
-    m_closing = true;
-    QApplication::quit();
-}
-
 void TMainForm::reportDamagedDatabase(const QString &reason)
 {
-    const QString file = QDir::toNativeSeparators(m_database.fileName());
-    const QString found = QStringLiteral("每日检查发现记事数据库“%1”已损坏：%2\n"
-                                         "今天没有备份它，以免损坏的副本挤掉完好的旧备份。")
-                              .arg(file, reason);
-    m_backupToRestore = newestSoundBackup(m_dataFolder.db3() + QStringLiteral("/backup"));
-    if (m_backupToRestore.isEmpty()) {
-        qelvio::widgets::showError(
-            this, found + QStringLiteral("\n备份文件夹里没有完好的副本。请先把记事导出保存。"));
-        return;
-    }
-    CommitPendingEdits();
-    if (qelvio::widgets::askYesNo(
-            this,
-            found + QStringLiteral("\n最近的备份：%1（%2）。\n现在用它恢复吗？损坏的文件会移到数据文件夹的 "
-                                   "damaged- 文件夹里（不会删除），之后请重新启动 Qelvio。")
-                        .arg(QFileInfo(m_backupToRestore).fileName(),
-                             QFileInfo(m_backupToRestore)
-                                 .lastModified()
-                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
-        restoreAndQuit();
+    m_recovery->reportDamaged(reason, [this] { CommitPendingEdits(); });
 }
 
 void TMainForm::openHelp()

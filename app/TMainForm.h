@@ -15,7 +15,6 @@
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
@@ -43,6 +42,7 @@ class PictureButton;
 
 namespace qelvio::app {
 
+class DatabaseRecovery;
 class SidePanel;
 class TFrmSetFrm;
 class TitleStrip;
@@ -134,8 +134,6 @@ class TMainForm : public QWidget
     void openHelp();
     void openFeedback();
     // 从备份恢复…: the refused database goes aside, the newest copy takes its place.
-    void restoreFromBackup();
-    void restoreAndQuit();
     void setDesktopWallpaper();
     QSize screenSize() const;
 
@@ -176,9 +174,7 @@ class TMainForm : public QWidget
     qelvio::pages::EditingCommands *m_commands = nullptr;
     std::unique_ptr<qelvio::wallpaper::WallpaperCommands> m_wallpaper;
     SidePanel *m_sidePanel = nullptr;
-    QLabel *m_databaseBanner = nullptr;
-    QPushButton *m_restoreButton = nullptr;
-    QString m_backupToRestore;
+    DatabaseRecovery *m_recovery = nullptr;
     QMenu *m_popSysset = nullptr;
     TFrmSetFrm *m_sizeDialog = nullptr;
 };
