@@ -20,11 +20,113 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace qelvio::app;
 using namespace qelvio::lock;
 using namespace qelvio::store;
 using namespace qelvio::support;
+
+namespace {
+
+// For the tests that start the real program: each box is printed and answered with its
+// first button instead of waiting for a user.
+void answerMessagesOnStdout()
+{
+    static struct : qelvio::widgets::Dialogs
+    {
+        QMessageBox::StandardButton message(QWidget *, const qelvio::widgets::Message &message) override
+        {
+            std::printf("message: %s\n", qPrintable(message.text));
+            std::fflush(stdout);
+            return message.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        }
+    } printed;
+    qelvio::widgets::setDialogs(&printed);
+}
+
+// Makes this copy the one that uses the data folder, asking when another computer seems to
+// use it. The exit status when it cannot (0: another copy was told to come to the front).
+std::optional<int> claimDataFolder(SingleInstance &instance, SingleInstance::Outcome outcome,
+                                   const DataFolder &dataFolder)
+{
+    if (outcome == SingleInstance::Outcome::NoOtherCopy)
+        outcome = instance.claim();
+    switch (outcome) {
+    case SingleInstance::Outcome::Claimed:
+        return std::nullopt;
+    case SingleInstance::Outcome::OtherCopy:
+        return 0;
+    case SingleInstance::Outcome::OtherComputer:
+        if (!qelvio::widgets::askYesNo(
+                nullptr, QStringLiteral("文件夹可能正被另一台电脑上的 Qelvio 使用（主机 %1，自 %2 起）。"
+                                        "仍要打开吗？")
+                             .arg(instance.otherHost(),
+                                  instance.lockedSince().toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
+            return 0;
+        if (instance.takeOver() != SingleInstance::Outcome::Claimed) {
+            qelvio::widgets::showError(nullptr, instance.error());
+            return 1;
+        }
+        return std::nullopt;
+    case SingleInstance::Outcome::NotAnswering:
+        qelvio::widgets::showError(nullptr,
+                                   QStringLiteral("Qelvio 已经在运行（数据文件夹“%1”），但没有响应。\n"
+                                                  "请结束正在运行的 Qelvio 后再启动。")
+                                       .arg(QDir::toNativeSeparators(dataFolder.root())));
+        return 1;
+    case SingleInstance::Outcome::NoOtherCopy:
+    case SingleInstance::Outcome::Failed:
+        break;
+    }
+    qelvio::widgets::showError(nullptr, instance.error());
+    return 1;
+}
+
+// A later start brings this copy to the front before it ends: the lock screen while it
+// waits for the password, else the main window. QELVIO_TELL_RAISED lets the start-up tests
+// see it happen.
+void raiseOnLaterStarts(SingleInstance &instance, TMainForm &mainForm,
+                        const std::unique_ptr<TLockLogin> &lockScreen)
+{
+    QObject::connect(&instance, &SingleInstance::notified, &mainForm, [&mainForm, &lockScreen] {
+        QWidget *front = lockScreen && lockScreen->isVisible() ? static_cast<QWidget *>(lockScreen.get())
+                                                               : static_cast<QWidget *>(&mainForm);
+        if (!front->isVisible())
+            return;
+        if (front->isMinimized())
+            front->showNormal();
+        front->raise();
+        front->activateWindow();
+        if (qEnvironmentVariableIsSet("QELVIO_TELL_RAISED")) {
+            std::printf("raised: %s\n", qPrintable(front->objectName()));
+            std::fflush(stdout);
+        }
+    });
+}
+
+// For the start-time benchmark and the start-up tests: ends once the first window has been
+// shown, naming the windows a user would see. With QELVIO_QUIT_WHEN_SHOWN=help the help
+// window opens first and its first line is printed, which shows that the page came with
+// the program.
+void quitOnceShown(TMainForm &mainForm)
+{
+    if (qgetenv("QELVIO_QUIT_WHEN_SHOWN") == "help")
+        HelpWindow::showHelp(&mainForm);
+    QTimer::singleShot(0, qApp, [] {
+        for (const QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            std::printf("shown: %s\n", qPrintable(window->objectName()));
+            if (const auto *help = qobject_cast<const HelpWindow *>(window))
+                std::printf("help: %s\n", qPrintable(help->pageText().section(QLatin1Char('\n'), 0, 0)));
+        }
+        std::fflush(stdout);
+        QApplication::quit();
+    });
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -46,50 +148,10 @@ int main(int argc, char *argv[])
 
     // The server needs the application's event dispatcher to accept later starts.
     QApplication application(argc, argv);
-    if (qEnvironmentVariableIsSet("QELVIO_MESSAGES_TO_STDOUT")) {
-        // For the tests that start the real program: each box is printed and answered
-        // with its first button instead of waiting for a user.
-        static struct : qelvio::widgets::Dialogs
-        {
-            QMessageBox::StandardButton message(QWidget *, const qelvio::widgets::Message &message) override
-            {
-                std::printf("message: %s\n", qPrintable(message.text));
-                std::fflush(stdout);
-                return message.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-            }
-        } printed;
-        qelvio::widgets::setDialogs(&printed);
-    }
-    if (outcome == SingleInstance::Outcome::NoOtherCopy)
-        outcome = instance.claim();
-    switch (outcome) {
-    case SingleInstance::Outcome::Claimed:
-        break;
-    case SingleInstance::Outcome::OtherCopy:
-        return 0;
-    case SingleInstance::Outcome::OtherComputer:
-        if (!qelvio::widgets::askYesNo(
-                nullptr, QStringLiteral("文件夹可能正被另一台电脑上的 Qelvio 使用（主机 %1，自 %2 起）。"
-                                        "仍要打开吗？")
-                             .arg(instance.otherHost(),
-                                  instance.lockedSince().toString(QStringLiteral("yyyy-MM-dd HH:mm")))))
-            return 0;
-        if (instance.takeOver() != SingleInstance::Outcome::Claimed) {
-            qelvio::widgets::showError(nullptr, instance.error());
-            return 1;
-        }
-        break;
-    case SingleInstance::Outcome::NotAnswering:
-        qelvio::widgets::showError(nullptr,
-                                   QStringLiteral("Qelvio 已经在运行（数据文件夹“%1”），但没有响应。\n"
-                                                  "请结束正在运行的 Qelvio 后再启动。")
-                                       .arg(QDir::toNativeSeparators(dataFolder.root())));
-        return 1;
-    case SingleInstance::Outcome::NoOtherCopy:
-    case SingleInstance::Outcome::Failed:
-        qelvio::widgets::showError(nullptr, instance.error());
-        return 1;
-    }
+    if (qEnvironmentVariableIsSet("QELVIO_MESSAGES_TO_STDOUT"))
+        answerMessagesOnStdout();
+    if (const std::optional<int> status = claimDataFolder(instance, outcome, dataFolder))
+        return *status;
     // No application display name: the window system would append it to every
     // window and message box title ("提示 — Qelvio QELVIO"), and each shows its own.
     qelvio::widgets::installAppearance(application);
@@ -141,41 +203,8 @@ int main(int argc, char *argv[])
         lockScreen->guard(&mainForm);
     else
         mainForm.show();
-    // A later start brings this copy to the front before it ends: the lock screen while
-    // it waits for the password, else the main window. QELVIO_TELL_RAISED lets the
-    // start-up tests see it happen.
-    QObject::connect(&instance, &SingleInstance::notified, &mainForm, [&mainForm, &lockScreen] {
-        QWidget *front = lockScreen && lockScreen->isVisible() ? static_cast<QWidget *>(lockScreen.get())
-                                                               : static_cast<QWidget *>(&mainForm);
-        if (!front->isVisible())
-            return;
-        if (front->isMinimized())
-            front->showNormal();
-        front->raise();
-        front->activateWindow();
-        if (qEnvironmentVariableIsSet("QELVIO_TELL_RAISED")) {
-            std::printf("raised: %s\n", qPrintable(front->objectName()));
-            std::fflush(stdout);
-        }
-    });
-    // For the start-time benchmark and the start-up tests: end once the first window
-    // has been shown, naming the windows a user would see.
-    // With QELVIO_QUIT_WHEN_SHOWN=help the help window opens first and its first
-    // line is printed, which shows that the page came with the program.
-    if (qEnvironmentVariableIsSet("QELVIO_QUIT_WHEN_SHOWN")) {
-        if (qgetenv("QELVIO_QUIT_WHEN_SHOWN") == "help")
-            HelpWindow::showHelp(&mainForm);
-        QTimer::singleShot(0, &application, [] {
-            for (const QWidget *window : QApplication::topLevelWidgets()) {
-                if (!window->isVisible())
-                    continue;
-                std::printf("shown: %s\n", qPrintable(window->objectName()));
-                if (const auto *help = qobject_cast<const HelpWindow *>(window))
-                    std::printf("help: %s\n", qPrintable(help->pageText().section(QLatin1Char('\n'), 0, 0)));
-            }
-            std::fflush(stdout);
-            QApplication::quit();
-        });
-    }
+    raiseOnLaterStarts(instance, mainForm, lockScreen);
+    if (qEnvironmentVariableIsSet("QELVIO_QUIT_WHEN_SHOWN"))
+        quitOnceShown(mainForm);
     return application.exec();
 }

@@ -82,7 +82,7 @@ TEST(TodayPage, ThePanelBuildsTodaysPageAgainWhenTheDayHasChanged)
     auto *midnight = panel.findChild<QTimer *>();
     ASSERT_NE(midnight, nullptr);
     EXPECT_TRUE(midnight->isActive());
-    EXPECT_LE(midnight->remainingTime(), 3600 * 1000);
+    EXPECT_LE(midnight->interval(), 3600 * 1000);
     QMetaObject::invokeMethod(midnight, "timeout");
     EXPECT_TRUE(shows(QDate::currentDate()));
     EXPECT_TRUE(midnight->isActive());
