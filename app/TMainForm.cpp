@@ -378,6 +378,8 @@ void TMainForm::buildMenu()
         // month anew, the desk grid sees the change when it paints, and all are drawn again.
         for (TChnCalendar *calendar : findChildren<TChnCalendar *>())
             calendar->refillMonth();
+        // Today's page counts down to the next holiday, perhaps one of the imported year.
+        m_sidePanel->showToday(QDate::currentDate());
         for (QWidget *child : findChildren<QWidget *>())
             child->update();
     });

@@ -5,6 +5,7 @@
 #include "app/ScreenSize.h"
 #include "app/StartUp.h"
 #include "app/TMainForm.h"
+#include "app/TodayPage.h"
 #include "calendar/OfficialHolidays.h"
 #include "control/ChnCalendarPicker.h"
 #include "pages/DeskPage.h"
@@ -21,6 +22,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace qelvio::app;
@@ -123,6 +126,11 @@ TEST_F(HolidayImportTest, ConfirmedArrangementsAreKeptInstalledAndDrawn)
     EXPECT_TRUE(qelvio::calendar::isArrangementAnnounced(2027));
     EXPECT_EQ(qelvio::calendar::officialArrangement({2027, 2, 8}).kind,
               qelvio::calendar::Arrangement::DayOff);
+    // Today's page counts down with the imported year too (at the end of 2026 it said that
+    // 2027 was not announced).
+    QTextDocument today;
+    today.setHtml(buildTodayPage(QDate::currentDate()));
+    EXPECT_EQ(form->findChild<QTextBrowser *>(QStringLiteral("webLink"))->toPlainText(), today.toPlainText());
     QCoreApplication::processEvents();
     EXPECT_GT(painted.count, 0);
     grid->removeEventFilter(&painted);
