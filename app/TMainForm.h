@@ -134,6 +134,8 @@ class TMainForm : public QWidget
     void restoreFromBackup();
     void restoreAndQuit();
     void setDesktopWallpaper();
+    // 打印…: the preview of the page shown (the desk month, the year notes or the general notes).
+    void printShownPage();
     QSize screenSize() const;
 
     qelvio::store::TDM &m_database;
