@@ -22,6 +22,9 @@
 #include "pages/NoteExport.h"
 #include "pages/YearNotesPage.h"
 #include "pages/richtext/RichNoteEdit.h"
+#include "print/PagePainting.h"
+#include "print/PrintedPages.h"
+#include "store/StoreError.h"
 #include "store/TDM.h"
 #include "support/DataFolder.h"
 #include "support/Settings.h"
@@ -39,6 +42,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -371,6 +376,11 @@ void TMainForm::buildMenu()
         qelvio::pages::ExportNotesToText(this, m_pages[m_activePage], m_navigator->dateTime());
         focus.restore();
     });
+    // Ctrl+P works wherever the focus is in the window, the menu closed.
+    QAction *print = add("N_Print", "打印…", [this] { printShownPage(); });
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WindowShortcut);
+    addAction(print);
     add("N_ImportHolidays", "导入放假安排…", [this] {
         if (!holidayimport::importChosenFile(this, m_dataFolder))
             return;
@@ -391,6 +401,45 @@ void TMainForm::buildMenu()
     add("N5", "帮助说明", [this] { openHelp(); });
     add("N7", "意见反馈", [this] { openFeedback(); });
     add("N_ExitPrj", "退出程序", [this] { N_ExitPrjClick(); });
+}
+
+void TMainForm::printShownPage()
+{
+    const FocusReturn focus(this);
+    CommitPendingEdits();
+    const QDate date = m_navigator->dateTime();
+    // Everything is read before the preview opens, so a notebook that cannot be read is reported
+    // here and the drawing itself cannot fail.
+    qelvio::print::Sheet sheet;
+    try {
+        switch (m_activePage) {
+        case YearPageIndex:
+            sheet = qelvio::print::gatherYearNotes(m_database, date.year());
+            break;
+        case GeneralPageIndex:
+            sheet = qelvio::print::gatherGeneralNotes(m_database, date.year(), date.month());
+            break;
+        case DeskPageIndex:
+        case CalendarPageIndex:
+            // The calendar page shows the month too; its month is what a printed calendar holds.
+            sheet = qelvio::print::gatherDeskMonth(m_database, date.year(), date.month());
+            break;
+        }
+    } catch (const StoreError &failure) {
+        showError(this, QStringLiteral("无法读取要打印的记事：%1").arg(failure.text()));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    qelvio::print::setUpPrinter(printer, sheet);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("printPreview"));
+    preview.setWindowTitle(QStringLiteral("打印预览"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&sheet](QPrinter *target) {
+        QPainter painter(target);
+        qelvio::print::paintSheet(painter, sheet);
+    });
+    preview.exec();
+    focus.restore();
 }
 
 void TMainForm::layoutFrame()

@@ -135,6 +135,8 @@ class TMainForm : public QWidget
     void openFeedback();
     // 从备份恢复…: the refused database goes aside, the newest copy takes its place.
     void setDesktopWallpaper();
+    // 打印…: the preview of the page shown (the desk month, the year notes or the general notes).
+    void printShownPage();
     QSize screenSize() const;
 
     qelvio::store::TDM &m_database;

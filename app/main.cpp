@@ -2,6 +2,7 @@
 // note database and create the windows in their fixed order.
 #include "app/HelpWindow.h"
 #include "app/HolidayImport.h"
+#include "app/PrintCommand.h"
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #include "app/TMainForm.h"
@@ -141,6 +142,14 @@ int main(int argc, char *argv[])
         QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
     const qelvio::support::DataFolder dataFolder = qelvio::support::DataFolder::resolve(programFolder);
     startup::keepQtSettingsInPortableFolder(dataFolder, programFolder);
+
+    // `--print-pdf` writes a file and ends: no window, so no display is needed, and no claim on the
+    // data folder, so it also runs beside the open window (the notebook is only read).
+    if (printcommand::isRequested(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        return printcommand::run(QCoreApplication::arguments(), dataFolder);
+    }
     SingleInstance instance(dataFolder.root());
     SingleInstance::Outcome outcome = instance.signalRunningCopy();
     if (outcome == SingleInstance::Outcome::OtherCopy)

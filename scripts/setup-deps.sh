@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   file desktop-file-utils appstream groff-base
   clang-format
+  poppler-utils
 )
 
 missing=()

@@ -35,7 +35,13 @@ QString PlainText(const QByteArray &value)
 
 void GatherMonthCells(TDM &database, const QDate &shownDate, CellTable &cells)
 {
-    const auto notes = database.loadMonthCells(TDM::monthKey(shownDate.year(), shownDate.month()));
+    GatherMonthCells(database.loadMonthCells(TDM::monthKey(shownDate.year(), shownDate.month())), shownDate,
+                     cells);
+}
+
+void GatherMonthCells(const std::array<QByteArray, CellTableSize> &notes, const QDate &shownDate,
+                      CellTable &cells)
+{
     const QDate firstCell = FirstCellDate(shownDate);
     for (int k = 0; k < CellTableSize; ++k) {
         const QDate date = firstCell.addDays(k);

@@ -5,8 +5,11 @@
 
 #include "wallpaper/CellTable.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <array>
+
 namespace qelvio::store {
 class TDM;
 } // namespace qelvio::store
@@ -16,6 +19,10 @@ namespace qelvio::wallpaper {
 // Labels and notes of the month grid of shownDate (six weeks from the Sunday on or before the 1st).
 // Throws StoreError when the month cannot be read.
 void GatherMonthCells(qelvio::store::TDM &database, const QDate &shownDate, CellTable &cells);
+// The same from the month's stored notes (TDM::loadMonthCells), for a caller that keeps them too:
+// the printed month draws the notes as rich text but labels and marks its cells as the picture does.
+void GatherMonthCells(const std::array<QByteArray, CellTableSize> &notes, const QDate &shownDate,
+                      CellTable &cells);
 
 // The notes of the general notes page for the month of shownDate; labels keep what they held.
 // Throws StoreError when the month cannot be read.
