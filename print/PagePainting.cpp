@@ -216,14 +216,19 @@ void paintDeskMonth(QPainter &painter, const Scale &scale, const DeskMonthSheet 
             painter.fillRect(scale.px(cell), OtherMonthFill);
         const QRectF dayLine(cell.left() + CellPadding, cell.top() + DayLineTop,
                              cell.width() - 2 * CellPadding, DayLineHeight);
-        const bool weekend = k % 7 == 0 || k % 7 == 6;
+        const QString &mark = sheet.cells[i].Mark;
+        // A worked weekend day is numbered as a weekday, a weekday off as a weekend day.
+        bool weekend = k % 7 == 0 || k % 7 == 6;
+        if (mark == QStringLiteral("休"))
+            weekend = true;
+        else if (mark == QStringLiteral("班"))
+            weekend = false;
         painter.setPen(!inMonth ? Faint : weekend ? Weekend : Ink);
         painter.setFont(face("黑体", 13, true));
         QRectF number;
         painter.drawText(scale.px(dayLine), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::number(sheet.dates[i].day()), &number);
 
-        const QString &mark = sheet.cells[i].Mark;
         if (!mark.isEmpty()) {
             const double side = 11;
             const QRectF badge(number.right() / scale.factor + 3, dayLine.center().y() - side / 2, side,

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -311,4 +313,46 @@ TEST(PrintSheetsTest, YearAndGeneralNotesPrintTheirBlocksAndLines)
     for (const char *part : {"2026年10月·一般记事", "买牛奶", "最后一行", "长长…"})
         EXPECT_TRUE(generalText.contains(QString::fromUtf8(part))) << part;
     EXPECT_FALSE(generalText.contains(QString(120, QChar(u'长'))));
+}
+
+// A worked Saturday is numbered in the weekday ink, a weekday off in the weekend red, as on
+// the screen.
+TEST(PrintSheetsTest, ArrangedDaysAreNumberedByWhatTheyAre)
+{
+    QTemporaryDir directory;
+    TDM database(directory.filePath(QStringLiteral("CalendarD.db")));
+    const DeskMonthSheet sheet = gatherDeskMonth(database, 2026, 2);
+    QImage image(1600, 1100, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(144 / 0.0254));
+    image.setDotsPerMeterY(qRound(144 / 0.0254));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintSheet(painter, Sheet(sheet));
+    }
+    const DeskMonthLayout layout = deskMonthLayout(QRectF(0, 0, 800, 550));
+    const auto numberIsRed = [&](int cell) {
+        // The darkest pixel of the day number, at the cell's top left.
+        const QRectF area = layout.cells[std::size_t(cell)];
+        QColor darkest(Qt::white);
+        for (int y = int(area.top() * 2) + 4; y < int(area.top() * 2) + 40; ++y)
+            for (int x = int(area.left() * 2) + 8; x < int(area.left() * 2) + 40; ++x)
+                if (const QColor c(image.pixel(x, y)); c.lightness() < darkest.lightness())
+                    darkest = c;
+        return darkest.red() > darkest.blue() + 80;
+    };
+    // February 2026 begins on a Sunday: cell k is day k + 1.
+    const struct
+    {
+        int cell;
+        const char *what;
+        bool red;
+    } cases[] = {
+        {13, "Saturday 14, worked", false},
+        {15, "Monday 16, off", true},
+        {7, "Sunday 8, ordinary", true},
+        {8, "Monday 9, ordinary", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(numberIsRed(c.cell), c.red) << c.what;
 }
