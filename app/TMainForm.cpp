@@ -36,6 +36,7 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -385,10 +386,53 @@ void TMainForm::buildMenu()
         if (onPassword)
             onPassword();
     });
+    m_popSysset->addMenu(buildKeyMenu());
     m_popSysset->addSeparator()->setObjectName(QStringLiteral("N8"));
-    add("N5", "帮助说明", [this] { openHelp(); });
+    QAction *help = add("N5", "帮助说明", [this] { openHelp(); });
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
     add("N7", "意见反馈", [this] { openFeedback(); });
     add("N_ExitPrj", "退出程序", [this] { N_ExitPrjClick(); });
+}
+
+QMenu *TMainForm::buildKeyMenu()
+{
+    auto *menu = new QMenu(QStringLiteral("转到"), m_popSysset);
+    menu->setObjectName(QStringLiteral("N_GoTo"));
+    auto add = [this, menu](const char *name, const char *caption, const QKeySequence &keys,
+                            std::function<void()> action) {
+        QAction *item = menu->addAction(QString::fromUtf8(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setShortcut(keys);
+        // The keys work wherever the focus is in the window, a note field included: none
+        // of them is a key a note field types or edits with.
+        item->setShortcutContext(Qt::WindowShortcut);
+        addAction(item);
+        connect(item, &QAction::triggered, this, std::move(action));
+    };
+    add("N_PrevMonth", "上个月", QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { moveByMonths(-1); });
+    add("N_NextMonth", "下个月", QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { moveByMonths(1); });
+    add("N_PrevYear", "上一年", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp),
+        [this] { moveByMonths(-12); });
+    add("N_NextYear", "下一年", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown),
+        [this] { moveByMonths(12); });
+    add("N_Today", "今天", QKeySequence(Qt::ALT | Qt::Key_Home), [this] { goToTodaysNote(); });
+    menu->addSeparator();
+    add("N_PrevDay", "前一天", QKeySequence(Qt::ALT | Qt::Key_Left), [this] { moveDeskDay(-1); });
+    add("N_NextDay", "后一天", QKeySequence(Qt::ALT | Qt::Key_Right), [this] { moveDeskDay(1); });
+    add("N_PrevWeek", "前一周", QKeySequence(Qt::ALT | Qt::Key_Up), [this] { moveDeskDay(-7); });
+    add("N_NextWeek", "后一周", QKeySequence(Qt::ALT | Qt::Key_Down), [this] { moveDeskDay(7); });
+    menu->addSeparator();
+    // In the order of the page buttons on screen.
+    add("N_YearPage", "年度记事", QKeySequence(Qt::CTRL | Qt::Key_1),
+        [this] { showPageByKey(YearPageIndex); });
+    add("N_DeskPage", "桌面月历", QKeySequence(Qt::CTRL | Qt::Key_2),
+        [this] { showPageByKey(DeskPageIndex); });
+    add("N_GeneralPage", "一般记事", QKeySequence(Qt::CTRL | Qt::Key_3),
+        [this] { showPageByKey(GeneralPageIndex); });
+    add("N_CalendarPage", "日历", QKeySequence(Qt::CTRL | Qt::Key_4),
+        [this] { showPageByKey(CalendarPageIndex); });
+    return menu;
 }
 
 void TMainForm::layoutFrame()
@@ -570,6 +614,69 @@ void TMainForm::btnYibanClick()
 void TMainForm::btnRiliClick()
 {
     switchToPage(CalendarPageIndex);
+}
+
+void TMainForm::moveByMonths(int months)
+{
+    if (m_activePage == DeskPageIndex) {
+        goToDeskDay(m_deskPage->keyboardDay().addMonths(months));
+        return;
+    }
+    // The calendar page's own calendar is its month; the other pages follow the navigator,
+    // as with its arrows.
+    TChnCalendar *calendar = m_activePage == CalendarPageIndex ? m_calendarPage->chnRili() : m_navigator;
+    const QDate target = calendar->dateTime().addMonths(months);
+    if (!target.isValid())
+        return;
+    const FocusReturn focus(this);
+    CommitPendingEdits();
+    calendar->setDateTime(target);
+    focus.restore();
+}
+
+void TMainForm::moveDeskDay(int days)
+{
+    if (m_activePage == DeskPageIndex)
+        goToDeskDay(m_deskPage->keyboardDay().addDays(days));
+}
+
+void TMainForm::goToDeskDay(const QDate &day)
+{
+    if (!day.isValid())
+        return;
+    const FocusReturn focus(this);
+    CommitPendingEdits();
+    // Another month is reached through the navigator, so every page follows as with the
+    // mouse; the grid does not move when the notes of its month could not be stored.
+    if (!isSameMonth(m_deskPage->grid()->grid().displayDate(), day))
+        m_navigator->setDateTime(day);
+    if (!isSameMonth(m_deskPage->grid()->grid().displayDate(), day) || !m_deskPage->focusDay(day))
+        focus.restore();
+}
+
+void TMainForm::goToTodaysNote()
+{
+    if (m_activePage != DeskPageIndex) {
+        CommitPendingEdits();
+        btnMonthClick();
+    }
+    goToDeskDay(QDate::currentDate());
+}
+
+void TMainForm::showPageByKey(Page page)
+{
+    if (page == m_activePage)
+        return;
+    CommitPendingEdits();
+    if (page == DeskPageIndex) {
+        // As the desk button: today's month, today selected; its note takes the keys.
+        btnMonthClick();
+        m_deskPage->focusDay(m_deskPage->keyboardDay());
+        return;
+    }
+    switchToPage(page);
+    if (QWidget *first = m_pages[page]->firstField())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::CommitPendingEdits()

@@ -1,10 +1,10 @@
 #include "pages/CalendarNotesPage.h"
 
 #include "control/ChnCalendarPicker.h"
+#include "notes/LineSheetDocument.h"
 #include "pages/FormCalendarStyle.h"
 #include "pages/LineNoteEdit.h"
 #include "pages/RuledSheet.h"
-#include "notes/LineSheetDocument.h"
 #include "store/TDM.h"
 
 namespace qelvio::pages {

@@ -253,6 +253,30 @@ void DeskPage::selectTodayAndLoadPlan()
     m_ready = wasReady;
 }
 
+QDate DeskPage::keyboardDay() const
+{
+    if (!m_grid->grid().selectedCells().isEmpty())
+        return m_grid->grid().currentDay();
+    if (RichNoteEdit *editor = focusedDayEditor())
+        return m_grid->grid().cellDate(
+            int(std::find(m_editors.begin(), m_editors.end(), editor) - m_editors.begin()));
+    return date();
+}
+
+bool DeskPage::focusDay(const QDate &day)
+{
+    const int cell = m_grid->grid().cellOf(day);
+    if (cell < 0)
+        return false;
+    m_grid->selectCell(cell, true);
+    const bool wasReady = m_ready;
+    m_ready = false;
+    LoadDayPlan();
+    m_ready = wasReady;
+    m_editors[size_t(cell)]->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void DeskPage::rememberSelection(RichNoteEdit *editor, bool dayPlan)
 {
     const QTextCursor cursor = editor->textCursor();
@@ -275,7 +299,18 @@ void DeskPage::settleLeftCell(RichNoteEdit *editor)
 
 bool DeskPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusIn) {
+        const auto cell = std::find(m_editors.begin(), m_editors.end(), watched);
+        if (cell != m_editors.end()) {
+            m_grid->setFocusedCell(int(cell - m_editors.begin()));
+            // Tabbing into a note is going to its day, as a click on it is.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                SelectDayByEditor(*cell);
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (std::find(m_editors.begin(), m_editors.end(), watched) != m_editors.end())
+            m_grid->setFocusedCell(-1);
         // Leaving an editor saves the page, as every change does.
         const auto cell = std::find(m_editors.begin(), m_editors.end(), watched);
         if (watched == m_memday || cell != m_editors.end())

@@ -18,6 +18,8 @@ const QColor SelectedFrame(67, 78, 84);
 const QColor ExtraDayText(210, 210, 210);
 const QColor WeekendText(0, 0, 128);
 const QColor CellLines(200, 200, 200);
+const QColor FocusFrame(30, 100, 230);
+constexpr int FocusFrameWidth = 2;
 // The lunar line is quiet beside the day number: grey, festivals and terms a little warmer.
 const QColor LunarDayText(150, 150, 150);
 const QColor LunarFestivalText(196, 98, 70);
@@ -104,6 +106,14 @@ void MonthGridView::setDisplayDate(const QDate &date)
 void MonthGridView::selectCell(int cell, bool replace)
 {
     m_grid.selectCell(cell, replace);
+    update();
+}
+
+void MonthGridView::setFocusedCell(int cell)
+{
+    if (cell == m_focusedCell)
+        return;
+    m_focusedCell = cell;
     update();
 }
 
@@ -300,6 +310,17 @@ void MonthGridView::paintEvent(QPaintEvent *)
     painter.setPen(SelectedFrame);
     for (int cell : m_grid.selectedCells())
         painter.drawRect(cellRect(cell).adjusted(-1, -1, -1, -1));
+
+    // A ring in the gap around the focused note: the editor covers the inside.
+    if (m_focusedCell >= 0 && m_focusedCell < MonthGrid::CellCount) {
+        const QRect note = editorRect(m_focusedCell, size());
+        const QRect ring =
+            note.adjusted(-FocusFrameWidth, -FocusFrameWidth, FocusFrameWidth, FocusFrameWidth);
+        painter.fillRect(QRect(ring.topLeft(), QSize(ring.width(), FocusFrameWidth)), FocusFrame);
+        painter.fillRect(QRect(ring.left(), note.bottom() + 1, ring.width(), FocusFrameWidth), FocusFrame);
+        painter.fillRect(QRect(ring.left(), note.top(), FocusFrameWidth, note.height()), FocusFrame);
+        painter.fillRect(QRect(note.right() + 1, note.top(), FocusFrameWidth, note.height()), FocusFrame);
+    }
 }
 
 void MonthGridView::mousePressEvent(QMouseEvent *event)
