@@ -257,6 +257,7 @@ void TMainForm::buildPageButtons()
         auto *button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(pageButtons[i].name));
         button->setToolTip(QString::fromUtf8(pageButtons[i].tip));
+        button->setAccessibleName(button->toolTip());
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
@@ -278,18 +279,21 @@ void TMainForm::buildTextTools()
     m_colourTool = makeToolPicture(frame::paintColourTool, QSize(24, 22), this);
     m_colourTool->setObjectName(QStringLiteral("img4"));
     m_colourTool->setToolTip(QStringLiteral("文字颜色"));
+    m_colourTool->setAccessibleName(m_colourTool->toolTip());
     m_colourTool->setGeometry(329, 84, 24, 22);
     connect(m_colourTool, &qelvio::widgets::PictureButton::clicked, this,
             [this] { m_pages[m_activePage]->colourCommand(); });
 
     m_ccbFont = new QComboBox(this);
     m_ccbFont->setObjectName(QStringLiteral("ccbFont"));
+    m_ccbFont->setAccessibleName(QStringLiteral("字体"));
     m_ccbFont->setFocusPolicy(Qt::NoFocus);
     m_ccbFont->setGeometry(357, 84, 88, 22);
     m_ccbFont->setMaxVisibleItems(20);
     connect(m_ccbFont, &QComboBox::activated, this, &TMainForm::ccbFontSelect);
     m_cbbFontSize = new QComboBox(this);
     m_cbbFontSize->setObjectName(QStringLiteral("cbbFontSize"));
+    m_cbbFontSize->setAccessibleName(QStringLiteral("字号"));
     m_cbbFontSize->setFocusPolicy(Qt::NoFocus);
     m_cbbFontSize->addItems({"10", "11", "12", "13", "14"});
     m_cbbFontSize->setGeometry(448, 84, 42, 22);
@@ -313,9 +317,13 @@ void TMainForm::buildTextTools()
     m_crossButton->setToolTip(QStringLiteral("打叉"));
     m_tickButton->setGeometry(494, 83, 23, 24);
     m_crossButton->setGeometry(518, 83, 23, 24);
+    // Read by what they do, not by their marks.
+    m_tickButton->setAccessibleName(m_tickButton->toolTip());
+    m_crossButton->setAccessibleName(m_crossButton->toolTip());
 
     m_lblSet = new QLabel(QStringLiteral("|  选项"), this);
     m_lblSet->setObjectName(QStringLiteral("lblSet"));
+    m_lblSet->setAccessibleName(QStringLiteral("选项"));
     m_lblSet->setCursor(Qt::PointingHandCursor);
     m_lblSet->setStyleSheet(QStringLiteral("color: rgb(34, 62, 104);"));
     m_lblSet->installEventFilter(this);
@@ -324,6 +332,8 @@ void TMainForm::buildTextTools()
     m_imgAppToDesk = makeToolPicture(frame::paintWallpaperTool, QSize(88, 30), this);
     m_imgAppToDesk->setObjectName(QStringLiteral("imgAppToDesk"));
     m_imgAppToDesk->setToolTip(QStringLiteral("把当前月历设为桌面壁纸"));
+    m_imgAppToDesk->setAccessibleName(QStringLiteral("设为壁纸"));
+    m_imgAppToDesk->setAccessibleDescription(m_imgAppToDesk->toolTip());
     connect(m_imgAppToDesk, &qelvio::widgets::PictureButton::clicked, this, &TMainForm::setDesktopWallpaper);
 }
 
@@ -331,6 +341,7 @@ void TMainForm::buildNavigator()
 {
     m_navigator = new TChnCalendar(this);
     m_navigator->setObjectName(QStringLiteral("ChnCalendar1"));
+    m_navigator->setAccessibleName(QStringLiteral("日期导航"));
     m_navigator->setCursor(Qt::PointingHandCursor);
     m_navigator->resize(NavigatorWidth, NavigatorHeight);
     applyFormCalendarStyle(*m_navigator);

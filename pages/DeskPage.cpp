@@ -1,5 +1,6 @@
 #include "pages/DeskPage.h"
 
+#include "control/SpokenDate.h"
 #include "notes/DayPlanDocument.h"
 #include "notes/DeskMonthDocument.h"
 #include "pages/DocumentReports.h"
@@ -58,6 +59,7 @@ DeskPage::DeskPage(TDM &database, QWidget *parent)
     m_panel->setObjectName(QStringLiteral("pnlTaiLi"));
     m_grid = new MonthGridView(m_panel);
     connect(m_grid, &MonthGridView::clicked, this, &DeskPage::LoadDayPlan);
+    m_grid->setAccessibleName(QStringLiteral("桌面月历"));
 
     for (int cell = 0; cell < CellCount; ++cell) {
         auto *editor = new RichNoteEdit(m_panel);
@@ -78,6 +80,7 @@ DeskPage::DeskPage(TDM &database, QWidget *parent)
 
     m_memday = new RichNoteEdit(this);
     m_memday->setObjectName(QStringLiteral("memday"));
+    m_memday->setAccessibleName(QStringLiteral("日安排"));
     m_memday->document()->setDefaultFont(noteFont());
     m_memday->setFrameStyle(QFrame::NoFrame);
     limitLongNote(m_memday);
@@ -177,6 +180,7 @@ bool DeskPage::LoadTaiLiNotes()
         m_plan->unload();
     for (int cell = 0; cell < CellCount; ++cell)
         m_editors[size_t(cell)]->loadRtf(m_month->note(cell));
+    nameDayNotes();
     m_memday->loadRtf(m_plan->plan());
     updateEditable();
     return m_month->isLoaded() && m_plan->isLoaded();
@@ -251,6 +255,13 @@ void DeskPage::selectTodayAndLoadPlan()
     m_ready = false;
     LoadDayPlan();
     m_ready = wasReady;
+}
+
+void DeskPage::nameDayNotes()
+{
+    for (int cell = 0; cell < CellCount; ++cell)
+        m_editors[size_t(cell)]->setAccessibleName(
+            qelvio::control::spokenDate(m_grid->grid().cellDate(cell)) + QStringLiteral(" 的记事"));
 }
 
 QDate DeskPage::keyboardDay() const

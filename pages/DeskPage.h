@@ -110,6 +110,9 @@ class DeskPage : public NotePage
     void dayPlanChanged();
     void rememberSelection(qelvio::richtext::RichNoteEdit *editor, bool dayPlan);
     void updateEditable();
+    // Each day note is named by its day, for a screen reader: the grid's dates change
+    // with the month.
+    void nameDayNotes();
     QString currentDayKey() const;
     void
     applyFormat(const std::function<void(qelvio::richtext::RichNoteEdit *, int start, int length)> &apply,

@@ -59,6 +59,7 @@ MemoPanel::MemoPanel(TDM &database, QWidget *parent)
     for (int number = 1; number <= EntryCount; ++number) {
         auto *entry = new LineNoteEdit(this);
         entry->setObjectName(QStringLiteral("edt%1").arg(number));
+        entry->setAccessibleName(QStringLiteral("备忘录 第%1条").arg(number));
         entry->setFrame(false);
         entry->setFont(entryFont);
         entry->setPalette(white);

@@ -95,6 +95,7 @@ YearNotesPage::YearNotesPage(TDM &database, QWidget *parent)
     for (int month = 1; month <= MonthCount; ++month) {
         auto *field = new RichNoteEdit(m_panel);
         field->setObjectName(QStringLiteral("redt%1").arg(month));
+        field->setAccessibleName(QStringLiteral("年度记事 ") + QString::fromUtf8(MonthCaptions[month - 1]));
         field->document()->setDefaultFont(noteFont());
         field->setFrameStyle(QFrame::NoFrame);
         field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

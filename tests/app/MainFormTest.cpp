@@ -6,6 +6,8 @@
 #include "app/TFrmSetFrm.h"
 #include "app/TMainForm.h"
 #include "control/ChnCalendarPicker.h"
+#include "control/SpinArrows.h"
+#include "control/TitleLabel.h"
 #include "notes/DayPlanDocument.h"
 #include "pages/CalendarNotesPage.h"
 #include "pages/DeskPage.h"
@@ -19,18 +21,23 @@
 #include "support/TextFile.h"
 #include "tests/helpers/TestDialogs.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PictureButton.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace qelvio::app;
@@ -551,4 +558,82 @@ TEST_F(MainFormTest, F1OpensTheHelpFromANote)
     ASSERT_EQ(helps.size(), 1);
     EXPECT_TRUE(helps.first()->isVisible());
     helps.first()->close();
+}
+
+namespace {
+// What a screen reader reads as a control's name.
+QString spokenName(QWidget *widget)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+bool isControl(QWidget *widget)
+{
+    return qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
+           qobject_cast<QTextEdit *>(widget) || qobject_cast<QLineEdit *>(widget) ||
+           qobject_cast<qelvio::widgets::PictureButton *>(widget) ||
+           qobject_cast<qelvio::control::TChnCalendar *>(widget) ||
+           qobject_cast<qelvio::control::TitleLabel *>(widget) ||
+           qobject_cast<qelvio::control::SpinArrows *>(widget) || widget->focusPolicy() != Qt::NoFocus;
+}
+} // namespace
+
+// On every page, every control a user can reach or click tells a screen reader what it is.
+TEST_F(MainFormTest, EveryControlHasANameAScreenReaderReads)
+{
+    open();
+    for (TMainForm::Page page : {TMainForm::YearPageIndex, TMainForm::DeskPageIndex,
+                                 TMainForm::GeneralPageIndex, TMainForm::CalendarPageIndex}) {
+        page == TMainForm::DeskPageIndex ? form->btnMonthClick() : form->switchToPage(page);
+        int controls = 0;
+        for (QWidget *widget : form->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !isControl(widget))
+                continue;
+            ++controls;
+            EXPECT_FALSE(spokenName(widget).trimmed().isEmpty())
+                << "page " << page << ": " << widget->metaObject()->className() << " "
+                << widget->objectName().toStdString();
+        }
+        EXPECT_GT(controls, 40);
+    }
+}
+
+// Notes are named by what they are; a day note by its day, which follows the month shown.
+TEST_F(MainFormTest, NotesAreNamedByWhatTheyHold)
+{
+    open();
+    struct Case
+    {
+        TMainForm::Page page;
+        QDate date; // of the navigator
+        const char *field;
+        QString name;
+    };
+    const Case cases[] = {
+        {TMainForm::DeskPageIndex, QDate(2026, 12, 13), "RichEdit15", "12月13日 星期日 农历冬月初五 的记事"},
+        {TMainForm::DeskPageIndex, QDate(2026, 2, 1), "RichEdit17", "2月17日 星期二 农历正月初一 的记事"},
+        {TMainForm::DeskPageIndex, QDate(2025, 7, 1), "RichEdit27", "7月25日 星期五 农历闰六月初一 的记事"},
+        {TMainForm::DeskPageIndex, QDate(2026, 12, 13), "memday", "日安排"},
+        {TMainForm::DeskPageIndex, QDate(2026, 12, 13), "ChnCalendar1", "日期导航"},
+        {TMainForm::DeskPageIndex, QDate(2026, 12, 13), "btnYear", "年度记事"},
+        {TMainForm::YearPageIndex, QDate(2026, 12, 13), "redt3", "年度记事 三月份"},
+        {TMainForm::GeneralPageIndex, QDate(2026, 12, 13), "Edit5", "一般记事 第5行"},
+        {TMainForm::GeneralPageIndex, QDate(2026, 12, 13), "edt4", "备忘录 第4条"},
+        {TMainForm::CalendarPageIndex, QDate(2026, 12, 13), "edtr2", "日历记事 第2行"},
+        {TMainForm::CalendarPageIndex, QDate(2026, 12, 13), "chnRili", "日历"},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.field);
+        test.page == TMainForm::DeskPageIndex ? form->btnMonthClick() : form->switchToPage(test.page);
+        form->navigator()->setDateTime(test.date);
+        auto *field = form->findChild<QWidget *>(QString::fromLatin1(test.field));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(spokenName(field), test.name);
+    }
+    // The calendar tells the date it holds.
+    auto *calendar = static_cast<CalendarNotesPage *>(form->page(TMainForm::CalendarPageIndex))->chnRili();
+    calendar->setDateTime(QDate(2026, 12, 13));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(calendar)->text(QAccessible::Description),
+              QStringLiteral("2026年12月13日 星期日 农历冬月初五"));
 }
