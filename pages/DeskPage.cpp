@@ -9,6 +9,7 @@
 #include "store/TDM.h"
 
 #include "widgets/Dialogs.h"
+#include "widgets/FocusFrame.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 
 namespace qelvio::pages {
 
+using namespace qelvio::control;
 using namespace qelvio::notes;
 using namespace qelvio::richtext;
 using namespace qelvio::store;
@@ -81,6 +83,7 @@ DeskPage::DeskPage(TDM &database, QWidget *parent)
     m_memday = new RichNoteEdit(this);
     m_memday->setObjectName(QStringLiteral("memday"));
     m_memday->setAccessibleName(QStringLiteral("日安排"));
+    showFocusFrame(m_memday);
     m_memday->document()->setDefaultFont(noteFont());
     m_memday->setFrameStyle(QFrame::NoFrame);
     limitLongNote(m_memday);
@@ -260,8 +263,8 @@ void DeskPage::selectTodayAndLoadPlan()
 void DeskPage::nameDayNotes()
 {
     for (int cell = 0; cell < CellCount; ++cell)
-        m_editors[size_t(cell)]->setAccessibleName(
-            qelvio::control::spokenDate(m_grid->grid().cellDate(cell)) + QStringLiteral(" 的记事"));
+        m_editors[size_t(cell)]->setAccessibleName(spokenDate(m_grid->grid().cellDate(cell)) +
+                                                   QStringLiteral(" 的记事"));
 }
 
 QDate DeskPage::keyboardDay() const

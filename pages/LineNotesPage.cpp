@@ -5,6 +5,7 @@
 #include "pages/RuledSheet.h"
 
 #include "widgets/Dialogs.h"
+#include "widgets/FocusFrame.h"
 #include <QEvent>
 
 namespace qelvio::pages {
@@ -51,6 +52,7 @@ LineNotesPage::LineNotesPage(TDM &database, LineSheetDocument::Sheet sheet, cons
         field->setObjectName(names.fieldPrefix + QString::number(index + 1));
         field->setAccessibleName(QStringLiteral("%1 第%2行").arg(lineNotesTitle, QString::number(index + 1)));
         field->setFrame(false);
+        showFocusFrame(field);
         field->setFont(fieldFont());
         makeWhite(field);
         field->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "pages/MonthGridView.h"
 
 #include "calendar/ChnCal.h"
+#include "widgets/FocusFrame.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -8,6 +9,8 @@
 #include <QPainter>
 
 namespace qelvio::pages {
+
+using namespace qelvio::widgets;
 
 namespace {
 const QColor HeaderBackground(166, 202, 240);
@@ -18,8 +21,6 @@ const QColor SelectedFrame(67, 78, 84);
 const QColor ExtraDayText(210, 210, 210);
 const QColor WeekendText(0, 0, 128);
 const QColor CellLines(200, 200, 200);
-const QColor FocusFrame(30, 100, 230);
-constexpr int FocusFrameWidth = 2;
 // The lunar line is quiet beside the day number: grey, festivals and terms a little warmer.
 const QColor LunarDayText(150, 150, 150);
 const QColor LunarFestivalText(196, 98, 70);
@@ -313,13 +314,8 @@ void MonthGridView::paintEvent(QPaintEvent *)
 
     // A ring in the gap around the focused note: the editor covers the inside.
     if (m_focusedCell >= 0 && m_focusedCell < MonthGrid::CellCount) {
-        const QRect note = editorRect(m_focusedCell, size());
-        const QRect ring =
-            note.adjusted(-FocusFrameWidth, -FocusFrameWidth, FocusFrameWidth, FocusFrameWidth);
-        painter.fillRect(QRect(ring.topLeft(), QSize(ring.width(), FocusFrameWidth)), FocusFrame);
-        painter.fillRect(QRect(ring.left(), note.bottom() + 1, ring.width(), FocusFrameWidth), FocusFrame);
-        painter.fillRect(QRect(ring.left(), note.top(), FocusFrameWidth, note.height()), FocusFrame);
-        painter.fillRect(QRect(note.right() + 1, note.top(), FocusFrameWidth, note.height()), FocusFrame);
+        const int w = FocusFrameWidth;
+        paintFocusFrame(painter, editorRect(m_focusedCell, size()).adjusted(-w, -w, w, w));
     }
 }
 

@@ -20,10 +20,12 @@
 #include "support/DataFolder.h"
 #include "support/TextFile.h"
 #include "tests/helpers/TestDialogs.h"
+#include "widgets/FocusFrame.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PictureButton.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -531,7 +533,11 @@ TEST_F(MainFormTest, KeysMoveBetweenDaysMonthsAndPagesFromANote)
                   QDate(test.expectedMonth.year(), test.expectedMonth.month(), 1));
         if (test.expectedDay.isValid()) {
             EXPECT_EQ(form->deskPage()->grid()->grid().currentDay(), test.expectedDay);
-            EXPECT_EQ(form->deskPage()->memday()->objectName(), QStringLiteral("memday"));
+            // Its plan is shown, and its note is the one framed.
+            EXPECT_EQ(form->deskPage()->dayPlanDocument().key(),
+                      TDM::dayKey(test.expectedDay.year(), test.expectedDay.month(), test.expectedDay.day()));
+            EXPECT_EQ(form->deskPage()->grid()->focusedCell(),
+                      form->deskPage()->grid()->grid().cellOf(test.expectedDay));
         }
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), test.expectedFocus);
@@ -636,4 +642,39 @@ TEST_F(MainFormTest, NotesAreNamedByWhatTheyHold)
     calendar->setDateTime(QDate(2026, 12, 13));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(calendar)->text(QAccessible::Description),
               QStringLiteral("2026年12月13日 星期日 农历冬月初五"));
+}
+
+// The note field clicked into shows a frame; the one left shows none.
+TEST_F(MainFormTest, TheNoteWithTheFocusIsFramed)
+{
+    open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    struct Case
+    {
+        TMainForm::Page page;
+        const char *field;
+    };
+    const Case cases[] = {
+        {TMainForm::DeskPageIndex, "memday"},    {TMainForm::YearPageIndex, "redt3"},
+        {TMainForm::GeneralPageIndex, "Edit5"},  {TMainForm::GeneralPageIndex, "edt2"},
+        {TMainForm::CalendarPageIndex, "edtr7"},
+    };
+    auto framed = [](QWidget *field) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(field);
+        const QImage picture = (area ? area->viewport() : field)->grab().toImage();
+        return picture.pixelColor(1, 1) == qelvio::widgets::FocusFrameColour;
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.field);
+        test.page == TMainForm::DeskPageIndex ? form->btnMonthClick() : form->switchToPage(test.page);
+        auto *field = form->findChild<QWidget *>(QString::fromLatin1(test.field));
+        ASSERT_NE(field, nullptr);
+        auto *area = qobject_cast<QAbstractScrollArea *>(field);
+        QTest::mouseClick(area ? area->viewport() : field, Qt::LeftButton, {}, QPoint(8, 8));
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_TRUE(framed(field));
+        form->page(test.page)->firstField()->setFocus(Qt::OtherFocusReason);
+        EXPECT_FALSE(framed(field));
+    }
 }
