@@ -287,6 +287,8 @@ void TMainForm::buildTextTools()
     m_ccbFont = new QComboBox(this);
     m_ccbFont->setObjectName(QStringLiteral("ccbFont"));
     m_ccbFont->setAccessibleName(QStringLiteral("字体"));
+    // A combo box on Linux is read by the text it shows; the description says what it is.
+    m_ccbFont->setAccessibleDescription(m_ccbFont->accessibleName());
     m_ccbFont->setFocusPolicy(Qt::NoFocus);
     m_ccbFont->setGeometry(357, 84, 88, 22);
     m_ccbFont->setMaxVisibleItems(20);
@@ -294,6 +296,7 @@ void TMainForm::buildTextTools()
     m_cbbFontSize = new QComboBox(this);
     m_cbbFontSize->setObjectName(QStringLiteral("cbbFontSize"));
     m_cbbFontSize->setAccessibleName(QStringLiteral("字号"));
+    m_cbbFontSize->setAccessibleDescription(m_cbbFontSize->accessibleName());
     m_cbbFontSize->setFocusPolicy(Qt::NoFocus);
     m_cbbFontSize->addItems({"10", "11", "12", "13", "14"});
     m_cbbFontSize->setGeometry(448, 84, 42, 22);

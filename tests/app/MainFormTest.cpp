@@ -637,6 +637,17 @@ TEST_F(MainFormTest, NotesAreNamedByWhatTheyHold)
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(spokenName(field), test.name);
     }
+    // The buttons drawn in code are push buttons to a screen reader, and pressing works.
+    for (const char *name : {"img4", "imgAppToDesk", "img_close", "img_max", "img_mini"}) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface *button =
+            QAccessible::queryAccessibleInterface(form->findChild<QWidget *>(QString::fromLatin1(name)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        ASSERT_NE(button->actionInterface(), nullptr);
+        EXPECT_TRUE(
+            button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
     // The calendar tells the date it holds.
     auto *calendar = static_cast<CalendarNotesPage *>(form->page(TMainForm::CalendarPageIndex))->chnRili();
     calendar->setDateTime(QDate(2026, 12, 13));
