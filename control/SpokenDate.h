@@ -8,7 +8,7 @@
 namespace qelvio::control {
 
 // "12月13日 星期日 农历冬月初五"; with the year first ("2026年12月13日 ...") when asked.
-// The lunar part is left out where the engine gives no lunar date.
+// The lunar date is left out where the engine gives none.
 QString spokenDate(const QDate &date, bool withYear = false);
 
 } // namespace qelvio::control

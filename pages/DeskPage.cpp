@@ -185,6 +185,7 @@ bool DeskPage::LoadTaiLiNotes()
         m_editors[size_t(cell)]->loadRtf(m_month->note(cell));
     nameDayNotes();
     m_memday->loadRtf(m_plan->plan());
+    describeCurrentDay();
     updateEditable();
     return m_month->isLoaded() && m_plan->isLoaded();
 }
@@ -221,6 +222,7 @@ void DeskPage::LoadDayPlan()
         return;
     m_plan->load(currentDayKey());
     m_memday->loadRtf(m_plan->plan());
+    describeCurrentDay();
     updateEditable();
     if (m_memday->document()->isEmpty())
         m_memday->setTextColor(Qt::black);
@@ -265,6 +267,13 @@ void DeskPage::nameDayNotes()
     for (int cell = 0; cell < CellCount; ++cell)
         m_editors[size_t(cell)]->setAccessibleName(spokenDate(m_grid->grid().cellDate(cell)) +
                                                    QStringLiteral(" 的记事"));
+}
+
+void DeskPage::describeCurrentDay()
+{
+    const QString day = spokenDate(m_grid->grid().currentDay(), true);
+    m_grid->setAccessibleDescription(day);
+    m_memday->setAccessibleDescription(day);
 }
 
 QDate DeskPage::keyboardDay() const

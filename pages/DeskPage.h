@@ -113,6 +113,8 @@ class DeskPage : public NotePage
     // Each day note is named by its day, for a screen reader: the grid's dates change
     // with the month.
     void nameDayNotes();
+    // The grid and the day plan tell a screen reader which day the plan is of.
+    void describeCurrentDay();
     QString currentDayKey() const;
     void
     applyFormat(const std::function<void(qelvio::richtext::RichNoteEdit *, int start, int length)> &apply,

@@ -637,6 +637,14 @@ TEST_F(MainFormTest, NotesAreNamedByWhatTheyHold)
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(spokenName(field), test.name);
     }
+    // The day plan says which day it is of.
+    form->btnMonthClick();
+    form->navigator()->setDateTime(QDate(2026, 12, 13));
+    ASSERT_TRUE(form->deskPage()->focusDay(QDate(2026, 12, 13)));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(form->deskPage()->memday())->text(QAccessible::Description),
+        QStringLiteral("2026年12月13日 星期日 农历冬月初五"));
+
     // The buttons drawn in code are push buttons to a screen reader, and pressing works.
     for (const char *name : {"img4", "imgAppToDesk", "img_close", "img_max", "img_mini"}) {
         SCOPED_TRACE(name);
