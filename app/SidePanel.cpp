@@ -33,6 +33,7 @@ SidePanel::SidePanel(qelvio::store::TDM &database, QWidget *dayPlanEditor, QWidg
     webPanel->setGeometry(1, 24, Width - 2, Split - 24);
     m_webLink = new QTextBrowser(webPanel);
     m_webLink->setObjectName(QStringLiteral("webLink"));
+    m_webLink->setAccessibleName(QStringLiteral("今日"));
     m_webLink->setGeometry(webPanel->rect());
     m_webLink->setFrameStyle(QFrame::NoFrame);
     m_webLink->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

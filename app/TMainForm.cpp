@@ -39,6 +39,7 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -261,6 +262,7 @@ void TMainForm::buildPageButtons()
         auto *button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(pageButtons[i].name));
         button->setToolTip(QString::fromUtf8(pageButtons[i].tip));
+        button->setAccessibleName(button->toolTip());
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
@@ -282,18 +284,24 @@ void TMainForm::buildTextTools()
     m_colourTool = makeToolPicture(frame::paintColourTool, QSize(24, 22), this);
     m_colourTool->setObjectName(QStringLiteral("img4"));
     m_colourTool->setToolTip(QStringLiteral("文字颜色"));
+    m_colourTool->setAccessibleName(m_colourTool->toolTip());
     m_colourTool->setGeometry(329, 84, 24, 22);
     connect(m_colourTool, &qelvio::widgets::PictureButton::clicked, this,
             [this] { m_pages[m_activePage]->colourCommand(); });
 
     m_ccbFont = new QComboBox(this);
     m_ccbFont->setObjectName(QStringLiteral("ccbFont"));
+    m_ccbFont->setAccessibleName(QStringLiteral("字体"));
+    // A combo box on Linux is read by the text it shows; the description says what it is.
+    m_ccbFont->setAccessibleDescription(m_ccbFont->accessibleName());
     m_ccbFont->setFocusPolicy(Qt::NoFocus);
     m_ccbFont->setGeometry(357, 84, 88, 22);
     m_ccbFont->setMaxVisibleItems(20);
     connect(m_ccbFont, &QComboBox::activated, this, &TMainForm::ccbFontSelect);
     m_cbbFontSize = new QComboBox(this);
     m_cbbFontSize->setObjectName(QStringLiteral("cbbFontSize"));
+    m_cbbFontSize->setAccessibleName(QStringLiteral("字号"));
+    m_cbbFontSize->setAccessibleDescription(m_cbbFontSize->accessibleName());
     m_cbbFontSize->setFocusPolicy(Qt::NoFocus);
     m_cbbFontSize->addItems({"10", "11", "12", "13", "14"});
     m_cbbFontSize->setGeometry(448, 84, 42, 22);
@@ -317,9 +325,13 @@ void TMainForm::buildTextTools()
     m_crossButton->setToolTip(QStringLiteral("打叉"));
     m_tickButton->setGeometry(494, 83, 23, 24);
     m_crossButton->setGeometry(518, 83, 23, 24);
+    // Read by what they do, not by their marks.
+    m_tickButton->setAccessibleName(m_tickButton->toolTip());
+    m_crossButton->setAccessibleName(m_crossButton->toolTip());
 
     m_lblSet = new QLabel(QStringLiteral("|  选项"), this);
     m_lblSet->setObjectName(QStringLiteral("lblSet"));
+    m_lblSet->setAccessibleName(QStringLiteral("选项"));
     m_lblSet->setCursor(Qt::PointingHandCursor);
     m_lblSet->setStyleSheet(QStringLiteral("color: rgb(34, 62, 104);"));
     m_lblSet->installEventFilter(this);
@@ -328,6 +340,8 @@ void TMainForm::buildTextTools()
     m_imgAppToDesk = makeToolPicture(frame::paintWallpaperTool, QSize(88, 30), this);
     m_imgAppToDesk->setObjectName(QStringLiteral("imgAppToDesk"));
     m_imgAppToDesk->setToolTip(QStringLiteral("把当前月历设为桌面壁纸"));
+    m_imgAppToDesk->setAccessibleName(QStringLiteral("设为壁纸"));
+    m_imgAppToDesk->setAccessibleDescription(m_imgAppToDesk->toolTip());
     connect(m_imgAppToDesk, &qelvio::widgets::PictureButton::clicked, this, &TMainForm::setDesktopWallpaper);
 }
 
@@ -335,6 +349,7 @@ void TMainForm::buildNavigator()
 {
     m_navigator = new TChnCalendar(this);
     m_navigator->setObjectName(QStringLiteral("ChnCalendar1"));
+    m_navigator->setAccessibleName(QStringLiteral("日期导航"));
     m_navigator->setCursor(Qt::PointingHandCursor);
     m_navigator->resize(NavigatorWidth, NavigatorHeight);
     applyFormCalendarStyle(*m_navigator);
@@ -397,8 +412,11 @@ void TMainForm::buildMenu()
         if (onPassword)
             onPassword();
     });
+    m_popSysset->addMenu(buildKeyMenu());
     m_popSysset->addSeparator()->setObjectName(QStringLiteral("N8"));
-    add("N5", "帮助说明", [this] { openHelp(); });
+    QAction *help = add("N5", "帮助说明", [this] { openHelp(); });
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
     add("N7", "意见反馈", [this] { openFeedback(); });
     add("N_ExitPrj", "退出程序", [this] { N_ExitPrjClick(); });
 }
@@ -440,6 +458,46 @@ void TMainForm::printShownPage()
     });
     preview.exec();
     focus.restore();
+}
+
+QMenu *TMainForm::buildKeyMenu()
+{
+    auto *menu = new QMenu(QStringLiteral("转到"), m_popSysset);
+    menu->setObjectName(QStringLiteral("N_GoTo"));
+    auto add = [this, menu](const char *name, const char *caption, const QKeySequence &keys,
+                            std::function<void()> action) {
+        QAction *item = menu->addAction(QString::fromUtf8(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setShortcut(keys);
+        // The keys work wherever the focus is in the window, a note field included: none
+        // of them is a key a note field types or edits with.
+        item->setShortcutContext(Qt::WindowShortcut);
+        addAction(item);
+        connect(item, &QAction::triggered, this, std::move(action));
+    };
+    add("N_PrevMonth", "上个月", QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { moveByMonths(-1); });
+    add("N_NextMonth", "下个月", QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { moveByMonths(1); });
+    add("N_PrevYear", "上一年", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp),
+        [this] { moveByMonths(-12); });
+    add("N_NextYear", "下一年", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown),
+        [this] { moveByMonths(12); });
+    add("N_Today", "今天", QKeySequence(Qt::ALT | Qt::Key_Home), [this] { goToTodaysNote(); });
+    menu->addSeparator();
+    add("N_PrevDay", "前一天", QKeySequence(Qt::ALT | Qt::Key_Left), [this] { moveDeskDay(-1); });
+    add("N_NextDay", "后一天", QKeySequence(Qt::ALT | Qt::Key_Right), [this] { moveDeskDay(1); });
+    add("N_PrevWeek", "前一周", QKeySequence(Qt::ALT | Qt::Key_Up), [this] { moveDeskDay(-7); });
+    add("N_NextWeek", "后一周", QKeySequence(Qt::ALT | Qt::Key_Down), [this] { moveDeskDay(7); });
+    menu->addSeparator();
+    // In the order of the page buttons on screen.
+    add("N_YearPage", "年度记事", QKeySequence(Qt::CTRL | Qt::Key_1),
+        [this] { showPageByKey(YearPageIndex); });
+    add("N_DeskPage", "桌面月历", QKeySequence(Qt::CTRL | Qt::Key_2),
+        [this] { showPageByKey(DeskPageIndex); });
+    add("N_GeneralPage", "一般记事", QKeySequence(Qt::CTRL | Qt::Key_3),
+        [this] { showPageByKey(GeneralPageIndex); });
+    add("N_CalendarPage", "日历", QKeySequence(Qt::CTRL | Qt::Key_4),
+        [this] { showPageByKey(CalendarPageIndex); });
+    return menu;
 }
 
 void TMainForm::layoutFrame()
@@ -621,6 +679,69 @@ void TMainForm::btnYibanClick()
 void TMainForm::btnRiliClick()
 {
     switchToPage(CalendarPageIndex);
+}
+
+void TMainForm::moveByMonths(int months)
+{
+    if (m_activePage == DeskPageIndex) {
+        goToDeskDay(m_deskPage->keyboardDay().addMonths(months));
+        return;
+    }
+    // The calendar page's own calendar is its month; the other pages follow the navigator,
+    // as with its arrows.
+    TChnCalendar *calendar = m_activePage == CalendarPageIndex ? m_calendarPage->chnRili() : m_navigator;
+    const QDate target = calendar->dateTime().addMonths(months);
+    if (!target.isValid())
+        return;
+    const FocusReturn focus(this);
+    CommitPendingEdits();
+    calendar->setDateTime(target);
+    focus.restore();
+}
+
+void TMainForm::moveDeskDay(int days)
+{
+    if (m_activePage == DeskPageIndex)
+        goToDeskDay(m_deskPage->keyboardDay().addDays(days));
+}
+
+void TMainForm::goToDeskDay(const QDate &day)
+{
+    if (!day.isValid())
+        return;
+    const FocusReturn focus(this);
+    CommitPendingEdits();
+    // Another month is reached through the navigator, so every page follows as with the
+    // mouse; the grid does not move when the notes of its month could not be stored.
+    if (!isSameMonth(m_deskPage->grid()->grid().displayDate(), day))
+        m_navigator->setDateTime(day);
+    if (!isSameMonth(m_deskPage->grid()->grid().displayDate(), day) || !m_deskPage->focusDay(day))
+        focus.restore();
+}
+
+void TMainForm::goToTodaysNote()
+{
+    if (m_activePage != DeskPageIndex) {
+        CommitPendingEdits();
+        btnMonthClick();
+    }
+    goToDeskDay(QDate::currentDate());
+}
+
+void TMainForm::showPageByKey(Page page)
+{
+    if (page == m_activePage)
+        return;
+    CommitPendingEdits();
+    if (page == DeskPageIndex) {
+        // As the desk button: today's month, today selected; its note takes the keys.
+        btnMonthClick();
+        m_deskPage->focusDay(m_deskPage->keyboardDay());
+        return;
+    }
+    switchToPage(page);
+    if (QWidget *first = m_pages[page]->firstField())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::CommitPendingEdits()

@@ -119,6 +119,15 @@ class TMainForm : public QWidget
     void buildNavigator();
     void buildSidePanel();
     void buildMenu();
+    // The keys of the frame, as actions of the window listed in the options menu.
+    QMenu *buildKeyMenu();
+    // The keys' commands. Each first lets the pages store the note being typed, as a
+    // click elsewhere would.
+    void moveByMonths(int months);
+    void moveDeskDay(int days);
+    void goToDeskDay(const QDate &day);
+    void goToTodaysNote();
+    void showPageByKey(Page page);
     void layoutFrame();
     void placeNavigator();
     void centreOnScreen();

@@ -25,11 +25,14 @@ TitleStrip::TitleStrip(QWidget *window) : QWidget(window)
     m_close = new TitleButton(frame::TitleButtonKind::Close, QSize(39, 20), this);
     m_close->setObjectName(QStringLiteral("img_close"));
     m_close->setToolTip(QStringLiteral("关闭"));
+    m_close->setAccessibleName(QStringLiteral("关闭"));
     m_max = new TitleButton(frame::TitleButtonKind::Maximise, QSize(28, 20), this);
     m_max->setObjectName(QStringLiteral("img_max"));
     m_mini = new TitleButton(frame::TitleButtonKind::Minimise, QSize(28, 20), this);
     m_mini->setObjectName(QStringLiteral("img_mini"));
     m_mini->setToolTip(QStringLiteral("最小化"));
+    m_mini->setAccessibleName(QStringLiteral("最小化"));
+    setRestoreShown(false);
     connect(m_close, &TitleButton::clicked, this, &TitleStrip::closeClicked);
     connect(m_max, &TitleButton::clicked, this, &TitleStrip::maximiseClicked);
     connect(m_mini, &TitleButton::clicked, this, &TitleStrip::minimiseClicked);
@@ -48,6 +51,8 @@ TitleStrip::TitleStrip(QWidget *window) : QWidget(window)
 void TitleStrip::setRestoreShown(bool restore)
 {
     m_max->setKind(restore ? frame::TitleButtonKind::Restore : frame::TitleButtonKind::Maximise);
+    // Named by what a press does now: the picture changes with it.
+    m_max->setAccessibleName(restore ? QStringLiteral("还原") : QStringLiteral("全屏宽度"));
 }
 
 bool TitleStrip::restoreShown() const

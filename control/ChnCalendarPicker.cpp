@@ -3,6 +3,7 @@
 
 #include "control/CalendarText.h"
 #include "control/SpinArrows.h"
+#include "control/SpokenDate.h"
 #include "control/TitleLabel.h"
 
 #include <QLocale>
@@ -76,6 +77,7 @@ TChnCalendar::TChnCalendar(QWidget *parent) : QWidget(parent)
 
     m_grid = new CalendarGridView(*this, this);
     m_grid->setObjectName(QStringLiteral("DrawGrid"));
+    m_grid->setAccessibleName(QStringLiteral("日期"));
     // Without the title the year menu is the grid's popup menu.
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
@@ -85,15 +87,19 @@ TChnCalendar::TChnCalendar(QWidget *parent) : QWidget(parent)
 
     m_monthSpin = new SpinArrows(this);
     m_monthSpin->setObjectName(QStringLiteral("udMonth"));
+    m_monthSpin->setAccessibleName(QStringLiteral("上个月、下个月"));
     m_monthSpin->setRange(0, 13);
     connect(m_monthSpin, &SpinArrows::clicked, this, [this] { monthSpinClicked(); });
     m_yearSpin = new SpinArrows(this);
     m_yearSpin->setObjectName(QStringLiteral("udYear"));
+    m_yearSpin->setAccessibleName(QStringLiteral("上一年、下一年"));
     m_yearSpin->setRange(CalendarMonth::FirstYear, CalendarMonth::LastYear);
     connect(m_yearSpin, &SpinArrows::clicked, this, [this] { yearSpinClicked(); });
 
     createMenus();
     createLabels();
+    // A name for the whole control; the frame may give its own (the navigator).
+    setAccessibleName(QStringLiteral("日历"));
 
     resize(DefaultWidth, DefaultHeight);
     applyScale();
@@ -119,12 +125,15 @@ void TChnCalendar::createLabels()
 
     m_todayLabel = makeLabel("lblToday", Qt::blue, true);
     m_todayLabel->setText(QStringLiteral("今天"));
+    m_todayLabel->setAccessibleName(QStringLiteral("今天"));
     connect(m_todayLabel, &TitleLabel::clicked, this, [this] { goToToday(); });
 
     m_monthLabel = makeLabel("lblMonth", colorFromTColor(12615808), true);
     m_monthLabel->setRightJustified(true);
     m_monthUnitLabel = makeLabel("lblMonthUnit", Qt::black, true);
     m_monthUnitLabel->setText(QStringLiteral("月"));
+    m_monthLabel->setAccessibleName(QStringLiteral("选择月份"));
+    m_monthUnitLabel->setAccessibleName(QStringLiteral("选择月份"));
     for (TitleLabel *label : {m_monthLabel, m_monthUnitLabel}) {
         label->setPopupMenu(m_monthMenu);
         connect(label, &TitleLabel::clicked, this, [this](const QPoint &at) { m_monthMenu->popup(at); });
@@ -133,12 +142,15 @@ void TChnCalendar::createLabels()
     m_yearLabel = makeLabel("lblYear", Qt::blue, true);
     m_yearUnitLabel = makeLabel("lblYearUnit", Qt::black, true);
     m_yearUnitLabel->setText(QStringLiteral("年"));
+    m_yearLabel->setAccessibleName(QStringLiteral("选择年份"));
+    m_yearUnitLabel->setAccessibleName(QStringLiteral("选择年份"));
     for (TitleLabel *label : {m_yearLabel, m_yearUnitLabel}) {
         label->setPopupMenu(m_yearMenu);
         connect(label, &TitleLabel::clicked, this, [this](const QPoint &at) { m_yearMenu->popup(at); });
     }
 
     m_statusLabel = makeLabel("lblSelected", colorFromTColor(8421504), false);
+    m_statusLabel->setAccessibleName(QStringLiteral("所选日期"));
 }
 
 void TChnCalendar::createMenus()
@@ -204,6 +216,11 @@ void TChnCalendar::setDateTime(const QDate &date)
         return;
     }
     m_dateTime = date;
+    // What a screen reader says of the control: the date it holds.
+    const QString spoken = spokenDate(date, true);
+    setAccessibleDescription(spoken);
+    m_grid->setAccessibleDescription(spoken);
+    m_statusLabel->setAccessibleDescription(spoken);
     showDateOnSpins();
     fillShownMonth();
     emit OnChange();

@@ -1,5 +1,6 @@
 #include "pages/DeskPage.h"
 
+#include "control/SpokenDate.h"
 #include "notes/DayPlanDocument.h"
 #include "notes/DeskMonthDocument.h"
 #include "pages/DocumentReports.h"
@@ -8,6 +9,7 @@
 #include "store/TDM.h"
 
 #include "widgets/Dialogs.h"
+#include "widgets/FocusFrame.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -16,6 +18,7 @@
 
 namespace qelvio::pages {
 
+using namespace qelvio::control;
 using namespace qelvio::notes;
 using namespace qelvio::richtext;
 using namespace qelvio::store;
@@ -58,6 +61,7 @@ DeskPage::DeskPage(TDM &database, QWidget *parent)
     m_panel->setObjectName(QStringLiteral("pnlTaiLi"));
     m_grid = new MonthGridView(m_panel);
     connect(m_grid, &MonthGridView::clicked, this, &DeskPage::LoadDayPlan);
+    m_grid->setAccessibleName(QStringLiteral("桌面月历"));
 
     for (int cell = 0; cell < CellCount; ++cell) {
         auto *editor = new RichNoteEdit(m_panel);
@@ -78,6 +82,8 @@ DeskPage::DeskPage(TDM &database, QWidget *parent)
 
     m_memday = new RichNoteEdit(this);
     m_memday->setObjectName(QStringLiteral("memday"));
+    m_memday->setAccessibleName(QStringLiteral("日安排"));
+    showFocusFrame(m_memday);
     m_memday->document()->setDefaultFont(noteFont());
     m_memday->setFrameStyle(QFrame::NoFrame);
     limitLongNote(m_memday);
@@ -177,7 +183,9 @@ bool DeskPage::LoadTaiLiNotes()
         m_plan->unload();
     for (int cell = 0; cell < CellCount; ++cell)
         m_editors[size_t(cell)]->loadRtf(m_month->note(cell));
+    nameDayNotes();
     m_memday->loadRtf(m_plan->plan());
+    describeCurrentDay();
     updateEditable();
     return m_month->isLoaded() && m_plan->isLoaded();
 }
@@ -214,6 +222,7 @@ void DeskPage::LoadDayPlan()
         return;
     m_plan->load(currentDayKey());
     m_memday->loadRtf(m_plan->plan());
+    describeCurrentDay();
     updateEditable();
     if (m_memday->document()->isEmpty())
         m_memday->setTextColor(Qt::black);
@@ -253,6 +262,44 @@ void DeskPage::selectTodayAndLoadPlan()
     m_ready = wasReady;
 }
 
+void DeskPage::nameDayNotes()
+{
+    for (int cell = 0; cell < CellCount; ++cell)
+        m_editors[size_t(cell)]->setAccessibleName(spokenDate(m_grid->grid().cellDate(cell)) +
+                                                   QStringLiteral(" 的记事"));
+}
+
+void DeskPage::describeCurrentDay()
+{
+    const QString day = spokenDate(m_grid->grid().currentDay(), true);
+    m_grid->setAccessibleDescription(day);
+    m_memday->setAccessibleDescription(day);
+}
+
+QDate DeskPage::keyboardDay() const
+{
+    if (!m_grid->grid().selectedCells().isEmpty())
+        return m_grid->grid().currentDay();
+    if (RichNoteEdit *editor = focusedDayEditor())
+        return m_grid->grid().cellDate(
+            int(std::find(m_editors.begin(), m_editors.end(), editor) - m_editors.begin()));
+    return date();
+}
+
+bool DeskPage::focusDay(const QDate &day)
+{
+    const int cell = m_grid->grid().cellOf(day);
+    if (cell < 0)
+        return false;
+    m_grid->selectCell(cell, true);
+    const bool wasReady = m_ready;
+    m_ready = false;
+    LoadDayPlan();
+    m_ready = wasReady;
+    m_editors[size_t(cell)]->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void DeskPage::rememberSelection(RichNoteEdit *editor, bool dayPlan)
 {
     const QTextCursor cursor = editor->textCursor();
@@ -275,7 +322,18 @@ void DeskPage::settleLeftCell(RichNoteEdit *editor)
 
 bool DeskPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusIn) {
+        const auto cell = std::find(m_editors.begin(), m_editors.end(), watched);
+        if (cell != m_editors.end()) {
+            m_grid->setFocusedCell(int(cell - m_editors.begin()));
+            // Tabbing into a note is going to its day, as a click on it is.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                SelectDayByEditor(*cell);
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (std::find(m_editors.begin(), m_editors.end(), watched) != m_editors.end())
+            m_grid->setFocusedCell(-1);
         // Leaving an editor saves the page, as every change does.
         const auto cell = std::find(m_editors.begin(), m_editors.end(), watched);
         if (watched == m_memday || cell != m_editors.end())

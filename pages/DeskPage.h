@@ -66,6 +66,12 @@ class DeskPage : public NotePage
     bool showMonth(const QDate &date);
     // Today's cell becomes the selection and today's plan is shown.
     void selectTodayAndLoadPlan();
+    // The day the keyboard moves from: the selected day, else the day of the focused
+    // note, else the page's date.
+    QDate keyboardDay() const;
+    // Selects a day of the shown grid, shows its plan and puts the focus into its note;
+    // false when the day is not on the grid.
+    bool focusDay(const QDate &day);
 
     // NotePage
     void layoutPage() override { LayoutTaiLiPage(); }
@@ -104,6 +110,11 @@ class DeskPage : public NotePage
     void dayPlanChanged();
     void rememberSelection(qelvio::richtext::RichNoteEdit *editor, bool dayPlan);
     void updateEditable();
+    // Each day note is named by its day, for a screen reader: the grid's dates change
+    // with the month.
+    void nameDayNotes();
+    // The grid and the day plan tell a screen reader which day the plan is of.
+    void describeCurrentDay();
     QString currentDayKey() const;
     void
     applyFormat(const std::function<void(qelvio::richtext::RichNoteEdit *, int start, int length)> &apply,

@@ -325,6 +325,7 @@ QToolButton *EditingCommands::createTickButton(QWidget *parent)
 {
     QToolButton *button = markButton(parent, QStringLiteral("btn3"), QStringLiteral("√"));
     button->setToolTip(QStringLiteral("打勾"));
+    button->setAccessibleName(button->toolTip());
     return button;
 }
 
@@ -333,6 +334,7 @@ QToolButton *EditingCommands::createCrossButton(QWidget *parent)
     // The caption is the Latin X; the button inserts "×".
     QToolButton *button = markButton(parent, QStringLiteral("btn4"), QStringLiteral("X"));
     button->setToolTip(QStringLiteral("打叉"));
+    button->setAccessibleName(button->toolTip());
     return button;
 }
 

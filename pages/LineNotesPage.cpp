@@ -5,6 +5,7 @@
 #include "pages/RuledSheet.h"
 
 #include "widgets/Dialogs.h"
+#include "widgets/FocusFrame.h"
 #include <QEvent>
 
 namespace qelvio::pages {
@@ -42,10 +43,16 @@ LineNotesPage::LineNotesPage(TDM &database, LineSheetDocument::Sheet sheet, cons
     makeWhite(m_panel);
     m_ruling = new RuledSheet(m_panel);
     m_ruling->setObjectName(names.ruling);
+    // The page's notes as the user calls them: "一般记事", "日历记事".
+    const QString lineNotesTitle = names.pageTitle.endsWith(QStringLiteral("记事"))
+                                       ? names.pageTitle
+                                       : names.pageTitle + QStringLiteral("记事");
     for (int index = 0; index < FieldCount; ++index) {
         auto *field = new LineNoteEdit(m_panel);
         field->setObjectName(names.fieldPrefix + QString::number(index + 1));
+        field->setAccessibleName(QStringLiteral("%1 第%2行").arg(lineNotesTitle, QString::number(index + 1)));
         field->setFrame(false);
+        showFocusFrame(field);
         field->setFont(fieldFont());
         makeWhite(field);
         field->installEventFilter(this);

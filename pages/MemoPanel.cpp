@@ -5,6 +5,7 @@
 #include "pages/LineNoteEdit.h"
 #include "pages/RuledSheet.h"
 #include "store/TDM.h"
+#include "widgets/FocusFrame.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@ namespace qelvio::pages {
 
 using namespace qelvio::notes;
 using namespace qelvio::store;
+using namespace qelvio::widgets;
 
 namespace {
 // The entries' fixed places in the panel: tops, size, and the distance of their right
@@ -59,7 +61,9 @@ MemoPanel::MemoPanel(TDM &database, QWidget *parent)
     for (int number = 1; number <= EntryCount; ++number) {
         auto *entry = new LineNoteEdit(this);
         entry->setObjectName(QStringLiteral("edt%1").arg(number));
+        entry->setAccessibleName(QStringLiteral("备忘录 第%1条").arg(number));
         entry->setFrame(false);
+        showFocusFrame(entry);
         entry->setFont(entryFont);
         entry->setPalette(white);
         entry->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "pages/MonthGridView.h"
 
 #include "calendar/ChnCal.h"
+#include "widgets/FocusFrame.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -8,6 +9,8 @@
 #include <QPainter>
 
 namespace qelvio::pages {
+
+using namespace qelvio::widgets;
 
 namespace {
 const QColor HeaderBackground(166, 202, 240);
@@ -104,6 +107,14 @@ void MonthGridView::setDisplayDate(const QDate &date)
 void MonthGridView::selectCell(int cell, bool replace)
 {
     m_grid.selectCell(cell, replace);
+    update();
+}
+
+void MonthGridView::setFocusedCell(int cell)
+{
+    if (cell == m_focusedCell)
+        return;
+    m_focusedCell = cell;
     update();
 }
 
@@ -300,6 +311,12 @@ void MonthGridView::paintEvent(QPaintEvent *)
     painter.setPen(SelectedFrame);
     for (int cell : m_grid.selectedCells())
         painter.drawRect(cellRect(cell).adjusted(-1, -1, -1, -1));
+
+    // A ring in the gap around the focused note: the editor covers the inside.
+    if (m_focusedCell >= 0 && m_focusedCell < MonthGrid::CellCount) {
+        const int w = FocusFrameWidth;
+        paintFocusFrame(painter, editorRect(m_focusedCell, size()).adjusted(-w, -w, w, w));
+    }
 }
 
 void MonthGridView::mousePressEvent(QMouseEvent *event)

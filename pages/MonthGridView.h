@@ -29,6 +29,10 @@ class MonthGridView : public QFrame
 
     void setDisplayDate(const QDate &date);
     void selectCell(int cell, bool replace);
+    // The cell whose day note has the keyboard focus (-1: none): framed so the
+    // note being typed into stands out.
+    void setFocusedCell(int cell);
+    int focusedCell() const { return m_focusedCell; }
 
     // The rectangle of day editor N (cell N - 1) for a grid of the given size, in grid
     // coordinates: the desk page lays its editors out with it.
@@ -71,6 +75,7 @@ class MonthGridView : public QFrame
 
     MonthGrid m_grid;
     bool m_pressed = false;
+    int m_focusedCell = -1;
     mutable std::array<CellCalendar, MonthGrid::CellCount> m_cellCalendars;
     mutable QDate m_cellCalendarsFrom;
     mutable int m_cellCalendarsGeneration = -1; // of the holiday arrangements

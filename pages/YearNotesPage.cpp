@@ -6,6 +6,7 @@
 #include "store/TDM.h"
 
 #include "widgets/Dialogs.h"
+#include "widgets/FocusFrame.h"
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -95,6 +96,8 @@ YearNotesPage::YearNotesPage(TDM &database, QWidget *parent)
     for (int month = 1; month <= MonthCount; ++month) {
         auto *field = new RichNoteEdit(m_panel);
         field->setObjectName(QStringLiteral("redt%1").arg(month));
+        field->setAccessibleName(QStringLiteral("年度记事 ") + QString::fromUtf8(MonthCaptions[month - 1]));
+        showFocusFrame(field);
         field->document()->setDefaultFont(noteFont());
         field->setFrameStyle(QFrame::NoFrame);
         field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,9 +1,39 @@
 #include "widgets/PictureButton.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace qelvio::widgets {
+
+namespace {
+
+// Drawn in code, the button is a plain widget to Qt; a screen reader is told it is a push
+// button it can press.
+class PictureButtonAccessible : public QAccessibleWidget
+{
+  public:
+    explicit PictureButtonAccessible(PictureButton *button) : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            static_cast<PictureButton *>(widget())->click();
+    }
+};
+
+QAccessibleInterface *accessibleOf(const QString &, QObject *object)
+{
+    if (auto *button = qobject_cast<PictureButton *>(object))
+        return new PictureButtonAccessible(button);
+    return nullptr;
+}
+
+} // namespace
 
 PictureButton::PictureButton(Painter painter, QSize size, QWidget *parent)
     : QWidget(parent), m_painter(std::move(painter))
@@ -11,6 +41,11 @@ PictureButton::PictureButton(Painter painter, QSize size, QWidget *parent)
     setFixedSize(size);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleOf);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 void PictureButton::setState(State state)

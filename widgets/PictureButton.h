@@ -20,6 +20,9 @@ class PictureButton : public QWidget
 
     State state() const { return m_state; }
     void setState(State state);
+    // A click as the mouse makes it, for what presses the button without one (a screen
+    // reader: the button shows itself to it as a push button).
+    void click() { emit clicked(); }
 
   signals:
     void clicked();

@@ -1,11 +1,15 @@
 // The main window's size and position rules, driven as a user drives them, on a
 // pretended 1366 x 768 screen, with its settings files checked on disk.
+#include "app/HelpWindow.h"
 #include "app/ScreenSize.h"
 #include "app/StartUp.h"
 #include "app/TFrmSetFrm.h"
 #include "app/TMainForm.h"
 #include "control/ChnCalendarPicker.h"
+#include "control/SpinArrows.h"
+#include "control/TitleLabel.h"
 #include "notes/DayPlanDocument.h"
+#include "pages/CalendarNotesPage.h"
 #include "pages/DeskPage.h"
 #include "pages/LineNoteEdit.h"
 #include "pages/MemoPanel.h"
@@ -16,19 +20,26 @@
 #include "support/DataFolder.h"
 #include "support/TextFile.h"
 #include "tests/helpers/TestDialogs.h"
+#include "widgets/FocusFrame.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PictureButton.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace qelvio::app;
@@ -331,4 +342,358 @@ TEST_F(MainFormTest, FeedbackWithoutAMailProgramOffersTheAddress)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("feedback@qelvio.org"))) << messages[0].toStdString();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("feedback@qelvio.org"));
+}
+
+namespace {
+// The cell of a day on the desk grid of its month (weeks from Sunday).
+QString deskNoteOf(const QDate &day)
+{
+    const int offset = QDate(day.year(), day.month(), 1).dayOfWeek() % 7;
+    return QStringLiteral("RichEdit%1").arg(offset + day.day());
+}
+} // namespace
+
+// The frame's keys work with the focus in a note and never type into it; whatever they
+// move to, the note typed just before is kept.
+TEST_F(MainFormTest, KeysMoveBetweenDaysMonthsAndPagesFromANote)
+{
+    open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QDate today = QDate::currentDate();
+    const QDate start(2026, 12, 13);
+    const QString todaysNote = deskNoteOf(today);
+    struct Case
+    {
+        const char *name;
+        TMainForm::Page page;
+        QDate from;        // the day selected, or the month shown
+        const char *field; // focused before the key; nullptr: the day's note
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        TMainForm::Page expectedPage;
+        QDate expectedMonth; // of the navigator (the calendar page: of its own calendar)
+        QDate expectedDay;   // selected on the desk grid; null: not checked
+        QString expectedFocus;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    using P = TMainForm;
+    const Case cases[] = {
+        {"next month", P::DeskPageIndex, start, nullptr, Qt::Key_PageDown, ctrl, P::DeskPageIndex,
+         QDate(2027, 1, 1), QDate(2027, 1, 13), "RichEdit18"},
+        {"previous month", P::DeskPageIndex, start, nullptr, Qt::Key_PageUp, ctrl, P::DeskPageIndex,
+         QDate(2026, 11, 1), QDate(2026, 11, 13), "RichEdit13"},
+        {"previous year", P::DeskPageIndex, start, nullptr, Qt::Key_PageUp, ctrlShift, P::DeskPageIndex,
+         QDate(2025, 12, 1), QDate(2025, 12, 13), "RichEdit14"},
+        {"next year", P::DeskPageIndex, start, nullptr, Qt::Key_PageDown, ctrlShift, P::DeskPageIndex,
+         QDate(2027, 12, 1), QDate(2027, 12, 13), "RichEdit16"},
+        {"next day", P::DeskPageIndex, start, nullptr, Qt::Key_Right, alt, P::DeskPageIndex, start,
+         QDate(2026, 12, 14), "RichEdit16"},
+        {"previous day", P::DeskPageIndex, start, nullptr, Qt::Key_Left, alt, P::DeskPageIndex, start,
+         QDate(2026, 12, 12), "RichEdit14"},
+        {"previous week", P::DeskPageIndex, start, nullptr, Qt::Key_Up, alt, P::DeskPageIndex, start,
+         QDate(2026, 12, 6), "RichEdit8"},
+        {"next week", P::DeskPageIndex, start, nullptr, Qt::Key_Down, alt, P::DeskPageIndex, start,
+         QDate(2026, 12, 20), "RichEdit22"},
+        {"next day out of the month", P::DeskPageIndex, QDate(2026, 12, 31), nullptr, Qt::Key_Right, alt,
+         P::DeskPageIndex, QDate(2027, 1, 1), QDate(2027, 1, 1), "RichEdit6"},
+        {"previous week out of the month", P::DeskPageIndex, QDate(2026, 12, 1), nullptr, Qt::Key_Up, alt,
+         P::DeskPageIndex, QDate(2026, 11, 1), QDate(2026, 11, 24), "RichEdit24"},
+        {"tab: the next day's note",
+         P::DeskPageIndex,
+         start,
+         nullptr,
+         Qt::Key_Tab,
+         {},
+         P::DeskPageIndex,
+         start,
+         QDate(2026, 12, 14),
+         "RichEdit16"},
+        {"shift+tab: the previous day's note", P::DeskPageIndex, start, nullptr, Qt::Key_Backtab,
+         Qt::ShiftModifier, P::DeskPageIndex, start, QDate(2026, 12, 12), "RichEdit14"},
+        {"today", P::DeskPageIndex, start, nullptr, Qt::Key_Home, alt, P::DeskPageIndex, today, today,
+         todaysNote},
+        {"today from the general notes", P::GeneralPageIndex, start, "Edit5", Qt::Key_Home, alt,
+         P::DeskPageIndex, today, today, todaysNote},
+        {"first page button: year notes",
+         P::DeskPageIndex,
+         start,
+         nullptr,
+         Qt::Key_1,
+         ctrl,
+         P::YearPageIndex,
+         today,
+         {},
+         "redt1"},
+        {"second page button: the desk at today", P::YearPageIndex, start, "redt3", Qt::Key_2, ctrl,
+         P::DeskPageIndex, today, today, todaysNote},
+        {"third page button: general notes",
+         P::DeskPageIndex,
+         start,
+         nullptr,
+         Qt::Key_3,
+         ctrl,
+         P::GeneralPageIndex,
+         today,
+         {},
+         "Edit1"},
+        {"fourth page button: the calendar",
+         P::YearPageIndex,
+         start,
+         "redt3",
+         Qt::Key_4,
+         ctrl,
+         P::CalendarPageIndex,
+         today,
+         {},
+         "edtr1"},
+        {"year notes: next month as the navigator's arrow",
+         P::YearPageIndex,
+         start,
+         "redt3",
+         Qt::Key_PageDown,
+         ctrl,
+         P::YearPageIndex,
+         QDate(2027, 1, 1),
+         {},
+         "redt3"},
+        {"year notes: previous year",
+         P::YearPageIndex,
+         start,
+         "redt3",
+         Qt::Key_PageUp,
+         ctrlShift,
+         P::YearPageIndex,
+         QDate(2025, 12, 1),
+         {},
+         "redt3"},
+        {"general notes: previous month",
+         P::GeneralPageIndex,
+         start,
+         "Edit5",
+         Qt::Key_PageUp,
+         ctrl,
+         P::GeneralPageIndex,
+         QDate(2026, 11, 1),
+         {},
+         "Edit5"},
+        {"calendar: its own calendar's next month",
+         P::CalendarPageIndex,
+         start,
+         "edtr2",
+         Qt::Key_PageDown,
+         ctrl,
+         P::CalendarPageIndex,
+         QDate(2027, 1, 1),
+         {},
+         "edtr2"},
+        {"day keys do nothing off the desk",
+         P::GeneralPageIndex,
+         start,
+         "Edit5",
+         Qt::Key_Right,
+         alt,
+         P::GeneralPageIndex,
+         start,
+         {},
+         "Edit5"},
+    };
+    auto *calendarPage = static_cast<CalendarNotesPage *>(form->page(P::CalendarPageIndex));
+    auto place = [&](TMainForm::Page page, const QDate &date) {
+        if (page == P::DeskPageIndex)
+            form->btnMonthClick();
+        else
+            form->switchToPage(page);
+        (page == P::CalendarPageIndex ? calendarPage->chnRili() : form->navigator())->setDateTime(date);
+    };
+    char marker = 'a';
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        place(test.page, test.from);
+        QWidget *field = nullptr;
+        if (test.field) {
+            field = form->findChild<QWidget *>(QString::fromLatin1(test.field));
+            ASSERT_NE(field, nullptr);
+            field->setFocus(Qt::OtherFocusReason);
+        } else {
+            ASSERT_TRUE(form->deskPage()->focusDay(test.from));
+            field = QApplication::focusWidget();
+        }
+        const QString typed(QChar::fromLatin1(marker++));
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(test.key), test.modifiers);
+
+        EXPECT_EQ(form->activePage(), test.expectedPage);
+        const QDate month =
+            (test.expectedPage == P::CalendarPageIndex ? calendarPage->chnRili() : form->navigator())
+                ->dateTime();
+        EXPECT_EQ(QDate(month.year(), month.month(), 1),
+                  QDate(test.expectedMonth.year(), test.expectedMonth.month(), 1));
+        if (test.expectedDay.isValid()) {
+            EXPECT_EQ(form->deskPage()->grid()->grid().currentDay(), test.expectedDay);
+            // Its plan is shown, and its note is the one framed.
+            EXPECT_EQ(form->deskPage()->dayPlanDocument().key(),
+                      TDM::dayKey(test.expectedDay.year(), test.expectedDay.month(), test.expectedDay.day()));
+            EXPECT_EQ(form->deskPage()->grid()->focusedCell(),
+                      form->deskPage()->grid()->grid().cellOf(test.expectedDay));
+        }
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), test.expectedFocus);
+
+        // Back where the key was pressed: the note holds what was typed, and only that key.
+        place(test.page, test.from);
+        const QString text = test.field ? (qobject_cast<LineNoteEdit *>(field)
+                                               ? qobject_cast<LineNoteEdit *>(field)->text()
+                                               : qobject_cast<RichNoteEdit *>(field)->toPlainText())
+                                        : qobject_cast<RichNoteEdit *>(field)->toPlainText();
+        EXPECT_TRUE(text.contains(typed)) << text.toStdString();
+    }
+}
+
+// F1 opens the help wherever the focus is.
+TEST_F(MainFormTest, F1OpensTheHelpFromANote)
+{
+    open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(form->deskPage()->focusDay(QDate::currentDate()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    const auto helps = form->findChildren<HelpWindow *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_TRUE(helps.first()->isVisible());
+    helps.first()->close();
+}
+
+namespace {
+// What a screen reader reads as a control's name.
+QString spokenName(QWidget *widget)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+bool isControl(QWidget *widget)
+{
+    return qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
+           qobject_cast<QTextEdit *>(widget) || qobject_cast<QLineEdit *>(widget) ||
+           qobject_cast<qelvio::widgets::PictureButton *>(widget) ||
+           qobject_cast<qelvio::control::TChnCalendar *>(widget) ||
+           qobject_cast<qelvio::control::TitleLabel *>(widget) ||
+           qobject_cast<qelvio::control::SpinArrows *>(widget) || widget->focusPolicy() != Qt::NoFocus;
+}
+} // namespace
+
+// On every page, every control a user can reach or click tells a screen reader what it is.
+TEST_F(MainFormTest, EveryControlHasANameAScreenReaderReads)
+{
+    open();
+    for (TMainForm::Page page : {TMainForm::YearPageIndex, TMainForm::DeskPageIndex,
+                                 TMainForm::GeneralPageIndex, TMainForm::CalendarPageIndex}) {
+        page == TMainForm::DeskPageIndex ? form->btnMonthClick() : form->switchToPage(page);
+        int controls = 0;
+        for (QWidget *widget : form->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !isControl(widget))
+                continue;
+            ++controls;
+            EXPECT_FALSE(spokenName(widget).trimmed().isEmpty())
+                << "page " << page << ": " << widget->metaObject()->className() << " "
+                << widget->objectName().toStdString();
+        }
+        EXPECT_GT(controls, 40);
+    }
+}
+
+// Notes are named by what they are; a day note by its day, which follows the month shown.
+TEST_F(MainFormTest, NotesAreNamedByWhatTheyHold)
+{
+    open();
+    struct Case
+    {
+        TMainForm::Page page;
+        QDate date; // of the navigator
+        const char *field;
+        QString name;
+    };
+    const Case cases[] = {
+        {TMainForm::DeskPageIndex, QDate(2026, 12, 13), "RichEdit15", "12月13日 星期日 农历冬月初五 的记事"},
+        {TMainForm::DeskPageIndex, QDate(2026, 2, 1), "RichEdit17", "2月17日 星期二 农历正月初一 的记事"},
+        {TMainForm::DeskPageIndex, QDate(2025, 7, 1), "RichEdit27", "7月25日 星期五 农历闰六月初一 的记事"},
+        {TMainForm::DeskPageIndex, QDate(2026, 12, 13), "memday", "日安排"},
+        {TMainForm::DeskPageIndex, QDate(2026, 12, 13), "ChnCalendar1", "日期导航"},
+        {TMainForm::DeskPageIndex, QDate(2026, 12, 13), "btnYear", "年度记事"},
+        {TMainForm::YearPageIndex, QDate(2026, 12, 13), "redt3", "年度记事 三月份"},
+        {TMainForm::GeneralPageIndex, QDate(2026, 12, 13), "Edit5", "一般记事 第5行"},
+        {TMainForm::GeneralPageIndex, QDate(2026, 12, 13), "edt4", "备忘录 第4条"},
+        {TMainForm::CalendarPageIndex, QDate(2026, 12, 13), "edtr2", "日历记事 第2行"},
+        {TMainForm::CalendarPageIndex, QDate(2026, 12, 13), "chnRili", "日历"},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.field);
+        test.page == TMainForm::DeskPageIndex ? form->btnMonthClick() : form->switchToPage(test.page);
+        form->navigator()->setDateTime(test.date);
+        auto *field = form->findChild<QWidget *>(QString::fromLatin1(test.field));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(spokenName(field), test.name);
+    }
+    // The day plan says which day it is of.
+    form->btnMonthClick();
+    form->navigator()->setDateTime(QDate(2026, 12, 13));
+    ASSERT_TRUE(form->deskPage()->focusDay(QDate(2026, 12, 13)));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(form->deskPage()->memday())->text(QAccessible::Description),
+        QStringLiteral("2026年12月13日 星期日 农历冬月初五"));
+
+    // The buttons drawn in code are push buttons to a screen reader, and pressing works.
+    for (const char *name : {"img4", "imgAppToDesk", "img_close", "img_max", "img_mini"}) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface *button =
+            QAccessible::queryAccessibleInterface(form->findChild<QWidget *>(QString::fromLatin1(name)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        ASSERT_NE(button->actionInterface(), nullptr);
+        EXPECT_TRUE(
+            button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    // The calendar tells the date it holds.
+    auto *calendar = static_cast<CalendarNotesPage *>(form->page(TMainForm::CalendarPageIndex))->chnRili();
+    calendar->setDateTime(QDate(2026, 12, 13));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(calendar)->text(QAccessible::Description),
+              QStringLiteral("2026年12月13日 星期日 农历冬月初五"));
+}
+
+// The note field clicked into shows a frame; the one left shows none.
+TEST_F(MainFormTest, TheNoteWithTheFocusIsFramed)
+{
+    open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    struct Case
+    {
+        TMainForm::Page page;
+        const char *field;
+    };
+    const Case cases[] = {
+        {TMainForm::DeskPageIndex, "memday"},    {TMainForm::YearPageIndex, "redt3"},
+        {TMainForm::GeneralPageIndex, "Edit5"},  {TMainForm::GeneralPageIndex, "edt2"},
+        {TMainForm::CalendarPageIndex, "edtr7"},
+    };
+    auto framed = [](QWidget *field) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(field);
+        const QImage picture = (area ? area->viewport() : field)->grab().toImage();
+        return picture.pixelColor(1, 1) == qelvio::widgets::FocusFrameColour;
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.field);
+        test.page == TMainForm::DeskPageIndex ? form->btnMonthClick() : form->switchToPage(test.page);
+        auto *field = form->findChild<QWidget *>(QString::fromLatin1(test.field));
+        ASSERT_NE(field, nullptr);
+        auto *area = qobject_cast<QAbstractScrollArea *>(field);
+        QTest::mouseClick(area ? area->viewport() : field, Qt::LeftButton, {}, QPoint(8, 8));
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_TRUE(framed(field));
+        form->page(test.page)->firstField()->setFocus(Qt::OtherFocusReason);
+        EXPECT_FALSE(framed(field));
+    }
 }
