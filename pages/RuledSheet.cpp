@@ -30,14 +30,15 @@ void RuledSheet::setRuling(int rowCount, int columnCount, int columnWidth, int r
 void RuledSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(RulingColour);
     // Each column is followed by its one-pixel grid line, as a draw grid spaces them.
     const int right = m_columnWidth > 0 ? qMin(width(), m_columnCount * (m_columnWidth + 1)) : width();
     for (int row = 0; row < m_rowCount; ++row) {
         const int y = lineY(row);
         if (y >= height())
             break;
-        painter.drawLine(0, y, right - 1, y);
+        // A filled row rather than a line: a line is centred on y and, on a scaled screen, half
+        // of it would fall in the row above, under the note field that covers that row.
+        painter.fillRect(QRect(0, y, right, 1), RulingColour);
     }
 }
 
