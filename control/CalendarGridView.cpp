@@ -1,7 +1,9 @@
 #include "control/CalendarGridView.h"
 
+#include "control/CalendarAccessible.h"
 #include "control/CellPainter.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +15,12 @@ CalendarGridView::CalendarGridView(CalendarGridHost &host, QWidget *parent) : QW
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // Screen readers find the grid as a table of days (CalendarAccessible).
+    static const bool accessible = [] {
+        QAccessible::installFactory(calendarGridAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 void CalendarGridView::setGridLayout(const GridLayout &layout)
@@ -33,6 +41,12 @@ bool CalendarGridView::selectCell(int column, int row)
         m_column = column;
         m_row = row;
         updateCell(m_column, m_row);
+        // A screen reader follows the selected day.
+        if (QAccessible::isActive() && row >= 1 && column >= 1 && column <= 7) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild((row - 1) * 7 + column - 1);
+            QAccessible::updateAccessibility(&focus);
+        }
     }
     return true;
 }

@@ -42,6 +42,9 @@ class CalendarGridView : public QWidget
     void setGridLayout(const GridLayout &layout);
     const GridLayout &gridLayout() const { return m_layout; }
 
+    // The month the grid shows, as its host keeps it.
+    const CalendarMonth &month() const { return m_host.gridMonth(); }
+
     int currentColumn() const { return m_column; }
     int currentRow() const { return m_row; }
     // Moves the current cell when the host allows it; true when it moved or stayed.

@@ -3,6 +3,7 @@
 // the draw events, the large year and month and the frame.
 #include "tests/control/CalendarTestSupport.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 using namespace qelvio::control;
@@ -363,4 +364,46 @@ TEST(CalendarPainting, ArrangedDaysAreMarkedAndNumberedByWhatTheyAre)
         else
             EXPECT_EQ(nearest(corner, QColor(0, 0, 0)), 255) << c.why << ": the corner stays empty";
     }
+}
+
+// A screen reader finds the grid as a table of six weeks by seven days whose cells read the
+// whole date, its festivals and terms and the holiday arrangement, the selected day selected.
+TEST(CalendarAccessibility, TheGridIsATableOfDaysThatReadTheirWholeDate)
+{
+    ShownCalendar shown;
+    shown.calendar->setDateTime(QDate(2026, 2, 14));
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(shown.calendar->gridWidget());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    QAccessibleTableInterface *table = grid->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 6);
+    EXPECT_EQ(table->columnCount(), 7);
+    EXPECT_EQ(table->columnDescription(6), QStringLiteral("星期六"));
+    // February 2026 starts on a Sunday.
+    const struct
+    {
+        int row;
+        int column;
+        const char *name;
+        bool selected;
+    } cases[] = {
+        {1, 6, "2026年2月14日 星期六 农历腊月廿七 情人节 调休上班", true},
+        {2, 2, "2026年2月17日 星期二 农历正月初一 春节 放假", false},
+        {0, 3, "2026年2月4日 星期三 农历腊月十七 立春", false},
+        {4, 1, "", false}, // 2 March: not a day of the shown month
+    };
+    for (const auto &c : cases) {
+        QAccessibleInterface *cell = table->cellAt(c.row, c.column);
+        ASSERT_NE(cell, nullptr) << c.name;
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        EXPECT_EQ(cell->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(cell->state().selected, c.selected) << c.name;
+        EXPECT_EQ(cell->parent(), grid);
+        EXPECT_EQ(grid->indexOfChild(cell), c.row * 7 + c.column);
+    }
+    EXPECT_EQ(table->selectedCellCount(), 1);
+    // The cell under a point is the day drawn there.
+    const QRect the17th = table->cellAt(2, 2)->rect();
+    EXPECT_EQ(grid->childAt(the17th.center().x(), the17th.center().y()), table->cellAt(2, 2));
 }
