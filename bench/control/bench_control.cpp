@@ -7,7 +7,6 @@
 #include "calendar/ChnCal.h"
 #include "control/CalendarMonth.h"
 #include "control/ChnCalendarPicker.h"
-#include "widgets/Appearance.h"
 
 #include <QApplication>
 #include <QDate>
@@ -147,17 +146,3 @@ void BM_MonthFill(benchmark::State &state)
 BENCHMARK(BM_MonthFill)->Iterations(MonthCount)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    qelvio::widgets::installAppearance(application);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

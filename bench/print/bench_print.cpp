@@ -9,9 +9,7 @@
 #include "print/PagePainting.h"
 #include "print/PrintedPages.h"
 #include "store/TDM.h"
-#include "widgets/Appearance.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -51,17 +49,3 @@ void MonthToPdf(benchmark::State &state)
 BENCHMARK(MonthToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qelvio::widgets::installAppearance(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -14,9 +14,7 @@
 #include "wallpaper/TMixPicFrm.h"
 #include "wallpaper/WallpaperCommands.h"
 #include "wallpaper/codecs/CBmp.h"
-#include "widgets/Appearance.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -160,17 +158,3 @@ void InstallThroughFakeTool(benchmark::State &state)
 BENCHMARK(InstallThroughFakeTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qelvio::widgets::installAppearance(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
