@@ -6,9 +6,13 @@
 #include "store/StoreError.h"
 #include "store/TDM.h"
 #include "support/DataFolder.h"
+#include "widgets/MessageBox.h"
 
 #include <QDate>
 #include <QDir>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +101,37 @@ int run(const QStringList &arguments, const qelvio::support::DataFolder &folder)
     if (!writePdf(sheet, file, &error))
         return fail(error);
     return 0;
+}
+
+void preview(QWidget *parent, TDM &database, PrintedPage page, const QDate &date)
+{
+    Sheet sheet;
+    try {
+        switch (page) {
+        case PrintedPage::YearNotes:
+            sheet = gatherYearNotes(database, date.year());
+            break;
+        case PrintedPage::GeneralNotes:
+            sheet = gatherGeneralNotes(database, date.year(), date.month());
+            break;
+        case PrintedPage::DeskMonth:
+            sheet = gatherDeskMonth(database, date.year(), date.month());
+            break;
+        }
+    } catch (const StoreError &failure) {
+        qelvio::widgets::showError(parent, QStringLiteral("无法读取要打印的记事：%1").arg(failure.text()));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, sheet);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("printPreview"));
+    dialog.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&sheet](QPrinter *target) {
+        QPainter painter(target);
+        paintSheet(painter, sheet);
+    });
+    dialog.exec();
 }
 
 } // namespace printcommand

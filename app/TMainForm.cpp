@@ -5,6 +5,7 @@
 #include "app/FrameWidgets.h"
 #include "app/HelpWindow.h"
 #include "app/HolidayImport.h"
+#include "app/PrintCommand.h"
 #include "app/ScreenSize.h"
 #include "app/SidePanel.h"
 #include "app/TFrmSetFrm.h"
@@ -22,9 +23,6 @@
 #include "pages/NoteExport.h"
 #include "pages/YearNotesPage.h"
 #include "pages/richtext/RichNoteEdit.h"
-#include "print/PagePainting.h"
-#include "print/PrintedPages.h"
-#include "store/StoreError.h"
 #include "store/TDM.h"
 #include "support/DataFolder.h"
 #include "support/Settings.h"
@@ -43,8 +41,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -425,38 +421,12 @@ void TMainForm::printShownPage()
 {
     const FocusReturn focus(this);
     CommitPendingEdits();
-    const QDate date = m_navigator->dateTime();
-    // Everything is read before the preview opens, so a notebook that cannot be read is reported
-    // here and the drawing itself cannot fail.
-    qelvio::print::Sheet sheet;
-    try {
-        switch (m_activePage) {
-        case YearPageIndex:
-            sheet = qelvio::print::gatherYearNotes(m_database, date.year());
-            break;
-        case GeneralPageIndex:
-            sheet = qelvio::print::gatherGeneralNotes(m_database, date.year(), date.month());
-            break;
-        case DeskPageIndex:
-        case CalendarPageIndex:
-            // The calendar page shows the month too; its month is what a printed calendar holds.
-            sheet = qelvio::print::gatherDeskMonth(m_database, date.year(), date.month());
-            break;
-        }
-    } catch (const StoreError &failure) {
-        showError(this, QStringLiteral("无法读取要打印的记事：%1").arg(failure.text()));
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    qelvio::print::setUpPrinter(printer, sheet);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("printPreview"));
-    preview.setWindowTitle(QStringLiteral("打印预览"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&sheet](QPrinter *target) {
-        QPainter painter(target);
-        qelvio::print::paintSheet(painter, sheet);
-    });
-    preview.exec();
+    using printcommand::PrintedPage;
+    // The calendar page shows the month too; its month is what a printed calendar holds.
+    const PrintedPage page = m_activePage == YearPageIndex      ? PrintedPage::YearNotes
+                             : m_activePage == GeneralPageIndex ? PrintedPage::GeneralNotes
+                                                                : PrintedPage::DeskMonth;
+    printcommand::preview(this, m_database, page, m_navigator->dateTime());
     focus.restore();
 }
 

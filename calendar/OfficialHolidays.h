@@ -39,6 +39,14 @@ int lastAnnouncedYear();
 // "休", "班" or "" (UTF-8).
 const char *arrangementMark(Arrangement kind);
 
+// Whether a day is numbered as a day of rest: a day off, or a Saturday or Sunday that is not
+// worked (`weekday` 0 = Sunday .. 6 = Saturday). A worked Sunday is a weekday, a Wednesday off
+// a holiday: every calendar colours the day number by what the day is, not by its column.
+constexpr bool isRestDay(int weekday, Arrangement kind)
+{
+    return kind == Arrangement::DayOff || ((weekday == 0 || weekday == 6) && kind != Arrangement::WorkDay);
+}
+
 // The year whose notice lists a day: its own, except a 元旦 day in December, which the
 // notice of the following year lists (2001-12-29 班 belongs to 2002). Every notice since 2002
 // keeps to this, so a file of days alone tells which years it covers.

@@ -94,17 +94,13 @@ bool CalendarMonth::fill(const QDate &date, const MonthColors &colors, qelvio::c
         const qelvio::calendar::LunarLine line = info.LunarLineText();
         cell.lunarLine = fromEngine(line.text);
         cell.lunarColor = lunarLineColor(line.kind, colors);
-        // A worked Sunday is a weekday and a Wednesday off is a holiday: the day number
-        // says what the day is, not what the column is.
         const qelvio::calendar::Arrangement arranged =
             qelvio::calendar::officialArrangement({date.year(), date.month(), day}).kind;
-        if (arranged == qelvio::calendar::Arrangement::DayOff) {
-            cell.dayColor = weekEndColor;
+        cell.dayColor = qelvio::calendar::isRestDay((index - 1) % 7, arranged) ? weekEndColor : colors.date;
+        if (arranged == qelvio::calendar::Arrangement::DayOff)
             cell.arrangementColor = colors.dayOff;
-        } else if (arranged == qelvio::calendar::Arrangement::WorkDay) {
-            cell.dayColor = colors.date;
+        else if (arranged == qelvio::calendar::Arrangement::WorkDay)
             cell.arrangementColor = colors.workDay;
-        }
         cell.arrangementMark = QString::fromUtf8(qelvio::calendar::arrangementMark(arranged));
         if (day == date.day()) {
             cell.selected = true;

@@ -332,10 +332,10 @@ bool DeskPage::eventFilter(QObject *watched, QEvent *event)
                 SelectDayByEditor(*cell);
         }
     } else if (event->type() == QEvent::FocusOut) {
-        if (std::find(m_editors.begin(), m_editors.end(), watched) != m_editors.end())
+        const auto cell = std::find(m_editors.begin(), m_editors.end(), watched);
+        if (cell != m_editors.end())
             m_grid->setFocusedCell(-1);
         // Leaving an editor saves the page, as every change does.
-        const auto cell = std::find(m_editors.begin(), m_editors.end(), watched);
         if (watched == m_memday || cell != m_editors.end())
             RichEdit1Exit();
         // A cell left for another shows its note from the start and no selection of

@@ -223,12 +223,7 @@ void MonthGridView::paintTitleStrip(QPainter &painter, int cell)
     const bool selected = m_grid.isSelected(cell);
     const bool extra = !m_grid.isInShownMonth(cell);
     const CellCalendar &calendar = cellCalendars()[size_t(cell)];
-    // A worked weekend day is numbered as a weekday, a weekday off as a weekend day.
-    bool weekend = cell % 7 == 0 || cell % 7 == 6;
-    if (calendar.arrangement == qelvio::calendar::Arrangement::DayOff)
-        weekend = true;
-    else if (calendar.arrangement == qelvio::calendar::Arrangement::WorkDay)
-        weekend = false;
+    const bool weekend = qelvio::calendar::isRestDay(cell % 7, calendar.arrangement);
     QColor text = Qt::black;
     if (selected)
         painter.fillRect(strip, SelectedTitle);

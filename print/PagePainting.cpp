@@ -1,5 +1,6 @@
 #include "print/PagePainting.h"
 #include "calendar/CivilDate.h"
+#include "calendar/OfficialHolidays.h"
 
 #include "pages/richtext/RtfReader.h"
 #include "support/FileWrite.h"
@@ -217,13 +218,9 @@ void paintDeskMonth(QPainter &painter, const Scale &scale, const DeskMonthSheet 
         const QRectF dayLine(cell.left() + CellPadding, cell.top() + DayLineTop,
                              cell.width() - 2 * CellPadding, DayLineHeight);
         const QString &mark = sheet.cells[i].Mark;
-        // A worked weekend day is numbered as a weekday, a weekday off as a weekend day.
-        bool weekend = k % 7 == 0 || k % 7 == 6;
-        if (mark == QStringLiteral("休"))
-            weekend = true;
-        else if (mark == QStringLiteral("班"))
-            weekend = false;
-        painter.setPen(!inMonth ? Faint : weekend ? Weekend : Ink);
+        const QDate &date = sheet.dates[i];
+        const bool rest = isRestDay(k % 7, officialArrangement({date.year(), date.month(), date.day()}).kind);
+        painter.setPen(!inMonth ? Faint : rest ? Weekend : Ink);
         painter.setFont(face("黑体", 13, true));
         QRectF number;
         painter.drawText(scale.px(dayLine), Qt::AlignLeft | Qt::AlignVCenter,

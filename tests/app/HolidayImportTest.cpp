@@ -12,6 +12,7 @@
 #include "pages/MonthGridView.h"
 #include "store/TDM.h"
 #include "support/DataFolder.h"
+#include "tests/app/FrameTest.h"
 #include "tests/helpers/TestDialogs.h"
 #include "tests/helpers/TestFiles.h"
 
@@ -46,31 +47,25 @@ struct PaintCounter : QObject
     }
 };
 
-class HolidayImportTest : public ::testing::Test
+class HolidayImportTest : public FrameTest
 {
   protected:
     void SetUp() override
     {
-        screen::setOverride(QSize(1366, 768));
         testdialogs::answers().onMessage = [this](const qelvio::widgets::Message &message) {
             messages.push_back(message);
             return answer;
         };
         testdialogs::answers().onHolidayFile = [this] { return chosen; };
-        QString error;
-        ASSERT_TRUE(startup::prepareDataFolder(folder, &error)) << error.toStdString();
-        database = std::make_unique<TDM>(folder.databaseFile());
-        ASSERT_TRUE(database->isOpen());
-        form = std::make_unique<TMainForm>(*database, folder);
-        form->show();
+        FrameTest::SetUp();
+        open();
         QCoreApplication::processEvents();
     }
 
     void TearDown() override
     {
-        form.reset();
+        FrameTest::TearDown();
         qelvio::calendar::removeInstalledArrangements();
-        screen::setOverride(std::nullopt);
         testdialogs::answers().onMessage = {};
         testdialogs::answers().onHolidayFile = {};
     }
@@ -92,10 +87,6 @@ class HolidayImportTest : public ::testing::Test
 
     QString holidays2027() const { return QStringLiteral(QELVIO_HOLIDAYS_2027); }
 
-    QTemporaryDir directory;
-    qelvio::support::DataFolder folder{directory.path()};
-    std::unique_ptr<TDM> database;
-    std::unique_ptr<TMainForm> form;
     QString chosen;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     std::vector<qelvio::widgets::Message> messages;

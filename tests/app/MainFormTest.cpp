@@ -19,6 +19,7 @@
 #include "store/TDM.h"
 #include "support/DataFolder.h"
 #include "support/TextFile.h"
+#include "tests/app/FrameTest.h"
 #include "tests/helpers/TestDialogs.h"
 #include "widgets/FocusFrame.h"
 #include "widgets/MessageBox.h"
@@ -53,26 +54,21 @@ using qelvio::richtext::RichNoteEdit;
 
 namespace {
 
-class MainFormTest : public ::testing::Test
+class MainFormTest : public FrameTest
 {
   protected:
     void SetUp() override
     {
-        screen::setOverride(QSize(1366, 768));
         testdialogs::answers().onMessage = [this](const qelvio::widgets::Message &message) {
             messages.append(message.text);
             return QMessageBox::Yes;
         };
-        QString error;
-        ASSERT_TRUE(startup::prepareDataFolder(folder, &error)) << error.toStdString();
-        database = std::make_unique<TDM>(folder.databaseFile());
-        ASSERT_TRUE(database->isOpen());
+        FrameTest::SetUp();
     }
 
     void TearDown() override
     {
-        form.reset();
-        screen::setOverride(std::nullopt);
+        FrameTest::TearDown();
         testdialogs::answers().onMessage = {};
     }
 
@@ -85,16 +81,6 @@ class MainFormTest : public ::testing::Test
         return qelvio::support::readTextLines(folder.formFile()).value_or(QStringList{});
     }
 
-    void open()
-    {
-        form = std::make_unique<TMainForm>(*database, folder);
-        form->show();
-    }
-
-    QTemporaryDir directory;
-    qelvio::support::DataFolder folder{directory.path()};
-    std::unique_ptr<TDM> database;
-    std::unique_ptr<TMainForm> form;
     QStringList messages;
 };
 

@@ -1,11 +1,7 @@
 // 打印… and Ctrl+P open Qt's print preview of the page shown. The preview is modal: a timer sees it
 // open, notes what it holds and closes it, so the command returns as when a user closes it.
-#include "app/ScreenSize.h"
-#include "app/StartUp.h"
-#include "app/TMainForm.h"
 #include "print/PrintedPages.h"
-#include "store/TDM.h"
-#include "support/DataFolder.h"
+#include "tests/app/FrameTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +9,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -54,31 +49,16 @@ Seen whatOpens(const std::function<void()> &open)
     return seen;
 }
 
-class PrintPreviewTest : public ::testing::Test
+class PrintPreviewTest : public FrameTest
 {
   protected:
     void SetUp() override
     {
-        screen::setOverride(QSize(1366, 768));
-        QString error;
-        ASSERT_TRUE(startup::prepareDataFolder(folder, &error)) << error.toStdString();
-        database = std::make_unique<TDM>(folder.databaseFile());
-        ASSERT_TRUE(database->isOpen());
-        form = std::make_unique<TMainForm>(*database, folder);
-        form->show();
+        FrameTest::SetUp();
+        open();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
-    void TearDown() override
-    {
-        form.reset();
-        screen::setOverride(std::nullopt);
-    }
-
-    QTemporaryDir directory;
-    qelvio::support::DataFolder folder{directory.path()};
-    std::unique_ptr<TDM> database;
-    std::unique_ptr<TMainForm> form;
 };
 
 } // namespace

@@ -1,19 +1,14 @@
 // The windows at twice the size (QT_SCALE_FACTOR=2, set by ScaledTestMain.cpp): every label
 // and button shows its whole text, and the pictures are drawn for the device.
-#include "app/ScreenSize.h"
-#include "app/StartUp.h"
 #include "app/TFrmSetFrm.h"
-#include "app/TMainForm.h"
 #include "lock/TLockLogin.h"
 #include "lock/TpwsetFrm.h"
 #include "pages/RuledSheet.h"
-#include "store/TDM.h"
-#include "support/DataFolder.h"
+#include "tests/app/FrameTest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -56,29 +51,14 @@ QStringList cutTexts(const QWidget &window)
     return cut;
 }
 
-class ScaledLayoutTest : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        screen::setOverride(QSize(1366, 768));
-        QString error;
-        ASSERT_TRUE(startup::prepareDataFolder(folder, &error)) << error.toStdString();
-        database = std::make_unique<TDM>(folder.databaseFile());
-    }
-    void TearDown() override { screen::setOverride(std::nullopt); }
-
-    QTemporaryDir directory;
-    DataFolder folder{directory.path()};
-    std::unique_ptr<TDM> database;
-};
+using ScaledLayoutTest = FrameTest;
 
 } // namespace
 
 TEST_F(ScaledLayoutTest, EveryPageAndDialogShowsItsWholeTextsAtTwiceTheSize)
 {
-    TMainForm form(*database, folder);
-    form.show();
+    open();
+    TMainForm &form = *this->form;
     ASSERT_DOUBLE_EQ(form.devicePixelRatioF(), 2.0);
     for (const TMainForm::Page page : {TMainForm::YearPageIndex, TMainForm::DeskPageIndex,
                                        TMainForm::GeneralPageIndex, TMainForm::CalendarPageIndex}) {
@@ -114,8 +94,8 @@ TEST_F(ScaledLayoutTest, EveryPageAndDialogShowsItsWholeTextsAtTwiceTheSize)
 // its row lost its upper half under the fields.
 TEST_F(ScaledLayoutTest, RuledLinesAreEvenUnderTheNoteFields)
 {
-    TMainForm form(*database, folder);
-    form.show();
+    open();
+    TMainForm &form = *this->form;
     form.switchToPage(TMainForm::YearPageIndex);
     QApplication::processEvents();
     QWidget *memo = form.findChild<qelvio::pages::RuledSheet *>(QStringLiteral("drwgrd16"))->parentWidget();
