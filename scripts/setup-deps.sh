@@ -6,13 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  libsqlite3-dev libjpeg62-turbo-dev libgif-dev libsodium-dev
+  libsqlite3-dev libjpeg62-turbo-dev libgif-dev libsodium-dev libical-dev
   fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   xvfb xauth
   file desktop-file-utils appstream groff-base
   clang-format
-  poppler-utils
+  poppler-utils dbus-daemon radicale vdirsyncer
 )
 
 missing=()

@@ -91,7 +91,9 @@ QString creationScript()
     return script;
 }
 
-QString migrationScript()
+namespace {
+
+QString upgradeFromVersion1()
 {
     QString script = createNoteTables();
     script += spreadColumns(
@@ -106,8 +108,22 @@ QString migrationScript()
                               QStringLiteral("edtr"), QStringLiteral("RiliColor"));
     for (const char *table : {"TailiNew", "YearJishi", "edtText", "edtTextColor", "RiliJishi", "RiliColor"})
         script += QStringLiteral("DROP TABLE %1;\n").arg(QLatin1String(table));
-    script += QStringLiteral("PRAGMA user_version=%1;\n").arg(Version);
     return script;
+}
+
+} // namespace
+
+QString upgradeStep(int from)
+{
+    QString script;
+    switch (from) {
+    case 1:
+        script = upgradeFromVersion1();
+        break;
+    default:
+        return {};
+    }
+    return script + QStringLiteral("PRAGMA user_version=%1;\n").arg(from + 1);
 }
 
 QStringList tableNames()

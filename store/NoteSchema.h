@@ -7,7 +7,7 @@
 // row of its own, so a keystroke rewrites one note and never its 41
 // neighbours. Version 1 kept a month's 42 desk notes, a year's 12 notes and
 // a page's 42 lines side by side in one wide row; such a file is migrated
-// when it is opened (migrationScript).
+// when it is opened (upgradeStep).
 #include <QString>
 #include <QStringList>
 
@@ -31,11 +31,14 @@ inline constexpr const char *CalendarSheet = "calendar";
 // schema version; run in one transaction on a new file.
 QString creationScript();
 
-// Statements that turn a version 1 database into this version: the new tables
-// are filled from the wide rows (every value that is not NULL, copied as
-// stored, type and bytes), the wide tables are dropped and the version is
-// raised. Run in one transaction, so a failure leaves version 1 as it was.
-QString migrationScript();
+// Statements that turn a database of version `from` into version from + 1,
+// raising user_version. The data module runs every step from the file's
+// version up to Version in one transaction, so a failure leaves the file as
+// it was. 1 -> 2: the row-per-note tables are filled from the wide rows
+// (every value that is not NULL, copied as stored, type and bytes) and the
+// wide tables are dropped. A new version adds its step here and a fixture
+// of the version before it to tests/store/data/.
+QString upgradeStep(int from);
 
 // Table names a database of this version must hold.
 QStringList tableNames();

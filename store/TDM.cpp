@@ -162,8 +162,8 @@ TDM::~TDM() = default;
 
 void TDM::upgrade(SqliteDatabase &database, qint64 version)
 {
-    // Only version 1 came before; checkIsNoteDatabase refused anything older.
-    Q_ASSERT(version == 1);
+    // checkIsNoteDatabase refused anything older than version 1.
+    Q_ASSERT(version >= 1);
     const QString folder = QFileInfo(m_file).absolutePath() + QStringLiteral("/backup");
     // Named apart from the daily copies (CalendarD-YYYY-MM-DD.db), whose
     // rotation therefore never deletes it.
@@ -186,7 +186,8 @@ void TDM::upgrade(SqliteDatabase &database, qint64 version)
     }
     try {
         SqliteTransaction transaction(database);
-        database.execute(NoteSchema::migrationScript().toUtf8().constData());
+        for (int from = int(version); from < NoteSchema::Version; ++from)
+            database.execute(NoteSchema::upgradeStep(from).toUtf8().constData());
         transaction.commit();
     } catch (const std::exception &error) {
         throw StoreError(

@@ -1,0 +1,111 @@
+#include "ical/Ical.h"
+
+#include <cstring>
+
+namespace qelvio::ical {
+
+namespace {
+
+// libical reports what it could not read as X-LIC-ERROR properties left in
+// the parsed tree rather than as a failure.
+QString firstParseFault(icalcomponent *component)
+{
+    for (icalproperty *error = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY); error;
+         error = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
+        if (const char *text = icalproperty_get_xlicerror(error))
+            return QString::fromUtf8(text);
+        return QStringLiteral("?");
+    }
+    for (icalcomponent *child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
+         child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        const QString fault = firstParseFault(child);
+        if (!fault.isEmpty())
+            return fault;
+    }
+    return {};
+}
+
+} // namespace
+
+Component parseCalendar(const QByteArray &text, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return Component();
+    };
+    if (text.contains('\0'))
+        return fail(QStringLiteral("文件不是 iCalendar 文本（含有二进制内容）。"));
+    if (!text.trimmed().startsWith("BEGIN:VCALENDAR"))
+        return fail(QStringLiteral("文件不是 iCalendar 日历（没有以 BEGIN:VCALENDAR 开头）。"));
+    Component calendar(icalparser_parse_string(text.constData()));
+    icalerror_clear_errno();
+    if (!calendar)
+        return fail(QStringLiteral("文件无法按 iCalendar 格式读取。"));
+    // A file holding several calendars comes back wrapped in an XROOT.
+    if (icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT)
+        return fail(QStringLiteral("文件应当只含一个日历（VCALENDAR）。"));
+    const QString fault = firstParseFault(calendar.get());
+    if (!fault.isEmpty())
+        return fail(QStringLiteral("文件有无法读取的内容：%1").arg(fault));
+    return calendar;
+}
+
+std::vector<icalcomponent *> children(icalcomponent *calendar, icalcomponent_kind kind)
+{
+    std::vector<icalcomponent *> found;
+    for (icalcomponent *child = icalcomponent_get_first_component(calendar, kind); child;
+         child = icalcomponent_get_next_component(calendar, kind))
+        found.push_back(child);
+    return found;
+}
+
+Component newCalendar()
+{
+    Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Qelvio//Qelvio//ZH"));
+    return calendar;
+}
+
+QByteArray serialize(icalcomponent *component)
+{
+    // The string belongs to libical's ring buffer; copy it at once.
+    const char *text = icalcomponent_as_ical_string(component);
+    return text ? QByteArray(text) : QByteArray();
+}
+
+QString propertyText(icalcomponent *component, icalproperty_kind kind)
+{
+    icalproperty *property = icalcomponent_get_first_property(component, kind);
+    if (!property)
+        return {};
+    const char *text = icalproperty_get_value_as_string(property);
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QString extensionText(icalcomponent *component, const char *name, bool *found)
+{
+    if (found)
+        *found = false;
+    for (icalproperty *property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
+         property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY)) {
+        const char *propertyName = icalproperty_get_x_name(property);
+        if (propertyName && qstricmp(propertyName, name) == 0) {
+            if (found)
+                *found = true;
+            const char *text = icalproperty_get_x(property);
+            return text ? QString::fromUtf8(text) : QString();
+        }
+    }
+    return {};
+}
+
+void addExtension(icalcomponent *component, const char *name, const QString &value)
+{
+    icalproperty *property = icalproperty_new_x(value.toUtf8().constData());
+    icalproperty_set_x_name(property, name);
+    icalcomponent_add_property(component, property);
+}
+
+} // namespace qelvio::ical
