@@ -8,6 +8,8 @@
 #include "store/StoreError.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 
 namespace qelvio::store {
 
@@ -202,6 +204,16 @@ QString tokensOf(const QString &text)
     return searchtext::indexTokens(searchtext::fold(text).text);
 }
 
+QStringList tokenSet(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList tokens = tokensOf(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    std::sort(tokens.begin(), tokens.end());
+    tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
+    return tokens;
+}
+
 bool holdsText(const QString &text)
 {
     for (const QChar c : text)
@@ -276,17 +288,30 @@ void SearchIndex::update(const NoteAddress &address, const QString &plainText)
 
 void SearchIndex::write(qint64 id, const QString &oldText, const QString &newText)
 {
+    // Only the tokens that came or went: a keystroke changes a character and its two
+    // pairs, so the table writes a few entries instead of the whole note twice.
+    // Entries of a contentless table without column sizes are independent of each
+    // other, so a row may be told apart token by token.
+    const QStringList oldTokens = tokenSet(oldText);
+    const QStringList newTokens = tokenSet(newText);
+    QStringList removed;
+    QStringList added;
+    std::set_difference(oldTokens.begin(), oldTokens.end(), newTokens.begin(), newTokens.end(),
+                        std::back_inserter(removed));
+    std::set_difference(newTokens.begin(), newTokens.end(), oldTokens.begin(), oldTokens.end(),
+                        std::back_inserter(added));
     Statements &all = *m_statements;
-    if (!oldText.isEmpty())
-        runWithText(all.deleteTokens, id, tokensOf(oldText));
+    if (!removed.isEmpty())
+        runWithText(all.deleteTokens, id, removed.join(QLatin1Char(' ')));
+    if (!added.isEmpty())
+        runWithText(all.insertTokens, id, added.join(QLatin1Char(' ')));
     if (newText.isEmpty()) {
         SqliteStatement::Use use(all.deleteText);
         all.deleteText.bindInteger(1, id);
         all.deleteText.run();
-        return;
+    } else {
+        runWithText(all.writeText, id, newText);
     }
-    runWithText(all.writeText, id, newText);
-    runWithText(all.insertTokens, id, tokensOf(newText));
 }
 
 void SearchIndex::markStale() noexcept
@@ -337,6 +362,10 @@ SearchResult SearchIndex::search(const QString &query, int limit)
     while (all.match.step()) {
         const qint64 id = all.match.integerAt(0);
         if (!parsed.needsCheck) {
+            if (result.total == MaximumCounted) {
+                result.totalIsExact = false;
+                break;
+            }
             ++result.total;
             if (int(result.hits.size()) < limit) {
                 QString text = readText(all.readText, id);

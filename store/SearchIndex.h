@@ -61,8 +61,8 @@ struct SearchResult
 {
     std::vector<SearchHit> hits; // newest first, at most the limit asked for
     int total = 0;               // notes that match
-    // False when a query of long words found so many candidates that only the first
-    // were checked; total is then a lower bound.
+    // False when there were so many notes or candidates that counting stopped; total
+    // is then a lower bound.
     bool totalIsExact = true;
     // False while the index is being built or had to be given up.
     bool indexReady = true;
@@ -74,8 +74,11 @@ class SearchIndex
     // Rules of folding and tokens the index was built by; a stored index of other
     // rules is rebuilt.
     static constexpr int RulesVersion = 1;
-    // Candidates of a query of long words checked against their texts at most.
-    static constexpr int MaximumChecked = 3000;
+    // A query counts its notes up to here, and a query of long words checks this
+    // many candidates against their texts at most: past that the count says "more
+    // than", and the answer still comes while typing.
+    static constexpr int MaximumCounted = 10000;
+    static constexpr int MaximumChecked = 500;
 
     // Opens the index of an open note database, making its tables anew when they are
     // missing or do not compile. Nothing when even that fails: the notes are then kept

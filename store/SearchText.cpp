@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace qelvio::store {
 
@@ -90,14 +91,30 @@ QString indexTokens(const QString &foldedText)
     QString tokens;
     tokens.reserve(foldedText.size() * 4);
     char32_t previousIdeograph = 0;
-    bool inWord = false;
+    QString word;
     const auto separate = [&] {
         if (!tokens.isEmpty())
             tokens += QLatin1Char(' ');
     };
+    // A word goes in whole and by its beginnings, so that a word being typed
+    // ("qel") is one token to look up, not a range of them.
+    const auto endWord = [&] {
+        if (word.isEmpty())
+            return;
+        const qsizetype prefixes = std::min<qsizetype>(word.size() - 1, LongestWordPrefix);
+        for (qsizetype length = 1; length <= prefixes; ++length) {
+            if (word.at(length - 1).isHighSurrogate())
+                continue;
+            separate();
+            tokens += QStringView(word).left(length);
+        }
+        separate();
+        tokens += word;
+        word.clear();
+    };
     forEachCodePoint(foldedText, [&](char32_t c, int, int) {
         if (isIdeograph(c)) {
-            inWord = false;
+            endWord();
             separate();
             appendCodePoint(tokens, c);
             if (previousIdeograph) {
@@ -109,15 +126,12 @@ QString indexTokens(const QString &foldedText)
             return;
         }
         previousIdeograph = 0;
-        if (isWordCharacter(c)) {
-            if (!inWord)
-                separate();
-            appendCodePoint(tokens, c);
-            inWord = true;
-        } else {
-            inWord = false;
-        }
+        if (isWordCharacter(c))
+            appendCodePoint(word, c);
+        else
+            endWord();
     });
+    endWord();
     return tokens;
 }
 
@@ -157,9 +171,10 @@ QStringList wordTerms(const QString &word, bool &needsCheck)
             ++runs;
         ideographs.clear();
         // A run of letters is looked up as the start of a word of the text: the
-        // word "Qelvio" is found by "qel" as it is typed.
+        // word "Qelvio" is found by "qel" as it is typed. Beginnings longer than the
+        // index keeps are looked up as a range of tokens.
         if (!latin.isEmpty()) {
-            terms << quoted(latin) + QLatin1Char('*');
+            terms << (latin.size() > LongestWordPrefix ? quoted(latin) + QLatin1Char('*') : quoted(latin));
             ++runs;
         }
         latin.clear();

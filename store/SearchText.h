@@ -26,9 +26,12 @@ struct FoldedText
 // those of the original text); ideographs and ASCII on a fast path.
 FoldedText fold(const QString &text);
 
+// Beginnings of a word of letters or digits that are tokens of their own.
+constexpr int LongestWordPrefix = 12;
+
 // The tokens of a folded text, separated by single spaces, as the full-text table
 // stores them: each ideograph, each pair of neighbouring ideographs, each run of
-// other letters and digits.
+// other letters and digits and its beginnings up to LongestWordPrefix.
 QString indexTokens(const QString &foldedText);
 
 struct Query
