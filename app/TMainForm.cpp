@@ -140,6 +140,7 @@ void TMainForm::FormCreate()
     connect(m_searchPanel, &SearchPanel::noteChosen, this,
             [this](const SearchHit &hit, const QStringList &words) { openNote(hit.address, words); });
     connect(m_deskPage->memday(), &QTextEdit::textChanged, this, &TMainForm::refreshPlanMarks);
+    connect(m_calendarPage->chnRili(), &TChnCalendar::OnChange, this, &TMainForm::refreshPlanMarks);
     buildMenu();
     m_commands = new EditingCommands(this);
     m_commands->attachDeskMenu(m_deskPage);
@@ -719,15 +720,18 @@ void TMainForm::moveToMonthWithNotes(int direction)
 
 void TMainForm::refreshPlanMarks()
 {
-    const QDate shown = m_navigator->dateTime();
-    QSet<int> days;
-    try {
-        for (const int day : m_database.daysWithDayPlans(shown.year(), shown.month()))
-            days.insert(day);
-    } catch (const StoreError &) {
-        // A notebook that did not open marks nothing.
+    // The navigator, and the calendar page's own calendar, which shows its grid.
+    for (TChnCalendar *calendar : {m_navigator, m_calendarPage->chnRili()}) {
+        const QDate shown = calendar->dateTime();
+        QSet<int> days;
+        try {
+            for (const int day : m_database.daysWithDayPlans(shown.year(), shown.month()))
+                days.insert(day);
+        } catch (const StoreError &) {
+            // A notebook that did not open marks nothing.
+        }
+        calendar->setPlanDays(shown.year(), shown.month(), days);
     }
-    m_navigator->setPlanDays(shown.year(), shown.month(), days);
 }
 
 void TMainForm::openSearch()

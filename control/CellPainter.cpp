@@ -238,7 +238,7 @@ void paintPlanMark(QPainter &painter, QSize size, qreal scale)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(32, 120, 200));
-    painter.drawEllipse(QPointF(size.width() - inset - radius, inset + radius), radius, radius);
+    painter.drawEllipse(QPointF(inset + radius, inset + radius), radius, radius);
     painter.restore();
 }
 

@@ -88,7 +88,7 @@ SearchResultModel::Row SearchResultModel::rowOf(const SearchHit &hit)
             continue;
         const int begin = std::max(from, at);
         html += plain(at, begin).toHtmlEscaped();
-        html += QStringLiteral("<b style=\"background-color:#ffe27a\">%1</b>")
+        html += QStringLiteral("<b style=\"background-color:#ffe27a; color:#202020\">%1</b>")
                     .arg(plain(begin, to).toHtmlEscaped());
         at = to;
     }
