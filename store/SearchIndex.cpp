@@ -7,9 +7,8 @@
 #include "store/SqliteTransaction.h"
 #include "store/StoreError.h"
 
+#include <QSet>
 #include <QStringList>
-#include <algorithm>
-#include <iterator>
 
 namespace qelvio::store {
 
@@ -204,15 +203,35 @@ QString tokensOf(const QString &text)
     return searchtext::indexTokens(searchtext::fold(text).text);
 }
 
-QStringList tokenSet(const QString &text)
+// The distinct tokens of a text, as views into their joined string.
+struct TokenSet
 {
-    if (text.isEmpty())
-        return {};
-    QStringList tokens = tokensOf(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    std::sort(tokens.begin(), tokens.end());
-    tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
-    return tokens;
-}
+    explicit TokenSet(const QString &text) : joined(text.isEmpty() ? QString() : tokensOf(text))
+    {
+        const QList<QStringView> parts = QStringView(joined).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        tokens.reserve(parts.size());
+        for (const QStringView part : parts)
+            tokens.insert(part);
+    }
+    TokenSet(const TokenSet &) = delete;
+    TokenSet &operator=(const TokenSet &) = delete;
+
+    // Those not in the other set, joined by spaces.
+    QString without(const TokenSet &other) const
+    {
+        QString missing;
+        for (const QStringView token : tokens)
+            if (!other.tokens.contains(token)) {
+                if (!missing.isEmpty())
+                    missing += QLatin1Char(' ');
+                missing += token;
+            }
+        return missing;
+    }
+
+    const QString joined;
+    QSet<QStringView> tokens;
+};
 
 bool holdsText(const QString &text)
 {
@@ -292,19 +311,15 @@ void SearchIndex::write(qint64 id, const QString &oldText, const QString &newTex
     // pairs, so the table writes a few entries instead of the whole note twice.
     // Entries of a contentless table without column sizes are independent of each
     // other, so a row may be told apart token by token.
-    const QStringList oldTokens = tokenSet(oldText);
-    const QStringList newTokens = tokenSet(newText);
-    QStringList removed;
-    QStringList added;
-    std::set_difference(oldTokens.begin(), oldTokens.end(), newTokens.begin(), newTokens.end(),
-                        std::back_inserter(removed));
-    std::set_difference(newTokens.begin(), newTokens.end(), oldTokens.begin(), oldTokens.end(),
-                        std::back_inserter(added));
+    const TokenSet oldTokens(oldText);
+    const TokenSet newTokens(newText);
+    const QString removed = oldTokens.without(newTokens);
+    const QString added = newTokens.without(oldTokens);
     Statements &all = *m_statements;
     if (!removed.isEmpty())
-        runWithText(all.deleteTokens, id, removed.join(QLatin1Char(' ')));
+        runWithText(all.deleteTokens, id, removed);
     if (!added.isEmpty())
-        runWithText(all.insertTokens, id, added.join(QLatin1Char(' ')));
+        runWithText(all.insertTokens, id, added);
     if (newText.isEmpty()) {
         SqliteStatement::Use use(all.deleteText);
         all.deleteText.bindInteger(1, id);

@@ -279,9 +279,14 @@ QString TDM::plainTextOf(const QByteArray &content)
     return content.trimmed().startsWith("{\\rtf") ? QString() : QString::fromUtf8(content);
 }
 
+bool TDM::indexTakesNotes() const
+{
+    return m_search && m_search->isBuilt();
+}
+
 void TDM::indexNote(const std::optional<NoteAddress> &address, const QString &plainText)
 {
-    if (m_search && address)
+    if (indexTakesNotes() && address)
         m_search->update(*address, plainText);
 }
 
@@ -343,7 +348,8 @@ void TDM::saveDeskPage(const QString &monthKey, const std::array<QByteArray, Cel
     SqliteTransaction transaction(*m_database);
     writeMonthNotes(monthKey, allOf(cells));
     runDayPlan(all.saveDayPlan, dayKey, dayPlan);
-    indexNote(NoteAddress::dayPlan(dayKey), plainTextOf(dayPlan));
+    if (indexTakesNotes())
+        indexNote(NoteAddress::dayPlan(dayKey), plainTextOf(dayPlan));
     transaction.commit();
 }
 
@@ -365,7 +371,8 @@ void TDM::saveDayPlan(const QString &dayKey, const QByteArray &plan)
     NoteStatements &all = statements();
     SqliteTransaction transaction(*m_database);
     runDayPlan(all.saveDayPlan, dayKey, plan);
-    indexNote(NoteAddress::dayPlan(dayKey), plainTextOf(plan));
+    if (indexTakesNotes())
+        indexNote(NoteAddress::dayPlan(dayKey), plainTextOf(plan));
     transaction.commit();
 }
 
@@ -385,8 +392,9 @@ void TDM::saveYearNoteMonths(int year, const std::vector<RichNoteChange> &months
         statement, months, MonthCount, QStringLiteral("年度记事没有第 %1 个月。"),
         [year](SqliteStatement &statement) { statement.bindInteger(1, year); },
         [&](const RichNoteChange &note) {
-            indexNote(NoteAddress{NoteAddress::Kind::YearNote, year, note.index + 1, 0, 0},
-                      plainTextOf(note.content));
+            if (indexTakesNotes())
+                indexNote(NoteAddress{NoteAddress::Kind::YearNote, year, note.index + 1, 0, 0},
+                          plainTextOf(note.content));
         });
     transaction.commit();
 }

@@ -151,6 +151,9 @@ class TDM
     void writeLines(const char *sheet, const QString &key, const std::vector<LineNoteChange> &lines);
     LineNotes loadLines(const char *sheet, const QString &key);
     void upgrade(SqliteDatabase &database, qint64 version);
+    // Whether saves write the index now (it is there and built); rich text is read
+    // for it only then.
+    bool indexTakesNotes() const;
     void indexNote(const std::optional<NoteAddress> &address, const QString &plainText);
     bool writeMemoLine(int line, const QString &text);
 

@@ -16,6 +16,7 @@
 #include "store/TDM.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -241,12 +242,27 @@ void BM_IndexSize(benchmark::State &state)
         state.counters["build_s"] = facts.buildSeconds;
 }
 
+// The same notebook with its index not built: saves then leave the index alone, as
+// they did before there was one.
+QString notebookWithoutIndex()
+{
+    const QString file = benchParent() + QStringLiteral("/bench_search-200y-unindexed.db");
+    if (!QFileInfo::exists(file)) {
+        QFile::copy(notebookFile(), file);
+        sqlite3 *db = nullptr;
+        check(sqlite3_open(file.toUtf8().constData(), &db), db);
+        check(sqlite3_exec(db, "DELETE FROM SearchState", nullptr, nullptr, nullptr), db);
+        sqlite3_close(db);
+    }
+    return file;
+}
+
 // One keystroke in a desk note of about 1 KB: the editor's RTF written, saved as the
 // page saves it (which reads the RTF back for the index), committed durably.
-void BM_KeystrokeSave(benchmark::State &state)
+void BM_KeystrokeSave(benchmark::State &state, bool indexed)
 {
     notebook();
-    TDM store(notebookFile());
+    TDM store(indexed ? notebookFile() : notebookWithoutIndex());
     QTextDocument document;
     std::mt19937 random(7);
     document.setPlainText(noteText(random, 340));
@@ -256,7 +272,7 @@ void BM_KeystrokeSave(benchmark::State &state)
     std::vector<double> seconds;
     int keystroke = 0;
     qint64 logBytes = 0;
-    const QString log = notebookFile() + QStringLiteral("-wal");
+    const QString log = store.fileName() + QStringLiteral("-wal");
     for (auto _ : state) {
         cursor.insertText(QString(QChar(0x4E00 + keystroke++ % 2000)));
         const LogFrames before = readLogFrames(log);
@@ -318,4 +334,11 @@ BENCHMARK_CAPTURE(BM_Query, two_words, "医院 Qelvio")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCommit)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeystrokeSave)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeystrokeSave, indexed, true)
+    ->Iterations(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeystrokeSave, without_index, false)
+    ->Iterations(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
