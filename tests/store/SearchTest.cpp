@@ -178,4 +178,20 @@ TEST_F(SearchTest, ADamagedIndexIsMadeAnewAndTheNotesStayOpen)
     EXPECT_EQ(found(store, QStringLiteral("新的")), (std::vector{NoteAddress{Kind::MemoLine, 0, 0, 0, 1}}));
 }
 
+TEST_F(SearchTest, AnIndexThatFailsWhileSavingNeverFailsTheSave)
+{
+    TDM store(databaseFile());
+    fill(store);
+    RawDatabase(databaseFile()).execute("DROP TABLE SearchIndex");
+    EXPECT_NO_THROW(store.saveMonthNotes(TDM::monthKey(2010, 5), {{7, utf8("下午去银行")}}));
+    EXPECT_EQ(store.loadMonthCells(TDM::monthKey(2010, 5))[7], utf8("下午去银行"));
+    EXPECT_TRUE(store.searchIndexNeedsBuilding());
+    EXPECT_FALSE(store.search(QStringLiteral("银行"), 10).indexReady);
+
+    TDM again(databaseFile());
+    ASSERT_TRUE(again.searchIndexNeedsBuilding());
+    again.buildSearchIndex();
+    EXPECT_EQ(found(again, QStringLiteral("银行")), std::vector{deskNote});
+}
+
 } // namespace
