@@ -396,13 +396,14 @@ SearchResult SearchIndex::search(const QString &query, int limit)
         }
         ++checked;
         QString text = readText(all.readText, id);
-        auto matches = searchtext::findWords(text, parsed.words);
-        if (matches.empty())
+        if (!searchtext::containsWords(text, parsed.words))
             continue;
         ++result.total;
         if (int(result.hits.size()) < limit)
-            if (const auto address = NoteAddress::fromIndexId(id))
+            if (const auto address = NoteAddress::fromIndexId(id)) {
+                auto matches = searchtext::findWords(text, parsed.words);
                 result.hits.push_back({*address, std::move(text), std::move(matches)});
+            }
     }
     return result;
 }

@@ -225,6 +225,49 @@ Query parseQuery(const QString &query)
     return parsed;
 }
 
+namespace {
+
+bool isUnifiedIdeographs(const QString &word)
+{
+    for (const QChar c : word)
+        if (c.unicode() < 0x4E00 || c.unicode() > 0x9FFF)
+            return false;
+    return true;
+}
+
+// Characters that fold into a unified ideograph: radicals, compatibility ideographs,
+// and whatever lies beyond the basic plane.
+bool holdsIdeographVariants(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x2E80 && u <= 0x2FDF) || (u >= 0xF900 && u <= 0xFAFF) || QChar::isSurrogate(u))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool containsWords(const QString &text, const QStringList &words)
+{
+    // A folded word found in the text as it is is found in the folded text too (folding
+    // goes character by character); a word of unified ideographs is found nowhere else
+    // when nothing in the text folds into one.
+    bool foldingMatters = false;
+    for (const QString &word : words) {
+        if (text.contains(word))
+            continue;
+        if (!isUnifiedIdeographs(word))
+            foldingMatters = true;
+        else if (holdsIdeographVariants(text))
+            foldingMatters = true;
+        else
+            return false;
+    }
+    return !foldingMatters || !findWords(text, words).empty();
+}
+
 std::vector<std::pair<int, int>> findWords(const QString &text, const QStringList &words)
 {
     std::vector<std::pair<int, int>> ranges;

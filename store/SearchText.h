@@ -47,6 +47,10 @@ struct Query
 };
 Query parseQuery(const QString &query);
 
+// Whether every word of the query occurs in the text: findWords without the ranges,
+// quicker for the words and texts of everyday Chinese.
+bool containsWords(const QString &text, const QStringList &words);
+
 // Where each word of the query first occurs in the original text, as [start, end)
 // ranges; empty when some word does not occur.
 std::vector<std::pair<int, int>> findWords(const QString &text, const QStringList &words);

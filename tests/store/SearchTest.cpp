@@ -83,6 +83,15 @@ TEST_F(SearchTest, QueriesFindTheNotesHoldingEveryWord)
         EXPECT_EQ(found(store, QString::fromUtf8(test.query)), test.expected) << test.query;
 }
 
+TEST_F(SearchTest, ACompatibilityIdeographIsFoundAsItsUnifiedForm)
+{
+    TDM store(databaseFile());
+    // U+F900 folds to U+8C48 (豈).
+    store.saveMemoLine(2, QString(QChar(0xF900)) + QStringLiteral("有此理"));
+    EXPECT_EQ(found(store, QStringLiteral("豈有此")), (std::vector{NoteAddress{Kind::MemoLine, 0, 0, 0, 2}}));
+    EXPECT_TRUE(found(store, QStringLiteral("豈有彼")).empty());
+}
+
 TEST_F(SearchTest, AHitSaysWhereEachWordIsInTheNotesText)
 {
     TDM store(databaseFile());
