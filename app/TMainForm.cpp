@@ -7,6 +7,7 @@
 #include "app/HolidayImport.h"
 #include "app/PrintCommand.h"
 #include "app/ScreenSize.h"
+#include "app/SearchPanel.h"
 #include "app/SidePanel.h"
 #include "app/TFrmSetFrm.h"
 #include "app/TitleStrip.h"
@@ -23,6 +24,8 @@
 #include "pages/NoteExport.h"
 #include "pages/YearNotesPage.h"
 #include "pages/richtext/RichNoteEdit.h"
+#include "pages/richtext/RtfReader.h"
+#include "store/SearchText.h"
 #include "store/TDM.h"
 #include "support/DataFolder.h"
 #include "support/Settings.h"
@@ -129,6 +132,15 @@ void TMainForm::FormCreate()
     for (NotePage *page : m_pages)
         m_pgcMain->addWidget(page);
     buildSidePanel();
+    // The index reads the plain text of every rich-text note the pages save.
+    TDM::setPlainTextReader(&qelvio::richtext::RtfReader::plainText);
+    m_searchPanel = new SearchPanel(m_database, this);
+    m_searchPanel->hide();
+    connect(m_searchPanel, &SearchPanel::closeRequested, this, &TMainForm::closeSearch);
+    connect(m_searchPanel, &SearchPanel::noteChosen, this,
+            [this](const SearchHit &hit, const QStringList &words) { openNote(hit.address, words); });
+    connect(m_deskPage->memday(), &QTextEdit::textChanged, this, &TMainForm::refreshPlanMarks);
+    connect(m_calendarPage->chnRili(), &TChnCalendar::OnChange, this, &TMainForm::refreshPlanMarks);
     buildMenu();
     m_commands = new EditingCommands(this);
     m_commands->attachDeskMenu(m_deskPage);
@@ -387,6 +399,10 @@ void TMainForm::buildMenu()
         qelvio::pages::ExportNotesToText(this, m_pages[m_activePage], m_navigator->dateTime());
         focus.restore();
     });
+    QAction *find = add("N_Find", "查找…", [this] { openSearch(); });
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);
     // Ctrl+P works wherever the focus is in the window, the menu closed.
     QAction *print = add("N_Print", "打印…", [this] { printShownPage(); });
     print->setShortcut(QKeySequence::Print);
@@ -452,6 +468,10 @@ QMenu *TMainForm::buildKeyMenu()
     add("N_NextYear", "下一年", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown),
         [this] { moveByMonths(12); });
     add("N_Today", "今天", QKeySequence(Qt::ALT | Qt::Key_Home), [this] { goToTodaysNote(); });
+    add("N_PrevNotesMonth", "上一个有记事的月份", QKeySequence(Qt::ALT | Qt::Key_PageUp),
+        [this] { moveToMonthWithNotes(-1); });
+    add("N_NextNotesMonth", "下一个有记事的月份", QKeySequence(Qt::ALT | Qt::Key_PageDown),
+        [this] { moveToMonthWithNotes(1); });
     menu->addSeparator();
     add("N_PrevDay", "前一天", QKeySequence(Qt::ALT | Qt::Key_Left), [this] { moveDeskDay(-1); });
     add("N_NextDay", "后一天", QKeySequence(Qt::ALT | Qt::Key_Right), [this] { moveDeskDay(1); });
@@ -482,9 +502,12 @@ void TMainForm::layoutFrame()
     m_pageArea->setGeometry(6, 112, 790 + dx, 564 + dy);
     m_pgcMain->setGeometry(m_pageArea->rect());
     m_recovery->layout(m_pageArea->width());
+    m_searchPanel->setGeometry(m_pageArea->x() + m_pageArea->width() - SearchPanel::Width, m_pageArea->y(),
+                               SearchPanel::Width, m_pageArea->height());
     m_sidePanel->setGeometry(801 + dx, 110, SidePanel::Width, 568 + dy);
     m_titleStrip->raise();
     m_navigator->raise();
+    m_searchPanel->raise();
 }
 
 void TMainForm::placeNavigator()
@@ -591,6 +614,7 @@ void TMainForm::setNavigatorToToday()
 
 void TMainForm::ChnCalendar1Change()
 {
+    refreshPlanMarks();
     if (!m_shownOnce)
         return;
     if (m_activePage == DeskPageIndex)
@@ -667,6 +691,144 @@ void TMainForm::moveByMonths(int months)
     CommitPendingEdits();
     calendar->setDateTime(target);
     focus.restore();
+}
+
+void TMainForm::moveToMonthWithNotes(int direction)
+{
+    TChnCalendar *calendar = m_activePage == CalendarPageIndex ? m_calendarPage->chnRili() : m_navigator;
+    const QDate shown =
+        m_activePage == DeskPageIndex ? m_deskPage->grid()->grid().displayDate() : calendar->dateTime();
+    std::optional<std::pair<int, int>> month;
+    try {
+        month = direction < 0 ? m_database.monthWithNotesBefore(shown.year(), shown.month())
+                              : m_database.monthWithNotesAfter(shown.year(), shown.month());
+    } catch (const StoreError &error) {
+        qWarning("No month with notes: %s", error.what());
+    }
+    if (!month)
+        return;
+    const QDate first(month->first, month->second, 1);
+    if (m_activePage == DeskPageIndex) {
+        goToDeskDay(first);
+        return;
+    }
+    const FocusReturn focus(this);
+    CommitPendingEdits();
+    calendar->setDateTime(first);
+    focus.restore();
+}
+
+void TMainForm::refreshPlanMarks()
+{
+    // The navigator, and the calendar page's own calendar, which shows its grid.
+    for (TChnCalendar *calendar : {m_navigator, m_calendarPage->chnRili()}) {
+        const QDate shown = calendar->dateTime();
+        QSet<int> days;
+        try {
+            for (const int day : m_database.daysWithDayPlans(shown.year(), shown.month()))
+                days.insert(day);
+        } catch (const StoreError &) {
+            // A notebook that did not open marks nothing.
+        }
+        calendar->setPlanDays(shown.year(), shown.month(), days);
+    }
+}
+
+void TMainForm::openSearch()
+{
+    if (!m_searchPanel->isVisible()) {
+        QWidget *focus = QApplication::focusWidget();
+        m_focusBeforeSearch = focus && isAncestorOf(focus) ? focus : nullptr;
+        CommitPendingEdits();
+    }
+    m_searchPanel->open();
+}
+
+void TMainForm::closeSearch()
+{
+    m_searchPanel->hide();
+    if (m_focusBeforeSearch)
+        m_focusBeforeSearch->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeSearch = nullptr;
+}
+
+namespace {
+
+// Selects the first of the words in a note field, or puts the cursor at its start.
+void selectWords(QWidget *field, const QStringList &words)
+{
+    if (auto *edit = qobject_cast<QTextEdit *>(field)) {
+        const auto found = qelvio::store::searchtext::findWords(edit->toPlainText(), words);
+        QTextCursor cursor(edit->document());
+        if (!found.empty()) {
+            cursor.setPosition(found.front().first);
+            cursor.setPosition(found.front().second, QTextCursor::KeepAnchor);
+        }
+        edit->setTextCursor(cursor);
+        edit->ensureCursorVisible();
+    } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        const auto found = qelvio::store::searchtext::findWords(line->text(), words);
+        if (!found.empty())
+            line->setSelection(found.front().first, found.front().second - found.front().first);
+    }
+}
+
+} // namespace
+
+void TMainForm::openNote(const NoteAddress &address, const QStringList &words)
+{
+    using K = NoteAddress::Kind;
+    m_searchPanel->hide();
+    m_focusBeforeSearch = nullptr;
+    CommitPendingEdits();
+    const QDate month(address.year, address.month, 1);
+    QWidget *field = nullptr;
+    switch (address.kind) {
+    case K::DeskNote:
+    case K::DayPlan: {
+        if (m_activePage != DeskPageIndex)
+            btnMonthClick();
+        if (!isSameMonth(m_deskPage->grid()->grid().displayDate(), month))
+            m_navigator->setDateTime(month);
+        if (!isSameMonth(m_deskPage->grid()->grid().displayDate(), month))
+            return; // the month shown could not be left: its notes were not stored
+        if (address.kind == K::DayPlan) {
+            m_deskPage->focusDay(QDate(address.year, address.month, address.day));
+            field = m_deskPage->memday();
+        } else {
+            // A cell of the month before or after has no day of its own to select.
+            if (m_deskPage->grid()->grid().isInShownMonth(address.number - 1))
+                m_deskPage->focusDay(m_deskPage->grid()->grid().cellDate(address.number - 1));
+            field = m_deskPage->dayEditor(address.number - 1);
+        }
+        break;
+    }
+    case K::YearNote:
+    case K::GeneralNote: {
+        const Page page = address.kind == K::YearNote ? YearPageIndex : GeneralPageIndex;
+        switchToPage(page);
+        if (!isSameMonth(m_navigator->dateTime(), month))
+            m_navigator->setDateTime(month);
+        field = m_pages[page]->findChild<QWidget *>(address.kind == K::YearNote
+                                                        ? QStringLiteral("redt%1").arg(address.month)
+                                                        : QStringLiteral("Edit%1").arg(address.number));
+        break;
+    }
+    case K::CalendarNote:
+        switchToPage(CalendarPageIndex);
+        field = m_calendarPage->findChild<QWidget *>(QStringLiteral("edtr%1").arg(address.number));
+        break;
+    case K::MemoLine:
+        // The memo is beside every page but the desk.
+        if (m_activePage == DeskPageIndex)
+            switchToPage(GeneralPageIndex);
+        field = m_sidePanel->memoPanel()->edt(address.number);
+        break;
+    }
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    selectWords(field, words);
 }
 
 void TMainForm::moveDeskDay(int days)

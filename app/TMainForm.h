@@ -8,6 +8,7 @@
 #include "support/Settings.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -31,6 +32,7 @@ class YearNotesPage;
 } // namespace qelvio::pages
 namespace qelvio::store {
 class TDM;
+struct NoteAddress;
 } // namespace qelvio::store
 namespace qelvio::wallpaper {
 class WallpaperCommands;
@@ -43,6 +45,7 @@ class PictureButton;
 namespace qelvio::app {
 
 class DatabaseRecovery;
+class SearchPanel;
 class SidePanel;
 class TFrmSetFrm;
 class TitleStrip;
@@ -95,6 +98,14 @@ class TMainForm : public QWidget
     qelvio::pages::MemoPanel *memoPanel() const;
     qelvio::wallpaper::WallpaperCommands &wallpaper() { return *m_wallpaper; }
     qelvio::pages::EditingCommands *editingCommands() const { return m_commands; }
+    SearchPanel *searchPanel() const { return m_searchPanel; }
+
+    // 查找… (Ctrl+F): the search panel over the page area, the focus in its field.
+    void openSearch();
+    void closeSearch();
+    // Shows the page, month and note of the address, the focus in the note and the first
+    // of the words found in it selected.
+    void openNote(const qelvio::store::NoteAddress &address, const QStringList &words);
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -124,6 +135,10 @@ class TMainForm : public QWidget
     // The keys' commands. Each first lets the pages store the note being typed, as a
     // click elsewhere would.
     void moveByMonths(int months);
+    // The nearest month before (-1) or after (1) the shown one that holds notes.
+    void moveToMonthWithNotes(int direction);
+    // The navigator marks the days of its month whose day plan holds text.
+    void refreshPlanMarks();
     void moveDeskDay(int days);
     void goToDeskDay(const QDate &day);
     void goToTodaysNote();
@@ -185,6 +200,9 @@ class TMainForm : public QWidget
     qelvio::pages::EditingCommands *m_commands = nullptr;
     std::unique_ptr<qelvio::wallpaper::WallpaperCommands> m_wallpaper;
     SidePanel *m_sidePanel = nullptr;
+    SearchPanel *m_searchPanel = nullptr;
+    // Where the focus was when the search opened; Esc returns it there.
+    QPointer<QWidget> m_focusBeforeSearch;
     DatabaseRecovery *m_recovery = nullptr;
     QMenu *m_popSysset = nullptr;
     TFrmSetFrm *m_sizeDialog = nullptr;

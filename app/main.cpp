@@ -3,6 +3,7 @@
 #include "app/HelpWindow.h"
 #include "app/HolidayImport.h"
 #include "app/PrintCommand.h"
+#include "app/SearchIndexBuild.h"
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #include "app/TMainForm.h"
@@ -194,6 +195,7 @@ int main(int argc, char *argv[])
                  newInstallation ? TDM::Creation::CreateWhenMissing : TDM::Creation::RequireExisting);
     if (!database.isOpen())
         qelvio::widgets::showError(nullptr, database.openError());
+    searchindexbuild::buildWhenNeeded(database);
     // Declared after the database, so it is stopped before the database closes.
     DailyCare dailyCare(dataFolder.databaseFile(), dataFolder.db3() + QStringLiteral("/backup"));
 

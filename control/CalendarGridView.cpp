@@ -1,6 +1,7 @@
 #include "control/CalendarGridView.h"
 
 #include "control/CalendarAccessible.h"
+#include "control/CalendarMonth.h"
 #include "control/CellPainter.h"
 
 #include <QAccessible>
@@ -82,6 +83,9 @@ void CalendarGridView::paintEvent(QPaintEvent *event)
             painter.setClipRect(QRect(QPoint(0, 0), cell.size()));
             const bool selected = showSelection && column == m_column && row == m_row;
             paintCell(painter, column, row, cell.size(), style, month, selected, events);
+            if (row > 0 && column > 0 && column <= 7 &&
+                m_host.gridCellHasPlan(CalendarMonth::cellIndex(row, column)))
+                paintPlanMark(painter, cell.size(), style.scale);
             painter.restore();
         }
     }

@@ -31,6 +31,8 @@ class CalendarGridHost
     virtual void gridClick(int column, int row) = 0;
     // True when the key was used.
     virtual bool gridKeyPress(int key, Qt::KeyboardModifiers modifiers) = 0;
+    // Whether cell 1..42 carries the mark of a day with a day plan.
+    virtual bool gridCellHasPlan(int) const { return false; }
 };
 
 class CalendarGridView : public QWidget

@@ -230,4 +230,16 @@ void paintCell(QPainter &painter, int column, int row, QSize size, const CellPai
     }
 }
 
+void paintPlanMark(QPainter &painter, QSize size, qreal scale)
+{
+    const qreal radius = 2.5 * scale;
+    const qreal inset = 3.5 * scale;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(32, 120, 200));
+    painter.drawEllipse(QPointF(inset + radius, inset + radius), radius, radius);
+    painter.restore();
+}
+
 } // namespace qelvio::control

@@ -68,4 +68,8 @@ void fillGradient(QPainter &painter, const QRect &rect, const QColor &start, con
 void paintCell(QPainter &painter, int column, int row, QSize size, const CellPaintStyle &style,
                const CalendarMonth &month, bool selected, const CellPaintEvents &events);
 
+// The mark of a day whose day plan holds text: a small dot in the cell's top left corner
+// (the 休 and 班 marks are in the right one).
+void paintPlanMark(QPainter &painter, QSize size, qreal scale);
+
 } // namespace qelvio::control

@@ -241,6 +241,30 @@ void TChnCalendar::showDateOnSpins()
     m_monthSpin->update();
 }
 
+void TChnCalendar::setPlanDays(int year, int month, const QSet<int> &days)
+{
+    if (m_planMonth == year * 100 + month && m_planDays == days)
+        return;
+    m_planMonth = year * 100 + month;
+    m_planDays = days;
+    repaintGrid();
+}
+
+bool TChnCalendar::showsPlanMark(int day) const
+{
+    const QDate &shown = m_month.date();
+    return shown.isValid() && m_planMonth == shown.year() * 100 + shown.month() && m_planDays.contains(day);
+}
+
+bool TChnCalendar::gridCellHasPlan(int cell) const
+{
+    const QDate &shown = m_month.date();
+    if (m_planDays.isEmpty() || !shown.isValid())
+        return false;
+    const int day = cell - qelvio::calendar::firstCellOffset(shown.year(), shown.month());
+    return day >= 1 && day <= shown.daysInMonth() && showsPlanMark(day);
+}
+
 void TChnCalendar::fillShownMonth()
 {
     if (!m_month.fill(m_dateTime, m_monthColors, m_info))

@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 
 class QMenu;
@@ -45,6 +46,11 @@ class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
     // Otherwise the month is refilled, the background rebuilt and OnChange fired.
     QDate dateTime() const { return m_dateTime; }
     void setDateTime(const QDate &date);
+    // Days (1..31) of the month year-month whose day plan holds text, marked in their
+    // cells while that month is shown; the owner gives them for each month shown.
+    void setPlanDays(int year, int month, const QSet<int> &days);
+    // Whether the shown month's day carries that mark.
+    bool showsPlanMark(int day) const;
     // Today, as the "今天" label and the "今日" menu items do.
     void goToToday();
 
@@ -198,6 +204,7 @@ class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
     void gridMouseDown() override { m_mousePressed = true; }
     void gridClick(int column, int row) override;
     bool gridKeyPress(int key, Qt::KeyboardModifiers modifiers) override;
+    bool gridCellHasPlan(int cell) const override;
 
     void createLabels();
     void createMenus();
@@ -226,6 +233,9 @@ class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
     bool m_showFrame = true;
     bool m_showBackYearMonth = true;
     bool m_hideSelection = false;
+    // setPlanDays: the month they belong to (year * 100 + month) and the days.
+    int m_planMonth = 0;
+    QSet<int> m_planDays;
     QColor m_colorShowFrame;
     QColor m_colorBackYear;
     QColor m_colorBackMonth;

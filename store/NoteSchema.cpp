@@ -1,5 +1,7 @@
 #include "store/NoteSchema.h"
 
+#include "store/SearchIndex.h"
+
 namespace qelvio::store {
 
 namespace NoteSchema {
@@ -87,6 +89,7 @@ QString creationScript()
     script += createTable(dayPlans(), QStringLiteral("TEXT"), QStringLiteral("BLOB"));
     script += createTable(memo(), QStringLiteral("TEXT"), QStringLiteral("TEXT"));
     script += QStringLiteral("INSERT INTO beiwanglu(memkey) VALUES('bwl');\n");
+    script += searchTablesScript(true);
     script += QStringLiteral("PRAGMA user_version=%1;\n").arg(Version);
     return script;
 }
@@ -120,10 +123,34 @@ QString upgradeStep(int from)
     case 1:
         script = upgradeFromVersion1();
         break;
+    case 2:
+        script = searchTablesScript(false);
+        break;
     default:
         return {};
     }
     return script + QStringLiteral("PRAGMA user_version=%1;\n").arg(from + 1);
+}
+
+QString searchTablesScript(bool built)
+{
+    // Contentless (the text is in SearchText once), without positions (detail=none)
+    // and without sizes (columnsize=0, results are ordered by date, not ranked):
+    // a query of a word finds the notes holding its tokens, and the word itself is
+    // checked in the text where its pairs could occur apart. Tokens are made by
+    // searchtext and joined by spaces, which the ascii tokenizer splits on.
+    QString script =
+        QStringLiteral("DROP TABLE IF EXISTS SearchIndex;\n"
+                       "DROP TABLE IF EXISTS SearchText;\n"
+                       "DROP TABLE IF EXISTS SearchState;\n"
+                       "CREATE TABLE SearchText(id INTEGER PRIMARY KEY, text TEXT NOT NULL);\n"
+                       "CREATE VIRTUAL TABLE SearchIndex USING fts5(tokens, content='', detail=none, "
+                       "columnsize=0, tokenize='ascii');\n"
+                       "CREATE TABLE SearchState(name TEXT PRIMARY KEY NOT NULL, value INTEGER);\n");
+    if (built)
+        script += QStringLiteral("INSERT INTO SearchState(name, value) VALUES('rules', %1);\n")
+                      .arg(SearchIndex::RulesVersion);
+    return script;
 }
 
 QStringList tableNames()

@@ -3,6 +3,9 @@
 // them. Table and column names are fixed here once; the data module only
 // binds values by position.
 //
+// Schema version 3 adds the search index (SearchText, SearchIndex,
+// SearchState), kept by the data module with every save.
+//
 // Schema version 2 keeps every rich-text note and every one-line note in a
 // row of its own, so a keystroke rewrites one note and never its 41
 // neighbours. Version 1 kept a month's 42 desk notes, a year's 12 notes and
@@ -16,7 +19,7 @@ namespace qelvio::store {
 namespace NoteSchema {
 
 // user_version of a database made by this schema.
-constexpr int Version = 2;
+constexpr int Version = 3;
 
 constexpr int CellCount = 42;
 constexpr int MonthCount = 12;
@@ -36,11 +39,18 @@ QString creationScript();
 // version up to Version in one transaction, so a failure leaves the file as
 // it was. 1 -> 2: the row-per-note tables are filled from the wide rows
 // (every value that is not NULL, copied as stored, type and bytes) and the
-// wide tables are dropped. A new version adds its step here and a fixture
+// wide tables are dropped. 2 -> 3: the tables of the search index are
+// added, empty and not yet built (the program builds them once, showing its
+// progress). A new version adds its step here and a fixture
 // of the version before it to tests/store/data/.
 QString upgradeStep(int from);
 
-// Table names a database of this version must hold.
+// The search index's tables (store/SearchIndex): dropped when they exist, then made
+// empty; `built` records them as complete (a new, empty notebook) or not.
+QString searchTablesScript(bool built);
+
+// Table names a database of this version must hold. The search index's tables are
+// not among them: a damaged index is made anew, never a reason to refuse the notes.
 QStringList tableNames();
 
 struct Table

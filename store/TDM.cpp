@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <sqlite3.h>
 #include <vector>
@@ -143,6 +144,7 @@ TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
         probeTables(*database);
         switchToWriteAheadLog(*database);
         database->setCheckpointOnClose(true);
+        m_search = SearchIndex::open(*database);
         m_database = std::move(database);
         m_statements = std::move(statements);
     } catch (const std::exception &error) {
@@ -222,9 +224,9 @@ namespace {
 
 // Writes each note into its own row: ?1 the key (bound by bindKey), ?2 the
 // note's number from 1, ?3 its content. `missing` names a number out of range.
-template <typename BindKey>
+template <typename BindKey, typename Written>
 void writeRichNotes(SqliteStatement &statement, const std::vector<RichNoteChange> &notes, int count,
-                    const QString &missing, BindKey bindKey)
+                    const QString &missing, BindKey bindKey, Written written)
 {
     for (const RichNoteChange &note : notes) {
         if (note.index < 0 || note.index >= count)
@@ -234,15 +236,58 @@ void writeRichNotes(SqliteStatement &statement, const std::vector<RichNoteChange
         statement.bindInteger(2, note.index + 1);
         statement.bindBlob(3, note.content);
         statement.run();
+        written(note);
     }
+}
+
+TDM::PlainTextReader plainTextReader = nullptr;
+
+NoteAddress addressIn(const std::optional<std::pair<int, int>> &month, NoteAddress::Kind kind, int number)
+{
+    NoteAddress address{kind, 0, 0, 0, number};
+    if (month) {
+        address.year = month->first;
+        address.month = month->second;
+    }
+    return address;
 }
 
 } // namespace
 
 void TDM::writeMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells)
 {
-    writeRichNotes(statements().saveDeskNote, cells, CellCount, QStringLiteral("月历没有第 %1 格。"),
-                   [&](SqliteStatement &statement) { statement.bindText(1, monthKey); });
+    const auto month = NoteAddress::parseMonthKey(monthKey);
+    writeRichNotes(
+        statements().saveDeskNote, cells, CellCount, QStringLiteral("月历没有第 %1 格。"),
+        [&](SqliteStatement &statement) { statement.bindText(1, monthKey); },
+        [&](const RichNoteChange &note) {
+            if (month)
+                indexNote(addressIn(month, NoteAddress::Kind::DeskNote, note.index + 1),
+                          plainTextOf(note.content));
+        });
+}
+
+void TDM::setPlainTextReader(PlainTextReader reader)
+{
+    plainTextReader = reader;
+}
+
+QString TDM::plainTextOf(const QByteArray &content)
+{
+    if (plainTextReader)
+        return plainTextReader(content);
+    return content.trimmed().startsWith("{\\rtf") ? QString() : QString::fromUtf8(content);
+}
+
+bool TDM::indexTakesNotes() const
+{
+    return m_search && m_search->isBuilt();
+}
+
+void TDM::indexNote(const std::optional<NoteAddress> &address, const QString &plainText)
+{
+    if (indexTakesNotes() && address)
+        m_search->update(*address, plainText);
 }
 
 void TDM::saveMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells)
@@ -303,6 +348,8 @@ void TDM::saveDeskPage(const QString &monthKey, const std::array<QByteArray, Cel
     SqliteTransaction transaction(*m_database);
     writeMonthNotes(monthKey, allOf(cells));
     runDayPlan(all.saveDayPlan, dayKey, dayPlan);
+    if (indexTakesNotes())
+        indexNote(NoteAddress::dayPlan(dayKey), plainTextOf(dayPlan));
     transaction.commit();
 }
 
@@ -321,7 +368,12 @@ std::array<QByteArray, TDM::CellCount> TDM::loadMonthCells(const QString &monthK
 
 void TDM::saveDayPlan(const QString &dayKey, const QByteArray &plan)
 {
-    runDayPlan(statements().saveDayPlan, dayKey, plan);
+    NoteStatements &all = statements();
+    SqliteTransaction transaction(*m_database);
+    runDayPlan(all.saveDayPlan, dayKey, plan);
+    if (indexTakesNotes())
+        indexNote(NoteAddress::dayPlan(dayKey), plainTextOf(plan));
+    transaction.commit();
 }
 
 QByteArray TDM::loadDayPlan(const QString &dayKey)
@@ -336,8 +388,14 @@ void TDM::saveYearNoteMonths(int year, const std::vector<RichNoteChange> &months
 {
     SqliteStatement &statement = statements().saveYearNote;
     SqliteTransaction transaction(*m_database);
-    writeRichNotes(statement, months, MonthCount, QStringLiteral("年度记事没有第 %1 个月。"),
-                   [year](SqliteStatement &statement) { statement.bindInteger(1, year); });
+    writeRichNotes(
+        statement, months, MonthCount, QStringLiteral("年度记事没有第 %1 个月。"),
+        [year](SqliteStatement &statement) { statement.bindInteger(1, year); },
+        [&](const RichNoteChange &note) {
+            if (indexTakesNotes())
+                indexNote(NoteAddress{NoteAddress::Kind::YearNote, year, note.index + 1, 0, 0},
+                          plainTextOf(note.content));
+        });
     transaction.commit();
 }
 
@@ -357,6 +415,8 @@ std::array<QByteArray, TDM::MonthCount> TDM::loadYearNotes(int year)
 void TDM::writeLines(const char *sheet, const QString &key, const std::vector<LineNoteChange> &lines)
 {
     SqliteStatement &statement = statements().saveLineNote;
+    const bool general = qstrcmp(sheet, NoteSchema::GeneralSheet) == 0;
+    const auto month = NoteAddress::parseMonthKey(key);
     SqliteTransaction transaction(*m_database);
     for (const LineNoteChange &line : lines) {
         if (line.index < 0 || line.index >= NoteSchema::LineCount)
@@ -368,6 +428,10 @@ void TDM::writeLines(const char *sheet, const QString &key, const std::vector<Li
         statement.bindText(4, line.text);
         statement.bindInteger(5, line.colour);
         statement.run();
+        if (!general)
+            indexNote(NoteAddress{NoteAddress::Kind::CalendarNote, 0, 0, 0, line.index + 1}, line.text);
+        else if (month)
+            indexNote(addressIn(month, NoteAddress::Kind::GeneralNote, line.index + 1), line.text);
     }
     transaction.commit();
 }
@@ -421,6 +485,15 @@ LineNotes TDM::loadCalendarNotes()
 
 bool TDM::saveMemoLine(int line, const QString &text)
 {
+    statements();
+    SqliteTransaction transaction(*m_database);
+    const bool written = writeMemoLine(line, text);
+    transaction.commit();
+    return written;
+}
+
+bool TDM::writeMemoLine(int line, const QString &text)
+{
     NoteStatements &all = statements();
     if (line < 1 || line > MemoLineCount)
         throw StoreError(QStringLiteral("备忘录没有第 %1 行。").arg(line));
@@ -429,7 +502,10 @@ bool TDM::saveMemoLine(int line, const QString &text)
     statement.bindText(1, QString::fromLatin1(MemoKey));
     statement.bindText(2, text);
     statement.run();
-    return m_database->changes() > 0;
+    if (m_database->changes() == 0)
+        return false;
+    indexNote(NoteAddress{NoteAddress::Kind::MemoLine, 0, 0, 0, line}, text);
+    return true;
 }
 
 void TDM::saveMemoLines(const std::vector<std::pair<int, QString>> &lines)
@@ -437,7 +513,7 @@ void TDM::saveMemoLines(const std::vector<std::pair<int, QString>> &lines)
     statements();
     SqliteTransaction transaction(*m_database);
     for (const auto &[line, text] : lines)
-        saveMemoLine(line, text);
+        writeMemoLine(line, text);
     transaction.commit();
 }
 
@@ -451,6 +527,163 @@ std::array<QString, TDM::MemoLineCount> TDM::loadMemo()
         for (int i = 0; i < MemoLineCount; ++i)
             lines[i] = statement.textAt(i);
     return lines;
+}
+
+namespace {
+
+// Every kind of note the search index holds, as the build reads it: a query whose
+// rows are (key, number, value), whether the value is rich text, and the note's
+// address from the row. A new kind of note adds its row here and its address in
+// its save.
+struct IndexedKind
+{
+    QString select;
+    bool rich;
+    std::optional<NoteAddress> (*address)(const QString &key, int number);
+};
+
+QString memoRows()
+{
+    QStringList rows;
+    for (int line = 1; line <= NoteSchema::MemoLineCount; ++line)
+        rows << QStringLiteral("SELECT '', %1, edt%1 FROM beiwanglu WHERE memkey='%2'")
+                    .arg(line)
+                    .arg(QLatin1String(TDM::MemoKey));
+    return rows.join(QStringLiteral(" UNION ALL "));
+}
+
+std::vector<IndexedKind> indexedKinds()
+{
+    using K = NoteAddress::Kind;
+    return {
+        {QStringLiteral("SELECT monthKey, number, content FROM DeskNote"), true,
+         [](const QString &key, int number) -> std::optional<NoteAddress> {
+             const auto month = NoteAddress::parseMonthKey(key);
+             return month ? std::optional(addressIn(month, K::DeskNote, number)) : std::nullopt;
+         }},
+        {QStringLiteral("SELECT daydate, 0, daycontent FROM TailiNew_day"), true,
+         [](const QString &key, int) { return NoteAddress::dayPlan(key); }},
+        {QStringLiteral("SELECT year, month, content FROM YearNote"), true,
+         [](const QString &key, int number) {
+             return std::optional(NoteAddress{K::YearNote, key.toInt(), number, 0, 0});
+         }},
+        {QStringLiteral("SELECT key, number, text FROM LineNote WHERE sheet='%1'")
+             .arg(QLatin1String(NoteSchema::GeneralSheet)),
+         false,
+         [](const QString &key, int number) -> std::optional<NoteAddress> {
+             const auto month = NoteAddress::parseMonthKey(key);
+             return month ? std::optional(addressIn(month, K::GeneralNote, number)) : std::nullopt;
+         }},
+        {QStringLiteral("SELECT key, number, text FROM LineNote WHERE sheet='%1'")
+             .arg(QLatin1String(NoteSchema::CalendarSheet)),
+         false,
+         [](const QString &, int number) {
+             return std::optional(NoteAddress{K::CalendarNote, 0, 0, 0, number});
+         }},
+        {memoRows(), false,
+         [](const QString &, int number) {
+             return std::optional(NoteAddress{K::MemoLine, 0, 0, 0, number});
+         }},
+    };
+}
+
+} // namespace
+
+bool TDM::searchIndexNeedsBuilding() const
+{
+    return m_search && !m_search->isBuilt();
+}
+
+void TDM::buildSearchIndex(const std::function<void(int done, int total)> &progress)
+{
+    statements();
+    if (!m_search)
+        throw StoreError(QStringLiteral("搜索索引无法建立。"));
+    const std::vector<IndexedKind> kinds = indexedKinds();
+    int total = 0;
+    for (const IndexedKind &kind : kinds)
+        total += int(m_database->queryInteger(
+            QStringLiteral("SELECT count(*) FROM (%1)").arg(kind.select).toUtf8().constData()));
+    int done = 0;
+    if (progress)
+        progress(0, total);
+    SqliteTransaction transaction(*m_database);
+    m_search->rebuild([&](const std::function<void(const NoteAddress &, const QString &)> &add) {
+        for (const IndexedKind &kind : kinds) {
+            SqliteStatement rows(*m_database, kind.select);
+            while (rows.step()) {
+                if (const auto address = kind.address(rows.textAt(0), int(rows.integerAt(1))))
+                    add(*address, kind.rich ? plainTextOf(rows.blobAt(2)) : rows.textAt(2));
+                if (progress && ++done % 256 == 0)
+                    progress(done, total);
+            }
+        }
+    });
+    transaction.commit();
+    if (progress)
+        progress(total, total);
+}
+
+SearchResult TDM::search(const QString &query, int limit)
+{
+    statements();
+    if (!m_search)
+        return SearchResult{{}, 0, true, false};
+    try {
+        return m_search->search(query, limit);
+    } catch (const StoreError &error) {
+        // A damaged index is rebuilt at the next start; the notes are untouched.
+        qWarning("Search failed: %s", error.what());
+        m_search.reset();
+        try {
+            m_database->execute("DELETE FROM SearchState");
+        } catch (const StoreError &) {
+        }
+        return SearchResult{{}, 0, true, false};
+    }
+}
+
+namespace {
+
+std::optional<std::pair<int, int>> monthOf(const std::optional<qint64> &id)
+{
+    if (!id)
+        return std::nullopt;
+    const auto address = NoteAddress::fromIndexId(*id);
+    return address ? std::optional(std::pair{address->year, address->month}) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> TDM::monthWithNotesAfter(int year, int month)
+{
+    statements();
+    if (!m_search)
+        return std::nullopt;
+    return monthOf(m_search->firstIdFrom(NoteAddress::monthIds(year, month).second,
+                                         NoteAddress::monthIds(9999, 12).second));
+}
+
+std::optional<std::pair<int, int>> TDM::monthWithNotesBefore(int year, int month)
+{
+    statements();
+    if (!m_search)
+        return std::nullopt;
+    return monthOf(m_search->lastIdBefore(NoteAddress::monthIds(year, month).first, 0));
+}
+
+std::vector<int> TDM::daysWithDayPlans(int year, int month)
+{
+    statements();
+    std::vector<int> days;
+    if (!m_search)
+        return days;
+    const auto [first, last] = NoteAddress::monthIds(year, month);
+    for (const qint64 id : m_search->idsIn(first, last))
+        if (const auto address = NoteAddress::fromIndexId(id);
+            address && address->kind == NoteAddress::Kind::DayPlan)
+            days.push_back(address->day);
+    return days;
 }
 
 void TDM::backupTo(const QString &targetFile)

@@ -5,12 +5,15 @@
 // notes it is given and no others. A failure raises StoreError and the caller
 // decides whether to report it.
 #include "store/LineNotes.h"
+#include "store/SearchIndex.h"
 #include "store/StoreError.h"
 
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -112,6 +115,31 @@ class TDM
     bool saveMemoLine(int line, const QString &text);
     std::array<QString, MemoLineCount> loadMemo();
 
+    // The plain text of a stored rich-text note, for the search index. The reader of
+    // our RTF lives above the store, so the program installs it before opening a
+    // notebook; until then a value that is not RTF is read as UTF-8 text and an RTF
+    // value as empty.
+    using PlainTextReader = QString (*)(const QByteArray &content);
+    static void setPlainTextReader(PlainTextReader reader);
+    static QString plainTextOf(const QByteArray &content);
+
+    // Search: every save above also writes the plain text of the notes it writes into
+    // the search index, in its own transaction. A notebook from before the index, or
+    // whose index was found damaged, needs it built once (every note read, which
+    // takes seconds on a notebook of many years); until then search finds nothing
+    // and says so (SearchResult::indexReady).
+    bool searchIndexNeedsBuilding() const;
+    // Builds the index in one transaction; progress(done, total) is called now and then.
+    void buildSearchIndex(const std::function<void(int done, int total)> &progress = {});
+    // The notes holding every word of the query, newest first, at most `limit`.
+    SearchResult search(const QString &query, int limit);
+    // The nearest month after / before the given one holding a dated note (a desk or
+    // general note, a day plan, a year note); nothing when none does.
+    std::optional<std::pair<int, int>> monthWithNotesAfter(int year, int month);
+    std::optional<std::pair<int, int>> monthWithNotesBefore(int year, int month);
+    // Days of the month whose day plan holds text.
+    std::vector<int> daysWithDayPlans(int year, int month);
+
     // A consistent copy of the whole database into targetFile (written beside
     // it first and then renamed over it, so a failed backup leaves an earlier
     // copy intact).
@@ -123,6 +151,11 @@ class TDM
     void writeLines(const char *sheet, const QString &key, const std::vector<LineNoteChange> &lines);
     LineNotes loadLines(const char *sheet, const QString &key);
     void upgrade(SqliteDatabase &database, qint64 version);
+    // Whether saves write the index now (it is there and built); rich text is read
+    // for it only then.
+    bool indexTakesNotes() const;
+    void indexNote(const std::optional<NoteAddress> &address, const QString &plainText);
+    bool writeMemoLine(int line, const QString &text);
 
     QString m_file;
     QString m_openError;
@@ -130,6 +163,7 @@ class TDM
     // Declared before the statements so that they are finalized first.
     std::unique_ptr<SqliteDatabase> m_database;
     std::unique_ptr<NoteStatements> m_statements;
+    std::unique_ptr<SearchIndex> m_search;
 };
 
 } // namespace qelvio::store

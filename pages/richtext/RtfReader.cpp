@@ -866,4 +866,11 @@ void RtfReader::load(QTextDocument &document, const QByteArray &value)
     insert(cursor, value);
 }
 
+QString RtfReader::plainText(const QByteArray &value)
+{
+    QTextDocument document;
+    load(document, value);
+    return document.toPlainText();
+}
+
 } // namespace qelvio::richtext

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class QTextCursor;
 class QTextDocument;
@@ -21,6 +22,10 @@ class RtfReader
 
     // Inserts the value at the cursor (replacing its selection), as pasting does.
     static void insert(QTextCursor &cursor, const QByteArray &value);
+
+    // The text of the value as an editor holding it gives it (toPlainText), for the
+    // search index.
+    static QString plainText(const QByteArray &value);
 
     // Whether the value is an RTF document (after optional white space).
     static bool isRtf(const QByteArray &value);

@@ -3,6 +3,7 @@
 // every value kept as it was stored, and a file of a newer program refused
 // without a byte written.
 #include "store/Backup.h"
+#include "store/NoteSchema.h"
 #include "store/TDM.h"
 #include "tests/helpers/TestFiles.h"
 #include "tests/store/StoredValues.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace qelvio::store;
@@ -56,7 +58,7 @@ TEST_F(UpgradeTest, EveryStoredValueIsKeptByteForByte)
         EXPECT_EQ(store.loadYearNotes(2010)[0], QByteArray()); // a NULL stays no note
         EXPECT_FALSE(store.upgradeBackup().isEmpty());
     }
-    EXPECT_EQ(schemaVersion(databaseFile()), 2);
+    EXPECT_EQ(schemaVersion(databaseFile()), NoteSchema::Version);
     EXPECT_EQ(storedValues(databaseFile()), before);
 }
 
@@ -108,14 +110,15 @@ TEST_F(UpgradeTest, AFileOfANewerProgramIsRefusedAndNeverWritten)
         ASSERT_TRUE(store.isOpen());
     }
     QFile::remove(databaseFile());
-    // Version 3, as a later program would write it: the header field alone.
+    // The version after ours, as a later program would write it: the header field alone.
     QFile::copy(QStringLiteral(QELVIO_V1_FIXTURE), databaseFile());
     QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
     {
         QFile file(databaseFile());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.seek(60); // user_version, big-endian
-        file.write(QByteArray::fromHex("00000003"));
+        const quint32 newer = qToBigEndian(quint32(NoteSchema::Version + 1));
+        file.write(reinterpret_cast<const char *>(&newer), sizeof newer);
     }
     const QByteArray before = testfiles::readAll(databaseFile());
     const int copiesBefore = int(QDir(backupFolder()).entryList(QDir::Files).size());

@@ -1,0 +1,441 @@
+#include "store/SearchIndex.h"
+
+#include "store/NoteSchema.h"
+#include "store/SearchText.h"
+#include "store/SqliteDatabase.h"
+#include "store/SqliteStatement.h"
+#include "store/SqliteTransaction.h"
+#include "store/StoreError.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace qelvio::store {
+
+namespace {
+
+// Dated ids are ((year * 100 + month) * 100 + slot) * 100 + number: within a month
+// the day plans (slot 40 + day), then the desk notes, the general notes and the
+// year note, newest first when read from the top. Undated notes come above all.
+constexpr qint64 UndatedBase = 10'000'000'000;
+constexpr int YearNoteSlot = 10;
+constexpr int GeneralSlot = 20;
+constexpr int DeskSlot = 30;
+constexpr int DayPlanSlot = 40;
+constexpr int MemoGroup = 1;
+constexpr int CalendarGroup = 2;
+
+qint64 datedId(int year, int month, int slot, int number)
+{
+    return ((qint64(year) * 100 + month) * 100 + slot) * 100 + number;
+}
+
+bool inRange(int value, int first, int last)
+{
+    return value >= first && value <= last;
+}
+
+} // namespace
+
+std::optional<qint64> NoteAddress::indexId() const
+{
+    using K = Kind;
+    const bool dated = kind != K::CalendarNote && kind != K::MemoLine;
+    if (dated && !(inRange(year, 1, 9999) && inRange(month, 1, 12)))
+        return std::nullopt;
+    switch (kind) {
+    case K::DeskNote:
+        return inRange(number, 1, NoteSchema::CellCount)
+                   ? std::optional(datedId(year, month, DeskSlot, number))
+                   : std::nullopt;
+    case K::DayPlan:
+        return inRange(day, 1, 31) ? std::optional(datedId(year, month, DayPlanSlot + day, 0)) : std::nullopt;
+    case K::YearNote:
+        return datedId(year, month, YearNoteSlot, 0);
+    case K::GeneralNote:
+        return inRange(number, 1, NoteSchema::LineCount)
+                   ? std::optional(datedId(year, month, GeneralSlot, number))
+                   : std::nullopt;
+    case K::CalendarNote:
+        return inRange(number, 1, NoteSchema::LineCount)
+                   ? std::optional(UndatedBase + CalendarGroup * 100 + number)
+                   : std::nullopt;
+    case K::MemoLine:
+        return inRange(number, 1, NoteSchema::MemoLineCount)
+                   ? std::optional(UndatedBase + MemoGroup * 100 + number)
+                   : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<NoteAddress> NoteAddress::fromIndexId(qint64 id)
+{
+    NoteAddress address;
+    if (id >= UndatedBase) {
+        const qint64 group = (id - UndatedBase) / 100;
+        address.number = int((id - UndatedBase) % 100);
+        if (group == MemoGroup)
+            address.kind = Kind::MemoLine;
+        else if (group == CalendarGroup)
+            address.kind = Kind::CalendarNote;
+        else
+            return std::nullopt;
+    } else {
+        address.number = int(id % 100);
+        const int slot = int(id / 100 % 100);
+        address.month = int(id / 10000 % 100);
+        address.year = int(id / 1000000);
+        if (slot == YearNoteSlot)
+            address.kind = Kind::YearNote;
+        else if (slot == GeneralSlot)
+            address.kind = Kind::GeneralNote;
+        else if (slot == DeskSlot)
+            address.kind = Kind::DeskNote;
+        else if (slot > DayPlanSlot) {
+            address.kind = Kind::DayPlan;
+            address.day = slot - DayPlanSlot;
+        } else
+            return std::nullopt;
+    }
+    if (address.indexId() != id)
+        return std::nullopt;
+    return address;
+}
+
+std::pair<qint64, qint64> NoteAddress::monthIds(int year, int month)
+{
+    return {datedId(year, month, 0, 0), datedId(year, month + 1, 0, 0)};
+}
+
+std::optional<std::pair<int, int>> NoteAddress::parseMonthKey(const QString &key)
+{
+    // Four digits of the year, then the month without a leading zero (TDM::monthKey).
+    if (key.size() < 5 || key.size() > 6)
+        return std::nullopt;
+    bool yearOk = false;
+    bool monthOk = false;
+    const int year = key.left(4).toInt(&yearOk);
+    const int month = key.mid(4).toInt(&monthOk);
+    if (!yearOk || !monthOk || key.at(4) == QLatin1Char('0') || !inRange(month, 1, 12) || year < 1)
+        return std::nullopt;
+    return std::pair{year, month};
+}
+
+std::optional<NoteAddress> NoteAddress::dayPlan(const QString &dayKey)
+{
+    const QStringList parts = dayKey.split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    bool ok[3] = {};
+    NoteAddress address{Kind::DayPlan, parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2]),
+                        0};
+    if (!ok[0] || !ok[1] || !ok[2] || !address.indexId())
+        return std::nullopt;
+    return address;
+}
+
+struct SearchIndex::Statements
+{
+    explicit Statements(SqliteDatabase &database)
+        : readText(database, QStringLiteral("SELECT text FROM SearchText WHERE id=?1")),
+          writeText(database, QStringLiteral("INSERT INTO SearchText(id, text) VALUES(?1, ?2) "
+                                             "ON CONFLICT(id) DO UPDATE SET text=excluded.text")),
+          deleteText(database, QStringLiteral("DELETE FROM SearchText WHERE id=?1")),
+          insertTokens(database, QStringLiteral("INSERT INTO SearchIndex(rowid, tokens) VALUES(?1, ?2)")),
+          // A contentless table forgets a row by being told the tokens it was given.
+          deleteTokens(
+              database,
+              QStringLiteral("INSERT INTO SearchIndex(SearchIndex, rowid, tokens) VALUES('delete', ?1, ?2)")),
+          match(
+              database,
+              QStringLiteral("SELECT rowid FROM SearchIndex WHERE SearchIndex MATCH ?1 ORDER BY rowid DESC")),
+          firstFrom(database,
+                    QStringLiteral("SELECT id FROM SearchText WHERE id>=?1 AND id<?2 ORDER BY id LIMIT 1")),
+          lastBefore(
+              database,
+              QStringLiteral("SELECT id FROM SearchText WHERE id<?1 AND id>=?2 ORDER BY id DESC LIMIT 1")),
+          idsIn(database, QStringLiteral("SELECT id FROM SearchText WHERE id>=?1 AND id<?2 ORDER BY id")),
+          savepoint(database, QStringLiteral("SAVEPOINT searchindex")),
+          release(database, QStringLiteral("RELEASE searchindex")),
+          rollbackTo(database, QStringLiteral("ROLLBACK TO searchindex"))
+    {
+    }
+
+    SqliteStatement readText;
+    SqliteStatement writeText;
+    SqliteStatement deleteText;
+    SqliteStatement insertTokens;
+    SqliteStatement deleteTokens;
+    SqliteStatement match;
+    SqliteStatement firstFrom;
+    SqliteStatement lastBefore;
+    SqliteStatement idsIn;
+    SqliteStatement savepoint;
+    SqliteStatement release;
+    SqliteStatement rollbackTo;
+};
+
+namespace {
+
+void runOnce(SqliteStatement &statement)
+{
+    SqliteStatement::Use use(statement);
+    statement.run();
+}
+
+QString readText(SqliteStatement &statement, qint64 id)
+{
+    SqliteStatement::Use use(statement);
+    statement.bindInteger(1, id);
+    return statement.step() ? statement.textAt(0) : QString();
+}
+
+void runWithText(SqliteStatement &statement, qint64 id, const QString &text)
+{
+    SqliteStatement::Use use(statement);
+    statement.bindInteger(1, id);
+    statement.bindText(2, text);
+    statement.run();
+}
+
+QString tokensOf(const QString &text)
+{
+    return searchtext::indexTokens(searchtext::fold(text).text);
+}
+
+// The distinct tokens of a text, as views into their joined string.
+struct TokenSet
+{
+    explicit TokenSet(const QString &text) : joined(text.isEmpty() ? QString() : tokensOf(text))
+    {
+        const QList<QStringView> parts = QStringView(joined).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        tokens.reserve(parts.size());
+        for (const QStringView part : parts)
+            tokens.insert(part);
+    }
+    TokenSet(const TokenSet &) = delete;
+    TokenSet &operator=(const TokenSet &) = delete;
+
+    // Those not in the other set, joined by spaces.
+    QString without(const TokenSet &other) const
+    {
+        QString missing;
+        for (const QStringView token : tokens)
+            if (!other.tokens.contains(token)) {
+                if (!missing.isEmpty())
+                    missing += QLatin1Char(' ');
+                missing += token;
+            }
+        return missing;
+    }
+
+    const QString joined;
+    QSet<QStringView> tokens;
+};
+
+bool holdsText(const QString &text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return true;
+    return false;
+}
+
+} // namespace
+
+SearchIndex::SearchIndex(SqliteDatabase &database, std::unique_ptr<Statements> statements, bool built)
+    : m_database(database), m_statements(std::move(statements)), m_built(built)
+{
+}
+
+SearchIndex::~SearchIndex() = default;
+
+std::unique_ptr<SearchIndex> SearchIndex::open(SqliteDatabase &database)
+{
+    const auto isBuilt = [&database] {
+        return database.queryInteger("SELECT value FROM SearchState WHERE name='rules'") == RulesVersion;
+    };
+    try {
+        auto statements = std::make_unique<Statements>(database);
+        const bool built = isBuilt();
+        return std::unique_ptr<SearchIndex>(new SearchIndex(database, std::move(statements), built));
+    } catch (const StoreError &error) {
+        qWarning("The search index is made anew: %s", error.what());
+    }
+    try {
+        SqliteTransaction transaction(database);
+        database.execute(NoteSchema::searchTablesScript(false).toUtf8().constData());
+        transaction.commit();
+        return std::unique_ptr<SearchIndex>(
+            new SearchIndex(database, std::make_unique<Statements>(database), false));
+    } catch (const StoreError &error) {
+        qWarning("The notes are kept without a search index: %s", error.what());
+        return nullptr;
+    }
+}
+
+void SearchIndex::update(const NoteAddress &address, const QString &plainText)
+{
+    // Until the index is built every note is read by the build anyway.
+    const std::optional<qint64> id = address.indexId();
+    if (!m_built || !id)
+        return;
+    const QString newText = holdsText(plainText) ? plainText : QString();
+    Statements &all = *m_statements;
+    try {
+        runOnce(all.savepoint);
+    } catch (const StoreError &error) {
+        qWarning("The search index is not updated: %s", error.what());
+        markStale();
+        return;
+    }
+    try {
+        const QString oldText = readText(all.readText, *id);
+        if (oldText != newText)
+            write(*id, oldText, newText);
+        runOnce(all.release);
+    } catch (const StoreError &error) {
+        qWarning("The search index is given up until it is rebuilt: %s", error.what());
+        try {
+            runOnce(all.rollbackTo);
+            runOnce(all.release);
+        } catch (const StoreError &) {
+        }
+        markStale();
+    }
+}
+
+void SearchIndex::write(qint64 id, const QString &oldText, const QString &newText)
+{
+    // Only the tokens that came or went: a keystroke changes a character and its two
+    // pairs, so the table writes a few entries instead of the whole note twice.
+    // Entries of a contentless table without column sizes are independent of each
+    // other, so a row may be told apart token by token.
+    const TokenSet oldTokens(oldText);
+    const TokenSet newTokens(newText);
+    const QString removed = oldTokens.without(newTokens);
+    const QString added = newTokens.without(oldTokens);
+    Statements &all = *m_statements;
+    if (!removed.isEmpty())
+        runWithText(all.deleteTokens, id, removed);
+    if (!added.isEmpty())
+        runWithText(all.insertTokens, id, added);
+    if (newText.isEmpty()) {
+        SqliteStatement::Use use(all.deleteText);
+        all.deleteText.bindInteger(1, id);
+        all.deleteText.run();
+    } else {
+        runWithText(all.writeText, id, newText);
+    }
+}
+
+void SearchIndex::markStale() noexcept
+{
+    m_built = false;
+    try {
+        m_database.execute("DELETE FROM SearchState WHERE name='rules'");
+    } catch (const StoreError &error) {
+        qWarning("The search index could not be marked for rebuilding: %s", error.what());
+    }
+}
+
+void SearchIndex::rebuild(
+    const std::function<void(const std::function<void(const NoteAddress &, const QString &)> &)> &fill)
+{
+    // Made anew rather than emptied, so a damaged table is replaced too; the
+    // statements compile again against the new tables when next run.
+    m_built = false;
+    m_database.execute(NoteSchema::searchTablesScript(false).toUtf8().constData());
+    Statements &all = *m_statements;
+    fill([&](const NoteAddress &address, const QString &plainText) {
+        const std::optional<qint64> id = address.indexId();
+        if (id && holdsText(plainText)) {
+            runWithText(all.writeText, *id, plainText);
+            runWithText(all.insertTokens, *id, tokensOf(plainText));
+        }
+    });
+    // One segment: the smallest index and the fewest pages read by a query.
+    m_database.execute("INSERT INTO SearchIndex(SearchIndex) VALUES('optimize')");
+    m_database.execute(QStringLiteral("INSERT INTO SearchState(name, value) VALUES('rules', %1)")
+                           .arg(RulesVersion)
+                           .toUtf8()
+                           .constData());
+    m_built = true;
+}
+
+SearchResult SearchIndex::search(const QString &query, int limit)
+{
+    SearchResult result;
+    result.indexReady = m_built;
+    const searchtext::Query parsed = searchtext::parseQuery(query);
+    if (!m_built || parsed.match.isEmpty())
+        return result;
+    Statements &all = *m_statements;
+    SqliteStatement::Use use(all.match);
+    all.match.bindText(1, parsed.match);
+    int checked = 0;
+    while (all.match.step()) {
+        const qint64 id = all.match.integerAt(0);
+        if (!parsed.needsCheck) {
+            if (result.total == MaximumCounted) {
+                result.totalIsExact = false;
+                break;
+            }
+            ++result.total;
+            if (int(result.hits.size()) < limit) {
+                QString text = readText(all.readText, id);
+                auto matches = searchtext::findWords(text, parsed.words);
+                if (const auto address = NoteAddress::fromIndexId(id))
+                    result.hits.push_back({*address, std::move(text), std::move(matches)});
+            }
+            continue;
+        }
+        if (checked == MaximumChecked) {
+            result.totalIsExact = false;
+            break;
+        }
+        ++checked;
+        QString text = readText(all.readText, id);
+        if (!searchtext::containsWords(text, parsed.words))
+            continue;
+        ++result.total;
+        if (int(result.hits.size()) < limit)
+            if (const auto address = NoteAddress::fromIndexId(id)) {
+                auto matches = searchtext::findWords(text, parsed.words);
+                result.hits.push_back({*address, std::move(text), std::move(matches)});
+            }
+    }
+    return result;
+}
+
+std::optional<qint64> SearchIndex::firstIdFrom(qint64 first, qint64 last)
+{
+    SqliteStatement &statement = m_statements->firstFrom;
+    SqliteStatement::Use use(statement);
+    statement.bindInteger(1, first);
+    statement.bindInteger(2, last);
+    return statement.step() ? std::optional(statement.integerAt(0)) : std::nullopt;
+}
+
+std::optional<qint64> SearchIndex::lastIdBefore(qint64 last, qint64 first)
+{
+    SqliteStatement &statement = m_statements->lastBefore;
+    SqliteStatement::Use use(statement);
+    statement.bindInteger(1, last);
+    statement.bindInteger(2, first);
+    return statement.step() ? std::optional(statement.integerAt(0)) : std::nullopt;
+}
+
+std::vector<qint64> SearchIndex::idsIn(qint64 first, qint64 last)
+{
+    SqliteStatement &statement = m_statements->idsIn;
+    SqliteStatement::Use use(statement);
+    statement.bindInteger(1, first);
+    statement.bindInteger(2, last);
+    std::vector<qint64> ids;
+    while (statement.step())
+        ids.push_back(statement.integerAt(0));
+    return ids;
+}
+
+} // namespace qelvio::store

@@ -1,0 +1,206 @@
+// The search index kept by every save: Chinese found by one and two characters and
+// by longer words, Latin letters without case, full-width and half-width forms alike;
+// a note edited or emptied is found by its new text only; an older notebook and a
+// damaged index are built from the notes.
+#include "store/TDM.h"
+#include "tests/store/RawDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace qelvio::store;
+using Kind = NoteAddress::Kind;
+
+namespace {
+
+QByteArray utf8(const char *text)
+{
+    return QByteArray(text);
+}
+
+class SearchTest : public ::testing::Test
+{
+  protected:
+    QString databaseFile() const { return m_folder.filePath(QStringLiteral("CalendarD.db")); }
+
+    std::vector<NoteAddress> found(TDM &store, const QString &query)
+    {
+        std::vector<NoteAddress> addresses;
+        for (const SearchHit &hit : store.search(query, 100).hits)
+            addresses.push_back(hit.address);
+        return addresses;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+const NoteAddress deskNote{Kind::DeskNote, 2010, 5, 0, 8};
+const NoteAddress dayPlan{Kind::DayPlan, 2010, 5, 3, 0};
+const NoteAddress yearNote{Kind::YearNote, 2026, 3, 0, 0};
+const NoteAddress generalNote{Kind::GeneralNote, 2011, 1, 0, 2};
+const NoteAddress calendarNote{Kind::CalendarNote, 0, 0, 0, 5};
+const NoteAddress memoLine{Kind::MemoLine, 0, 0, 0, 4};
+
+void fill(TDM &store)
+{
+    store.saveMonthNotes(TDM::monthKey(2010, 5), {{7, utf8("今天去医院复查血压")}});
+    store.saveDayPlan(TDM::dayKey(2010, 5, 3), utf8("用Qelvio记日历"));
+    store.saveYearNoteMonths(2026, {{2, utf8("全年计划：ＡＢＣ公司")}});
+    store.saveGeneralLines(TDM::monthKey(2011, 1), {{1, QStringLiteral("abc 会议 Qelvio"), 0}});
+    store.saveCalendarLines({{4, QStringLiteral("血压计"), 0}});
+    store.saveMemoLines({{4, QStringLiteral("买药 院子")}});
+}
+
+TEST_F(SearchTest, QueriesFindTheNotesHoldingEveryWord)
+{
+    TDM store(databaseFile());
+    ASSERT_TRUE(store.isOpen());
+    EXPECT_FALSE(store.searchIndexNeedsBuilding());
+    fill(store);
+    const struct
+    {
+        const char *query;
+        std::vector<NoteAddress> expected; // newest first, undated notes above all
+    } cases[] = {
+        {"医院", {deskNote}},
+        {"院", {memoLine, deskNote}},
+        {"去医院复查", {deskNote}},
+        {"医院血压", {}}, // both pairs occur, but not together
+        {"血压", {calendarNote, deskNote}},
+        {"Qelvio 日历", {dayPlan}},
+        {"qelvio", {generalNote, dayPlan}},
+        {"QEL", {generalNote, dayPlan}},
+        {"ＡＢＣ", {yearNote, generalNote}},
+        {"abc 公司", {yearNote}},
+        {"  院  买药 ", {memoLine}},
+        {"无此词", {}},
+        {"，", {}},
+    };
+    for (const auto &test : cases)
+        EXPECT_EQ(found(store, QString::fromUtf8(test.query)), test.expected) << test.query;
+}
+
+TEST_F(SearchTest, ACompatibilityIdeographIsFoundAsItsUnifiedForm)
+{
+    TDM store(databaseFile());
+    // U+F900 folds to U+8C48 (豈).
+    store.saveMemoLine(2, QString(QChar(0xF900)) + QStringLiteral("有此理"));
+    EXPECT_EQ(found(store, QStringLiteral("豈有此")), (std::vector{NoteAddress{Kind::MemoLine, 0, 0, 0, 2}}));
+    EXPECT_TRUE(found(store, QStringLiteral("豈有彼")).empty());
+}
+
+TEST_F(SearchTest, AHitSaysWhereEachWordIsInTheNotesText)
+{
+    TDM store(databaseFile());
+    fill(store);
+    const SearchResult result = store.search(QStringLiteral("ａｂｃ 公司"), 10);
+    ASSERT_EQ(result.hits.size(), 1u);
+    EXPECT_EQ(result.total, 1);
+    EXPECT_EQ(result.hits[0].text, QStringLiteral("全年计划：ＡＢＣ公司"));
+    const std::vector<std::pair<int, int>> expected{{5, 8}, {8, 10}};
+    EXPECT_EQ(result.hits[0].matches, expected);
+}
+
+TEST_F(SearchTest, AnEditedNoteIsFoundByItsNewTextOnlyAndAnEmptiedOneNoMore)
+{
+    TDM store(databaseFile());
+    fill(store);
+    store.saveMonthNotes(TDM::monthKey(2010, 5), {{7, utf8("下午去银行")}});
+    EXPECT_TRUE(found(store, QStringLiteral("医院")).empty());
+    EXPECT_EQ(found(store, QStringLiteral("银行")), std::vector{deskNote});
+    store.saveMemoLine(4, QString());
+    store.saveDayPlan(TDM::dayKey(2010, 5, 3), QByteArray());
+    EXPECT_TRUE(found(store, QStringLiteral("买药")).empty());
+    EXPECT_TRUE(found(store, QStringLiteral("日历")).empty());
+    // Saved again unchanged, a note stays found once.
+    store.saveMonthCells(TDM::monthKey(2010, 5), store.loadMonthCells(TDM::monthKey(2010, 5)));
+    EXPECT_EQ(store.search(QStringLiteral("银行"), 10).total, 1);
+}
+
+TEST_F(SearchTest, ResultsStopAtTheLimitAndCountThemAll)
+{
+    TDM store(databaseFile());
+    for (int month = 1; month <= 12; ++month)
+        store.saveMonthNotes(TDM::monthKey(2020, month), {{0, utf8("周会")}, {1, utf8("周会纪要")}});
+    const SearchResult result = store.search(QStringLiteral("周会"), 5);
+    EXPECT_EQ(result.total, 24);
+    ASSERT_EQ(result.hits.size(), 5u);
+    EXPECT_EQ(result.hits[0].address, (NoteAddress{Kind::DeskNote, 2020, 12, 0, 2}));
+    EXPECT_EQ(result.hits[4].address, (NoteAddress{Kind::DeskNote, 2020, 10, 0, 2}));
+}
+
+TEST_F(SearchTest, MonthsWithNotesAndDaysWithPlans)
+{
+    TDM store(databaseFile());
+    fill(store);
+    store.saveDayPlan(TDM::dayKey(2010, 5, 21), utf8("  \n"));
+    store.saveDayPlan(TDM::dayKey(2010, 5, 20), utf8("复诊"));
+    EXPECT_EQ(store.daysWithDayPlans(2010, 5), (std::vector<int>{3, 20}));
+    EXPECT_EQ(store.monthWithNotesAfter(2010, 5), (std::pair{2011, 1}));
+    EXPECT_EQ(store.monthWithNotesAfter(2011, 1), (std::pair{2026, 3}));
+    EXPECT_EQ(store.monthWithNotesAfter(2026, 3), std::nullopt);
+    EXPECT_EQ(store.monthWithNotesBefore(2026, 3), (std::pair{2011, 1}));
+    EXPECT_EQ(store.monthWithNotesBefore(2010, 5), std::nullopt);
+}
+
+TEST_F(SearchTest, ANotebookOfVersion2IsIndexedOnceByTheBuild)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QELVIO_V2_FIXTURE), databaseFile()));
+    QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        TDM store(databaseFile());
+        ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();
+        EXPECT_TRUE(store.searchIndexNeedsBuilding());
+        EXPECT_FALSE(store.search(QStringLiteral("第五"), 10).indexReady);
+        int lastDone = -1;
+        store.buildSearchIndex([&](int done, int total) {
+            EXPECT_LE(done, total);
+            lastDone = done;
+        });
+        EXPECT_GT(lastDone, 0);
+        EXPECT_FALSE(store.searchIndexNeedsBuilding());
+    }
+    TDM again(databaseFile());
+    EXPECT_FALSE(again.searchIndexNeedsBuilding());
+    EXPECT_EQ(found(again, QStringLiteral("第五")), std::vector{calendarNote});
+}
+
+TEST_F(SearchTest, ADamagedIndexIsMadeAnewAndTheNotesStayOpen)
+{
+    {
+        TDM store(databaseFile());
+        fill(store);
+    }
+    {
+        RawDatabase raw(databaseFile());
+        raw.execute("DROP TABLE SearchIndex; UPDATE SearchText SET text='x'");
+    }
+    TDM store(databaseFile());
+    ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();
+    EXPECT_TRUE(store.searchIndexNeedsBuilding());
+    store.saveMemoLine(1, QStringLiteral("新的一行"));
+    store.buildSearchIndex();
+    EXPECT_EQ(found(store, QStringLiteral("医院")), std::vector{deskNote});
+    EXPECT_EQ(found(store, QStringLiteral("新的")), (std::vector{NoteAddress{Kind::MemoLine, 0, 0, 0, 1}}));
+}
+
+TEST_F(SearchTest, AnIndexThatFailsWhileSavingNeverFailsTheSave)
+{
+    TDM store(databaseFile());
+    fill(store);
+    RawDatabase(databaseFile()).execute("DROP TABLE SearchIndex");
+    EXPECT_NO_THROW(store.saveMonthNotes(TDM::monthKey(2010, 5), {{7, utf8("下午去银行")}}));
+    EXPECT_EQ(store.loadMonthCells(TDM::monthKey(2010, 5))[7], utf8("下午去银行"));
+    EXPECT_TRUE(store.searchIndexNeedsBuilding());
+    EXPECT_FALSE(store.search(QStringLiteral("银行"), 10).indexReady);
+
+    TDM again(databaseFile());
+    ASSERT_TRUE(again.searchIndexNeedsBuilding());
+    again.buildSearchIndex();
+    EXPECT_EQ(found(again, QStringLiteral("银行")), std::vector{deskNote});
+}
+
+} // namespace
