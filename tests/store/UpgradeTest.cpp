@@ -3,6 +3,7 @@
 // every value kept as it was stored, and a file of a newer program refused
 // without a byte written.
 #include "store/Backup.h"
+#include "store/NoteSchema.h"
 #include "store/TDM.h"
 #include "tests/helpers/TestFiles.h"
 #include "tests/store/StoredValues.h"
@@ -56,7 +57,7 @@ TEST_F(UpgradeTest, EveryStoredValueIsKeptByteForByte)
         EXPECT_EQ(store.loadYearNotes(2010)[0], QByteArray()); // a NULL stays no note
         EXPECT_FALSE(store.upgradeBackup().isEmpty());
     }
-    EXPECT_EQ(schemaVersion(databaseFile()), 2);
+    EXPECT_EQ(schemaVersion(databaseFile()), NoteSchema::Version);
     EXPECT_EQ(storedValues(databaseFile()), before);
 }
 
@@ -108,14 +109,15 @@ TEST_F(UpgradeTest, AFileOfANewerProgramIsRefusedAndNeverWritten)
         ASSERT_TRUE(store.isOpen());
     }
     QFile::remove(databaseFile());
-    // Version 3, as a later program would write it: the header field alone.
+    // The version after ours, as a later program would write it: the header field alone.
     QFile::copy(QStringLiteral(QELVIO_V1_FIXTURE), databaseFile());
     QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
     {
         QFile file(databaseFile());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.seek(60); // user_version, big-endian
-        file.write(QByteArray::fromHex("00000003"));
+        const char newer[] = {0, 0, 0, char(NoteSchema::Version + 1)};
+        file.write(newer, sizeof newer);
     }
     const QByteArray before = testfiles::readAll(databaseFile());
     const int copiesBefore = int(QDir(backupFolder()).entryList(QDir::Files).size());
@@ -128,6 +130,33 @@ TEST_F(UpgradeTest, AFileOfANewerProgramIsRefusedAndNeverWritten)
     }
     EXPECT_EQ(testfiles::readAll(databaseFile()), before);
     EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files).size(), copiesBefore);
+}
+
+// A version 2 notebook gains the anniversaries' tables, empty, and keeps every note.
+TEST(UpgradeFromVersion2, AddsTheAnniversariesAndKeepsEveryNote)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("CalendarD.db"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QELVIO_V2_FIXTURE), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(schemaVersion(file), 2);
+    const StoredValues before = storedValues(file);
+    ASSERT_FALSE(before.empty());
+    {
+        TDM store(file);
+        ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();
+        EXPECT_FALSE(store.upgradeBackup().isEmpty());
+        EXPECT_TRUE(store.loadAnniversaries().empty());
+        AnniversaryRow row;
+        row.title = QStringLiteral("生日");
+        row.year = 1990;
+        row.month = 5;
+        row.day = 1;
+        store.saveAnniversary(row);
+        EXPECT_GT(row.id, 0);
+    }
+    EXPECT_EQ(schemaVersion(file), NoteSchema::Version);
+    EXPECT_EQ(storedValues(file), before);
 }
 
 } // namespace
