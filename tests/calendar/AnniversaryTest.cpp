@@ -81,6 +81,23 @@ TEST(Anniversary, EveryLunarOccurrenceHasItsLunarDate)
     }
 }
 
+TEST(Anniversary, ALeapMonthDateIsInTheLeapMonthExactlyInTheYearsThatHaveIt)
+{
+    // 闰四月初八 2020: every year on 四月初八, in the leap fourth month when the year has one.
+    const auto days = occurrencesBetween(make(Repeat::Lunar, {2020, 5, 30}), {2020, 1, 1}, {2099, 12, 31});
+    ASSERT_EQ(days.size(), 80u);
+    int inLeapMonth = 0;
+    for (const CivilDate &day : days) {
+        LunarDate lunar;
+        ASSERT_TRUE(GregorianToLunar(day.year, day.month, day.day, lunar));
+        EXPECT_EQ(lunar.month, 4);
+        EXPECT_EQ(lunar.day, 8);
+        EXPECT_EQ(lunar.isLeap, LeapMonthOf(lunar.year) == 4) << day.year;
+        inLeapMonth += lunar.isLeap ? 1 : 0;
+    }
+    EXPECT_GE(inLeapMonth, 1);
+}
+
 TEST(Anniversary, RuleAndAgeInWords)
 {
     const Anniversary birthday = make(Repeat::Lunar, {1996, 9, 27}, "妈妈生日");
