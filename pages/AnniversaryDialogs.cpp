@@ -213,7 +213,7 @@ AnniversaryListDialog::AnniversaryListDialog(AnniversaryDocument &document, QWid
     m_list->setObjectName(QStringLiteral("lvAnniversaries"));
     m_list->setAccessibleName(QStringLiteral("纪念日"));
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QStringLiteral("标题"), QStringLiteral("日期"), QStringLiteral("下一次"),
+    m_list->setHeaderLabels({QStringLiteral("标题"), QStringLiteral("规则"), QStringLiteral("下一次"),
                              QStringLiteral("年数"), QStringLiteral("提醒")});
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->header()->setStretchLastSection(true);
