@@ -29,7 +29,11 @@ BackgroundRun::BackgroundRun(TMainForm &mainForm, qelvio::store::TDM &database, 
 {
     m_scheduler->setLocked(std::move(locked));
     connect(m_notifier.get(), &Notifier::activated, this, [bringUp](const QDate &day) { bringUp(day); });
-    if (!withTray || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (!withTray)
+        return;
+    // In the background a closed lock screen or window is no reason to end: only 退出 ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_tray = new QSystemTrayIcon(
         QIcon::fromTheme(QStringLiteral("io.qelvio.Qelvio"), QIcon(QStringLiteral(":/icons/qelvio.svg"))),
@@ -51,7 +55,6 @@ BackgroundRun::BackgroundRun(TMainForm &mainForm, qelvio::store::TDM &database, 
     m_tray->show();
     // Closing the window keeps the program in the tray.
     mainForm.closesToTray = true;
-    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 BackgroundRun::~BackgroundRun() = default;

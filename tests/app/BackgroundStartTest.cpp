@@ -54,6 +54,26 @@ class BackgroundInstall
 
     QString file(const QString &name) const { return m_dir.filePath(name); }
 
+    // A killed copy leaves its socket behind; gone, a new one shows when the next copy listens.
+    void removeSockets() const
+    {
+        QDir run(m_dir.filePath(QStringLiteral("run")));
+        for (const QString &name : run.entryList({QStringLiteral("Qelvio1024R561-*")}, QDir::System))
+            run.remove(name);
+    }
+
+    // A copy is ready for later starts once it listens on its socket.
+    bool waitUntilListening() const
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return !QDir(m_dir.filePath(QStringLiteral("run")))
+                            .entryList({QStringLiteral("Qelvio1024R561-*")}, QDir::System)
+                            .isEmpty();
+            },
+            20000);
+    }
+
   private:
     QTemporaryDir m_dir;
     QString m_busAddress;
@@ -98,13 +118,16 @@ TEST(BackgroundStart, ShowsAMissedReminderOnceWithoutAWindowAndItsWindowOnALater
     EXPECT_EQ(bus.notifications.shown.front().appName, QStringLiteral("Qelvio"));
 
     // A normal start ends at once and the background copy shows its window.
+    ASSERT_TRUE(install.waitUntilListening());
     EXPECT_EQ(install.run({}), 0);
     EXPECT_TRUE(waitForLine(*background, "raised: MainForm"));
     stop(*background);
+    install.removeSockets();
 
     // Started again: the reminder was shown already. (Its check runs before the copy
     // answers a later start, so the notification would have come by then.)
     background = install.start({QStringLiteral("--background")});
+    ASSERT_TRUE(install.waitUntilListening());
     EXPECT_EQ(install.run({}), 0);
     EXPECT_TRUE(waitForLine(*background, "raised: MainForm"));
     QTest::qWait(100);
