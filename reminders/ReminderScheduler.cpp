@@ -80,7 +80,10 @@ void ReminderScheduler::start()
 {
     m_startedAt = m_clock();
     check();
-    connect(&m_document, &AnniversaryDocument::changed, this, [this] { check(); });
+    connect(&m_document, &AnniversaryDocument::changed, this, [this] {
+        if (!m_reloading)
+            check();
+    });
     m_timer.start();
 }
 
@@ -88,6 +91,17 @@ int ReminderScheduler::check()
 {
     if (!m_store.isOpen())
         return 0;
+    try {
+        const qint64 version = m_store.dataVersion();
+        if (m_dataVersion >= 0 && version != m_dataVersion) {
+            m_reloading = true;
+            m_document.load();
+            m_reloading = false;
+        }
+        m_dataVersion = version;
+    } catch (const qelvio::store::StoreError &error) {
+        qWarning("Anniversaries not read again: %s", error.what());
+    }
     const QDateTime now = m_clock();
     if (m_startedAt.isNull())
         m_startedAt = now;

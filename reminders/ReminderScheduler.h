@@ -51,7 +51,8 @@ class ReminderScheduler : public QObject
     void setLocked(std::function<bool()> locked) { m_locked = std::move(locked); }
     // Checks now, then every half minute and after every change of the anniversaries.
     void start();
-    // Shows what is due and not yet shown; returns how many were shown.
+    // Shows what is due and not yet shown; returns how many were shown. Anniversaries
+    // another program added to the file since (an import) are read first.
     int check();
 
   private:
@@ -61,6 +62,8 @@ class ReminderScheduler : public QObject
     Clock m_clock;
     std::function<bool()> m_locked;
     QDateTime m_startedAt;
+    qint64 m_dataVersion = -1;
+    bool m_reloading = false;
     QTimer m_timer;
 };
 

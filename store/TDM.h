@@ -131,6 +131,9 @@ class TDM
     // been shown; false when it already had been, so a reminder is shown at most once.
     bool markReminderShown(qint64 id, const QString &occurrence, const QDateTime &shownAt);
     bool reminderShown(qint64 id, const QString &occurrence);
+    // Changes when another connection (`qelvio --import` beside the window) has
+    // committed to the file since the last call; this connection's own saves leave it.
+    qint64 dataVersion();
 
   private:
     NoteStatements &statements();

@@ -126,4 +126,10 @@ bool TDM::reminderShown(qint64 id, const QString &occurrence)
     return statement.step();
 }
 
+qint64 TDM::dataVersion()
+{
+    statements(); // throws when the database is not open
+    return m_database->queryInteger("PRAGMA data_version");
+}
+
 } // namespace qelvio::store

@@ -143,6 +143,25 @@ TEST_F(ReminderTest, OneAddedAfterItsTimeTodayIsShownAtOnceAndOlderOnesNever)
     EXPECT_EQ(scheduler->check(), 0);
 }
 
+TEST_F(ReminderTest, AnAnniversaryAnotherProgramAddedIsRemindedOf)
+{
+    auto scheduler = run(Due.addSecs(-60));
+    scheduler->start();
+    // An import beside the running program: its own connection to the file.
+    {
+        TDM importer(m_folder.filePath(QStringLiteral("CalendarD.db")));
+        ASSERT_TRUE(importer.isOpen());
+        AnniversaryRow imported = christmasEve();
+        imported.title = QStringLiteral("导入的纪念日");
+        imported.remindFrom = Added;
+        importer.saveAnniversary(imported);
+    }
+    m_now = Due;
+    EXPECT_EQ(scheduler->check(), 2);
+    EXPECT_EQ(m_runDocument->entries().size(), 2u);
+    ASSERT_TRUE(waitForShown(2));
+}
+
 TEST_F(ReminderTest, AClickOnTheNotificationNamesItsDay)
 {
     QSignalSpy activated(&m_notifier, &Notifier::activated);
