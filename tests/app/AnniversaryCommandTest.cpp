@@ -82,6 +82,8 @@ TEST_F(AnniversaryCommandTest, ADamagedFileOrAFileWithoutEventsImportsNothing)
     damaged.replace("DTSTART;VALUE=DATE:20100501", "DTSTART;VALUE=DATE:2010");
     testfiles::writeAll(file("damaged.ics"), damaged);
     testfiles::writeAll(file("empty.ics"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nEND:VCALENDAR\r\n");
+    testfiles::writeAll(file("in.ics"), Events);
+    ASSERT_EQ(run({QStringLiteral("--import"), file("in.ics")}), 0);
     for (const char *name : {"damaged.ics", "empty.ics", "missing.ics"}) {
         SCOPED_TRACE(name);
         QString errors;
@@ -89,10 +91,9 @@ TEST_F(AnniversaryCommandTest, ADamagedFileOrAFileWithoutEventsImportsNothing)
         EXPECT_TRUE(errors.contains(QStringLiteral("qelvio: "))) << errors.toStdString();
     }
     EXPECT_EQ(run({QStringLiteral("--import")}), 2);
-    qelvio::store::TDM database(m_dir.filePath(QStringLiteral("DB3/CalendarD.db")),
-                                qelvio::store::TDM::Creation::RequireExisting);
-    if (database.isOpen())
-        EXPECT_TRUE(database.loadAnniversaries().empty());
+    qelvio::store::TDM database(m_dir.filePath(QStringLiteral("DB3/CalendarD.db")));
+    ASSERT_TRUE(database.isOpen());
+    EXPECT_EQ(database.loadAnniversaries().size(), 2u); // those of the sound file only
 }
 
 } // namespace
