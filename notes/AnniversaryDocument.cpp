@@ -38,6 +38,9 @@ calendar::Anniversary AnniversaryDocument::ruleOf(const AnniversaryRow &row)
     rule.lunarMonth = row.lunarMonth;
     rule.lunarDay = row.lunarDay;
     rule.lunarLeap = row.lunarLeap;
+    // A lunar row that names no lunar day repeats on the lunar day of its date.
+    if (rule.repeat == calendar::Repeat::Lunar && (rule.lunarMonth < 1 || rule.lunarDay < 1))
+        calendar::setLunarFromDate(rule);
     rule.remindDaysBefore = row.remindDays;
     rule.remindMinute = row.remindMinute;
     return rule;

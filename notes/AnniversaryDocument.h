@@ -56,7 +56,8 @@ class AnniversaryDocument : public QObject
     std::map<QDate, QStringList> titlesBetween(const QDate &first, const QDate &last) const;
 
     // The rule of a row and the row of a rule (the rule's title and dates; the
-    // rest of `base` kept). A rule without a sound date gives a rule whose date is 0.
+    // rest of `base` kept). A row without a sound date gives a rule whose date is 0;
+    // a lunar row without its lunar day takes that of its date.
     static qelvio::calendar::Anniversary ruleOf(const qelvio::store::AnniversaryRow &row);
     static qelvio::store::AnniversaryRow rowOf(const qelvio::calendar::Anniversary &rule,
                                                qelvio::store::AnniversaryRow base = {});
