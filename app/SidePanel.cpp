@@ -91,7 +91,7 @@ void SidePanel::showDayPlan(bool dayPlan)
 void SidePanel::showToday(const QDate &today)
 {
     m_today = today;
-    m_webLink->setHtml(buildTodayPage(today));
+    m_webLink->setHtml(buildTodayPage(today, anniversaries ? anniversaries(today) : QString()));
     scheduleNextDay();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QWidget>
+#include <functional>
 
 class QMenu;
 class QTextBrowser;
@@ -37,6 +38,8 @@ class SidePanel : public QWidget
     void showDayPlan(bool dayPlan);
     // Builds today's page for `today` and again at each following midnight.
     void showToday(const QDate &today);
+    // The coming anniversaries' lines of today's page (anniversaryLines).
+    std::function<QString(const QDate &)> anniversaries;
 
   protected:
     void resizeEvent(QResizeEvent *event) override;

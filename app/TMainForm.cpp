@@ -1,5 +1,6 @@
 #include "app/TMainForm.h"
 
+#include "app/Autostart.h"
 #include "app/DatabaseRecovery.h"
 #include "app/FocusReturn.h"
 #include "app/FrameWidgets.h"
@@ -11,8 +12,11 @@
 #include "app/SidePanel.h"
 #include "app/TFrmSetFrm.h"
 #include "app/TitleStrip.h"
+#include "app/TodayPage.h"
 #include "calendar/CivilDate.h"
 #include "control/ChnCalendarPicker.h"
+#include "notes/AnniversaryDocument.h"
+#include "pages/AnniversaryDialogs.h"
 #include "pages/CalendarNotesPage.h"
 #include "pages/DeskPage.h"
 #include "pages/EditingCommands.h"
@@ -53,6 +57,7 @@
 namespace qelvio::app {
 
 using namespace qelvio::control;
+using namespace qelvio::notes;
 using namespace qelvio::pages;
 using namespace qelvio::richtext;
 using namespace qelvio::store;
@@ -131,6 +136,7 @@ void TMainForm::FormCreate()
     m_pages[CalendarPageIndex] = m_calendarPage;
     for (NotePage *page : m_pages)
         m_pgcMain->addWidget(page);
+    m_anniversaries = new AnniversaryDocument(m_database, this);
     buildSidePanel();
     // The index reads the plain text of every rich-text note the pages save.
     TDM::setPlainTextReader(&qelvio::richtext::RtfReader::plainText);
@@ -144,6 +150,28 @@ void TMainForm::FormCreate()
     buildMenu();
     m_commands = new EditingCommands(this);
     m_commands->attachDeskMenu(m_deskPage);
+    // A day's menu offers a new anniversary on that day: the desk page's day notes, and
+    // the days of both calendar controls.
+    m_commands->deskMenu()->addSeparator();
+    QAction *addOnDay = m_commands->deskMenu()->addAction(QStringLiteral("添加纪念日…"));
+    addOnDay->setObjectName(QStringLiteral("N_AddAnniversary"));
+    connect(addOnDay, &QAction::triggered, this, [this] { addAnniversary(m_deskPage->keyboardDay()); });
+    for (TChnCalendar *calendar : {m_navigator, m_calendarPage->chnRili()}) {
+        calendar->setOffersAnniversaries(true);
+        connect(calendar, &TChnCalendar::addAnniversaryRequested, this, &TMainForm::addAnniversary);
+        connect(calendar, &TChnCalendar::OnChange, this, &TMainForm::refreshAnniversaryMarks);
+    }
+    connect(m_anniversaries, &AnniversaryDocument::failed, this,
+            [this](const QString &message) { qelvio::widgets::showError(this, message); });
+    connect(m_anniversaries, &AnniversaryDocument::changed, this, [this] {
+        refreshAnniversaryMarks();
+        m_sidePanel->showToday(QDate::currentDate());
+    });
+    m_sidePanel->anniversaries = [this](const QDate &today) {
+        return anniversaryLines(*m_anniversaries, today);
+    };
+    if (m_database.isOpen())
+        m_anniversaries->load();
     m_commands->attachYearMenu(m_yearPage);
     m_commands->attachMarkButtons(m_tickButton, m_crossButton, [this] { return m_pages[m_activePage]; });
     m_wallpaper = std::make_unique<WallpaperCommands>(m_database, m_dataFolder, this);
@@ -420,6 +448,20 @@ void TMainForm::buildMenu()
         for (QWidget *child : findChildren<QWidget *>())
             child->update();
     });
+    add("N_Anniversaries", "纪念日与提醒…", [this] { openAnniversaries(); });
+    QAction *background = add("N_Background", "开机后在后台运行", nullptr);
+    background->setCheckable(true);
+    background->setChecked(autostart::isEnabled());
+    connect(background, &QAction::toggled, this, [this, background](bool on) {
+        QString error;
+        const QString program =
+            autostartProgram.isEmpty() ? QCoreApplication::applicationFilePath() : autostartProgram;
+        if (!autostart::setEnabled(on, program, &error)) {
+            qelvio::widgets::showError(this, error);
+            const QSignalBlocker quiet(background);
+            background->setChecked(autostart::isEnabled());
+        }
+    });
     add("N4", "密码设置", [this] {
         if (onPassword)
             onPassword();
@@ -431,6 +473,55 @@ void TMainForm::buildMenu()
     addAction(help);
     add("N7", "意见反馈", [this] { openFeedback(); });
     add("N_ExitPrj", "退出程序", [this] { N_ExitPrjClick(); });
+}
+
+void TMainForm::openAnniversaries()
+{
+    const FocusReturn focus(this);
+    CommitPendingEdits();
+    qelvio::pages::AnniversaryListDialog dialog(*m_anniversaries, this);
+    dialog.exec();
+    focus.restore();
+}
+
+void TMainForm::addAnniversary(const QDate &day)
+{
+    const FocusReturn focus(this);
+    CommitPendingEdits();
+    qelvio::pages::addAnniversaryOn(*m_anniversaries, day, this);
+    focus.restore();
+}
+
+void TMainForm::showDay(const QDate &day)
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    if (!day.isValid())
+        return;
+    if (m_activePage != DeskPageIndex)
+        btnMonthClick();
+    goToDeskDay(day);
+}
+
+void TMainForm::refreshAnniversaryMarks()
+{
+    for (TChnCalendar *calendar : {m_navigator, m_calendarPage->chnRili()}) {
+        const QDate shown = calendar->dateTime();
+        if (!shown.isValid())
+            continue;
+        const QDate first(shown.year(), shown.month(), 1);
+        calendar->setAnniversaries(m_anniversaries->titlesBetween(first, first.addMonths(1).addDays(-1)));
+    }
+    // The desk grid shows six weeks around the navigator's month.
+    const QDate month = m_navigator->dateTime();
+    if (month.isValid()) {
+        const QDate first(month.year(), month.month(), 1);
+        m_deskPage->grid()->setAnniversaries(
+            m_anniversaries->titlesBetween(first.addDays(-7), first.addDays(49)));
+    }
 }
 
 void TMainForm::printShownPage()
@@ -956,6 +1047,12 @@ bool TMainForm::confirmExit()
 
 void TMainForm::closeByButton()
 {
+    if (closesToTray) {
+        CommitPendingEdits();
+        SaveWindowSettings();
+        hide();
+        return;
+    }
     if (!confirmExit())
         return;
     SaveWindowSettings();

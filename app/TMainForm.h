@@ -22,6 +22,9 @@ class QToolButton;
 namespace qelvio::control {
 class TChnCalendar;
 } // namespace qelvio::control
+namespace qelvio::notes {
+class AnniversaryDocument;
+} // namespace qelvio::notes
 namespace qelvio::pages {
 class CalendarNotesPage;
 class DeskPage;
@@ -107,6 +110,19 @@ class TMainForm : public QWidget
     // of the words found in it selected.
     void openNote(const qelvio::store::NoteAddress &address, const QStringList &words);
 
+    // The anniversaries, shared with the reminders.
+    qelvio::notes::AnniversaryDocument &anniversaries() { return *m_anniversaries; }
+    // 纪念日与提醒…: the list, modal.
+    void openAnniversaries();
+    // 添加纪念日…: the edit dialog for a new anniversary on `day`.
+    void addAnniversary(const QDate &day);
+    // Shows the window (from the tray or a notification) on the desk page at `day`.
+    void showDay(const QDate &day);
+    // The path of the program the autostart entry starts; tests give their own.
+    QString autostartProgram;
+    // Started in the background with a tray icon: the close button hides the window.
+    bool closesToTray = false;
+
   protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -161,6 +177,9 @@ class TMainForm : public QWidget
     void setDesktopWallpaper();
     // 打印…: the preview of the page shown (the desk month, the year notes or the general notes).
     void printShownPage();
+    // The anniversary marks of the calendar controls and the desk grid, for the months
+    // they show now.
+    void refreshAnniversaryMarks();
     QSize screenSize() const;
 
     qelvio::store::TDM &m_database;
@@ -205,6 +224,7 @@ class TMainForm : public QWidget
     QPointer<QWidget> m_focusBeforeSearch;
     DatabaseRecovery *m_recovery = nullptr;
     QMenu *m_popSysset = nullptr;
+    qelvio::notes::AnniversaryDocument *m_anniversaries = nullptr;
     TFrmSetFrm *m_sizeDialog = nullptr;
 };
 

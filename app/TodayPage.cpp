@@ -4,6 +4,7 @@
 #include "calendar/CivilDate.h"
 #include "calendar/OfficialHolidays.h"
 #include "calendar/UpcomingEvents.h"
+#include "notes/AnniversaryDocument.h"
 
 namespace qelvio::app {
 
@@ -67,7 +68,28 @@ QString holidayLines(const QDate &today)
 
 } // namespace
 
-QString buildTodayPage(const QDate &today)
+QString anniversaryLines(const qelvio::notes::AnniversaryDocument &document, const QDate &today)
+{
+    QString lines;
+    for (const qelvio::notes::AnniversaryOccurrence &occurrence :
+         document.occurrencesBetween(today, today.addDays(7))) {
+        const qint64 days = today.daysTo(occurrence.date);
+        const QString when = days == 0   ? QStringLiteral("今天")
+                             : days == 1 ? QStringLiteral("明天")
+                                         : QStringLiteral("%1天后").arg(days);
+        const std::string age = qelvio::calendar::ageText(
+            occurrence.entry->rule, {occurrence.date.year(), occurrence.date.month(), occurrence.date.day()});
+        lines += QStringLiteral(
+                     "<div><span class='a'>&#9829;</span> %1 <b>%2</b> <span class='y'>%3/%4 %5</span></div>")
+                     .arg(when, occurrence.entry->row.title.toHtmlEscaped())
+                     .arg(occurrence.date.month())
+                     .arg(occurrence.date.day())
+                     .arg(text(age));
+    }
+    return lines;
+}
+
+QString buildTodayPage(const QDate &today, const QString &anniversaries)
 {
     qelvio::calendar::TChnCal info;
     QString lunar;
@@ -102,6 +124,7 @@ QString buildTodayPage(const QDate &today)
                           ".off{color:#ffffff;background-color:#de3d2d;font-weight:bold;}"
                           ".work{color:#ffffff;background-color:#5a6470;font-weight:bold;}"
                           ".h{margin-top:4px;}"
+                          ".a{color:#d63384;}"
                           "</style></head><body>"
                           "<table cellspacing='0' cellpadding='1'>"
                           "<tr><td rowspan='3' valign='middle' style='padding-right:8px'><span "
@@ -113,12 +136,13 @@ QString buildTodayPage(const QDate &today)
                           "<p style='margin-top:4px;margin-bottom:4px'>%7</p>"
                           "<table cellspacing='0' cellpadding='2'>%8</table>"
                           "<div class='h'>%9</div>"
+                          "<div class='h'>%10</div>"
                           "</body></html>")
         .arg(today.year())
         .arg(today.month())
         .arg(QString::fromUtf8(qelvio::calendar::weekdayName(today.dayOfWeek() % 7)))
         .arg(today.day())
-        .arg(lunar, year, festivals, next, holidayLines(today));
+        .arg(lunar, year, festivals, next, holidayLines(today), anniversaries);
 }
 
 } // namespace qelvio::app

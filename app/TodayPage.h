@@ -6,8 +6,17 @@
 #include <QDate>
 #include <QString>
 
+namespace qelvio::notes {
+class AnniversaryDocument;
+}
+
 namespace qelvio::app {
 
-QString buildTodayPage(const QDate &today);
+// `anniversaries`: the coming anniversaries' lines (anniversaryLines), shown last.
+// The anniversaries of today and the next 7 days, one line each ("今天 妈妈生日 60岁",
+// "3天后 12/24 平安夜"); empty when there are none.
+QString anniversaryLines(const qelvio::notes::AnniversaryDocument &document, const QDate &today);
+
+QString buildTodayPage(const QDate &today, const QString &anniversaries = {});
 
 } // namespace qelvio::app

@@ -1,5 +1,7 @@
 // Start-up: refuse a second copy, seed a new data folder, decide the lock, open the
 // note database and create the windows in their fixed order.
+#include "app/AnniversaryCommand.h"
+#include "app/BackgroundRun.h"
 #include "app/HelpWindow.h"
 #include "app/HolidayImport.h"
 #include "app/PrintCommand.h"
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -89,9 +92,13 @@ std::optional<int> claimDataFolder(SingleInstance &instance, SingleInstance::Out
 // waits for the password, else the main window. QELVIO_TELL_RAISED lets the start-up tests
 // see it happen.
 void raiseOnLaterStarts(SingleInstance &instance, TMainForm &mainForm,
-                        const std::unique_ptr<TLockLogin> &lockScreen)
+                        const std::unique_ptr<TLockLogin> &lockScreen,
+                        const std::function<void()> &showHidden)
 {
-    QObject::connect(&instance, &SingleInstance::notified, &mainForm, [&mainForm, &lockScreen] {
+    QObject::connect(&instance, &SingleInstance::notified, &mainForm, [&mainForm, &lockScreen, showHidden] {
+        // A copy running in the background shows its window first.
+        if (!mainForm.isVisible() && !(lockScreen && lockScreen->isVisible()))
+            showHidden();
         QWidget *front = lockScreen && lockScreen->isVisible() ? static_cast<QWidget *>(lockScreen.get())
                                                                : static_cast<QWidget *>(&mainForm);
         if (!front->isVisible())
@@ -151,6 +158,13 @@ int main(int argc, char *argv[])
         QApplication application(argc, argv);
         return printcommand::run(QCoreApplication::arguments(), dataFolder);
     }
+    // The anniversaries' import and export also run beside the open window.
+    if (anniversarycommand::isRequested(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        return anniversarycommand::run(QCoreApplication::arguments(), dataFolder);
+    }
+    const bool background = backgroundrun::isRequested(argc, argv);
     SingleInstance instance(dataFolder.root());
     SingleInstance::Outcome outcome = instance.signalRunningCopy();
     if (outcome == SingleInstance::Outcome::OtherCopy)
@@ -210,11 +224,33 @@ int main(int argc, char *argv[])
         QTimer::singleShot(2000, &dailyCare, [&dailyCare] { dailyCare.start(QDate::currentDate()); });
     auto *passwordDialog = new TpwsetFrm(dataFolder.loginFile(), &mainForm);
     mainForm.onPassword = [passwordDialog] { passwordDialog->exec(); };
+
+    // Reminders say nothing of the notebook before its password is given.
+    bool unlocked = !lockScreen;
     if (lockScreen)
+        QObject::connect(lockScreen.get(), &TLockLogin::unlocked, [&unlocked] { unlocked = true; });
+    const std::function<void(const QDate &)> bringUp = [&](const QDate &day) {
+        if (!unlocked) {
+            lockScreen->show();
+            lockScreen->raise();
+            lockScreen->activateWindow();
+            return;
+        }
+        mainForm.showDay(day);
+    };
+    BackgroundRun reminders(
+        mainForm, database, [&unlocked] { return !unlocked; }, bringUp, background);
+    if (background && lockScreen) {
+        // A cancelled lock screen goes back to the tray; the right password shows the window.
+        QObject::connect(lockScreen.get(), &TLockLogin::unlocked, &mainForm, &QWidget::show);
+    } else if (lockScreen) {
         lockScreen->guard(&mainForm);
-    else
+    } else if (!background) {
         mainForm.show();
-    raiseOnLaterStarts(instance, mainForm, lockScreen);
+    }
+    raiseOnLaterStarts(instance, mainForm, lockScreen, [&bringUp] { bringUp(QDate()); });
+    // Once the window (if any) is up: what fell due while the program was not running.
+    QTimer::singleShot(0, &reminders, [&reminders] { reminders.start(); });
     if (qEnvironmentVariableIsSet("QELVIO_QUIT_WHEN_SHOWN"))
         quitOnceShown(mainForm);
     return application.exec();

@@ -4,11 +4,15 @@
 #include "control/CalendarMonth.h"
 #include "control/CellPainter.h"
 
+#include "control/CalendarMonth.h"
+
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QToolTip>
 
 namespace qelvio::control {
 
@@ -60,6 +64,27 @@ bool CalendarGridView::selectionShown() const
 void CalendarGridView::updateCell(int column, int row)
 {
     update(m_layout.cellRect(column, row));
+}
+
+bool CalendarGridView::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // A day with anniversaries names them.
+    const auto *help = static_cast<QHelpEvent *>(event);
+    int column = 0;
+    int row = 0;
+    QString text;
+    if (m_layout.cellAt(help->pos(), column, row) && row >= 1 && column >= 1 && column <= 7) {
+        const TcnDateInf &cell = month().cell(CalendarMonth::cellIndex(row, column));
+        if (cell.valid && cell.day > 0)
+            text = cell.anniversaryTitles;
+    }
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, this);
+    return true;
 }
 
 void CalendarGridView::paintEvent(QPaintEvent *event)

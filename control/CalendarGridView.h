@@ -55,6 +55,7 @@ class CalendarGridView : public QWidget
     bool selectionShown() const;
 
   protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

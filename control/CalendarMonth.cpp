@@ -112,4 +112,17 @@ bool CalendarMonth::fill(const QDate &date, const MonthColors &colors, qelvio::c
     return true;
 }
 
+void CalendarMonth::markAnniversaries(const std::map<QDate, QStringList> &titles)
+{
+    if (!m_date.isValid())
+        return;
+    const int firstCell = qelvio::calendar::firstCellOffset(m_date.year(), m_date.month()) + 1;
+    const int days = m_date.daysInMonth();
+    for (int day = 1; day <= days; ++day) {
+        const auto found = titles.find(QDate(m_date.year(), m_date.month(), day));
+        m_cells[size_t(firstCell + day - 2)].anniversaryTitles =
+            found == titles.end() ? QString() : found->second.join(QLatin1Char('\n'));
+    }
+}
+
 } // namespace qelvio::control

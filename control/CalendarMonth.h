@@ -7,7 +7,9 @@
 #include "control/TcnDateInf.h"
 
 #include <QDate>
+#include <QStringList>
 #include <array>
+#include <map>
 
 namespace qelvio::calendar {
 class TChnCal;
@@ -44,6 +46,10 @@ class CalendarMonth
     // the texts of `date` itself, asking `info` for each day. False, changing
     // nothing, when the year lies outside FirstYear..LastYear or the date is invalid.
     bool fill(const QDate &date, const MonthColors &colors, qelvio::calendar::TChnCal &info);
+
+    // Gives the days of the filled month their anniversaries' titles (days of other
+    // months in `titles` are ignored, days missing from it have none).
+    void markAnniversaries(const std::map<QDate, QStringList> &titles);
 
     // Cell 1..42.
     const TcnDateInf &cell(int index) const { return m_cells[size_t(index - 1)]; }

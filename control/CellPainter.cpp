@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <array>
 #include <cmath>
@@ -136,6 +137,11 @@ void paintDayCell(QPainter &painter, int index, QSize size, const CellPaintStyle
         drawLineText(painter, QRect(QPoint(margin, margin), QPoint(size.width() - 1 - margin, half - 1)),
                      text, HorizontalAlign::Center, VerticalAlign::Bottom);
 
+    if (!cell.anniversaryTitles.isEmpty()) {
+        const qreal side = 7 * style.scale;
+        drawAnniversaryMark(painter, QRectF(2 * style.scale, 2 * style.scale, side, side),
+                            AnniversaryMarkColor);
+    }
     if (!cell.arrangementMark.isEmpty()) {
         // In the corner, clear of the centred day number however wide the cell.
         painter.setFont(style.markFont);
@@ -211,6 +217,26 @@ void fillGradient(QPainter &painter, const QRect &rect, const QColor &start, con
     }
 }
 
+void drawAnniversaryMark(QPainter &painter, const QRectF &box, const QColor &color)
+{
+    // Two lobes and a point, drawn in a unit square and scaled to the box.
+    QPainterPath heart;
+    heart.moveTo(0.5, 0.3);
+    heart.cubicTo(0.5, 0.0, 0.0, 0.0, 0.0, 0.35);
+    heart.cubicTo(0.0, 0.6, 0.35, 0.75, 0.5, 1.0);
+    heart.cubicTo(0.65, 0.75, 1.0, 0.6, 1.0, 0.35);
+    heart.cubicTo(1.0, 0.0, 0.5, 0.0, 0.5, 0.3);
+    QTransform toBox;
+    toBox.translate(box.left(), box.top());
+    toBox.scale(box.width(), box.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(toBox.map(heart));
+    painter.restore();
+}
+
 void paintCell(QPainter &painter, int column, int row, QSize size, const CellPaintStyle &style,
                const CalendarMonth &month, bool selected, const CellPaintEvents &events)
 {
@@ -238,7 +264,7 @@ void paintPlanMark(QPainter &painter, QSize size, qreal scale)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(32, 120, 200));
-    painter.drawEllipse(QPointF(inset + radius, inset + radius), radius, radius);
+    painter.drawEllipse(QPointF(inset + radius, size.height() - inset - radius), radius, radius);
     painter.restore();
 }
 

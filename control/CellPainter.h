@@ -63,13 +63,19 @@ QString weekdayTitle(int column, int textWidth);
 // to `end` at the bottom.
 void fillGradient(QPainter &painter, const QRect &rect, const QColor &start, const QColor &end);
 
+// The mark of a day with an anniversary, a small heart in the corner box `box`:
+// shape, not text, so it stays apart from the 休 and 班 marks beside it.
+// Shared by every month grid that marks anniversaries.
+void drawAnniversaryMark(QPainter &painter, const QRectF &box, const QColor &color);
+inline const QColor AnniversaryMarkColor(214, 51, 132);
+
 // Paints the cell at grid `column`, `row` of size `size`. `selected` says whether the
 // cell shows as selected (the grid's current cell while the selection is visible).
 void paintCell(QPainter &painter, int column, int row, QSize size, const CellPaintStyle &style,
                const CalendarMonth &month, bool selected, const CellPaintEvents &events);
 
-// The mark of a day whose day plan holds text: a small dot in the cell's top left corner
-// (the 休 and 班 marks are in the right one).
+// The mark of a day whose day plan holds text: a small dot in the cell's bottom left
+// corner (the anniversary's heart is in the top left one, 休 and 班 in the top right).
 void paintPlanMark(QPainter &painter, QSize size, qreal scale);
 
 } // namespace qelvio::control

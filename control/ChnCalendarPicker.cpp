@@ -81,6 +81,8 @@ TChnCalendar::TChnCalendar(QWidget *parent) : QWidget(parent)
     // Without the title the year menu is the grid's popup menu.
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        if (m_offersAnniversaries && offerAnniversaryMenu(position))
+            return;
         if (!m_showTitle)
             m_yearMenu->popup(m_grid->mapToGlobal(position));
     });
@@ -269,6 +271,7 @@ void TChnCalendar::fillShownMonth()
 {
     if (!m_month.fill(m_dateTime, m_monthColors, m_info))
         return;
+    m_month.markAnniversaries(m_anniversaries);
     m_cnMonth = m_month.cnMonth();
     m_cnDay = m_month.cnDay();
     m_cnDate = m_month.cnDate();
@@ -284,6 +287,36 @@ void TChnCalendar::fillShownMonth()
     }
     rebuildBackground();
     repaintGrid();
+}
+
+void TChnCalendar::setAnniversaries(const std::map<QDate, QStringList> &titles)
+{
+    m_anniversaries = titles;
+    m_month.markAnniversaries(m_anniversaries);
+    repaintGrid();
+}
+
+bool TChnCalendar::offerAnniversaryMenu(const QPoint &position)
+{
+    int column = 0;
+    int row = 0;
+    if (!m_grid->gridLayout().cellAt(position, column, row) || row < 1 || column < 1 || column > 7)
+        return false;
+    const int index = CalendarMonth::cellIndex(row, column);
+    if (index > LastCellWithDay || !m_month.cell(index).valid)
+        return false;
+    const QDate day(m_dateTime.year(), m_dateTime.month(), m_month.cell(index).day);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("pmDay"));
+    QAction *add = menu.addAction(QStringLiteral("添加纪念日…"));
+    add->setObjectName(QStringLiteral("N_AddAnniversary"));
+    if (!m_showTitle) {
+        menu.addSeparator();
+        menu.addMenu(m_yearMenu)->setText(QStringLiteral("年份"));
+    }
+    if (menu.exec(m_grid->mapToGlobal(position)) == add)
+        emit addAnniversaryRequested(day);
+    return true;
 }
 
 void TChnCalendar::refillMonth()

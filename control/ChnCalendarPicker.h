@@ -159,6 +159,12 @@ class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
     // the grid takes all the room left.
     qreal layoutScale() const { return m_scale; }
 
+    // The anniversaries' titles by day: days of the shown month get the mark and the
+    // tooltip, now and after each change of month (the owner gives them anew on OnChange).
+    void setAnniversaries(const std::map<QDate, QStringList> &titles);
+    // Offers 添加纪念日… in a day's context menu (addAnniversaryRequested).
+    void setOffersAnniversaries(bool offers) { m_offersAnniversaries = offers; }
+
     // What the control shows, for the pages and for tests.
     const TcnDateInf &cellInfo(int index) const { return m_month.cell(index); }
     QString weekNumberText(int row) const { return m_month.weekNumberText(row); }
@@ -177,6 +183,8 @@ class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
   signals:
     // After every successful change of the date, once the month is refilled.
     void OnChange();
+    // 添加纪念日… was chosen in the context menu of `day`.
+    void addAnniversaryRequested(const QDate &day);
     // A click on the grid's current cell.
     void OnDateSelect();
     // A day chosen in the grid while the mouse-pressed flag is set (the mouse went
@@ -208,6 +216,8 @@ class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
 
     void createLabels();
     void createMenus();
+    // The menu of a day cell under `position` (grid coordinates); false off the days.
+    bool offerAnniversaryMenu(const QPoint &position);
     void applyShowTitle();
     void applyScale();
     void layoutGrid();
@@ -267,6 +277,8 @@ class TChnCalendar : public QWidget, private qelvio::control::CalendarGridHost
     SpinArrows *m_yearSpin = nullptr;
     QMenu *m_monthMenu = nullptr;
     QMenu *m_yearMenu = nullptr;
+    std::map<QDate, QStringList> m_anniversaries;
+    bool m_offersAnniversaries = false;
 
     bool m_mousePressed = false;
     bool m_selecting = false;

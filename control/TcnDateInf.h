@@ -28,6 +28,9 @@ struct TcnDateInf
     // cell's top-right corner; empty on other days.
     QString arrangementMark;
     QColor arrangementColor;
+    // The titles of the day's anniversaries, one per line (the cell's tooltip); a
+    // small mark in the top-left corner when not empty.
+    QString anniversaryTitles;
 };
 
 } // namespace qelvio::control

@@ -1,12 +1,14 @@
 #include "pages/MonthGridView.h"
 
 #include "calendar/ChnCal.h"
+#include "control/CellPainter.h"
 #include "widgets/FocusFrame.h"
 
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace qelvio::pages {
 
@@ -253,6 +255,15 @@ void MonthGridView::paintTitleStrip(QPainter &painter, int cell)
         room.setRight(badge.left() - 3);
     }
 
+    if (m_anniversaries.count(m_grid.cellDate(cell))) {
+        constexpr int side = 9;
+        const QRect mark(room.right() + 1 - side, strip.top() + (strip.height() - side) / 2, side, side);
+        qelvio::control::drawAnniversaryMark(painter, QRectF(mark),
+                                             extra ? faded(qelvio::control::AnniversaryMarkColor)
+                                                   : qelvio::control::AnniversaryMarkColor);
+        room.setRight(mark.left() - 3);
+    }
+
     painter.setFont(titleFont());
     painter.setPen(text);
     const QString title = dayTitle(cell);
@@ -266,6 +277,26 @@ void MonthGridView::paintTitleStrip(QPainter &painter, int cell)
     // A line that does not fit the column is left out rather than cut.
     if (painter.fontMetrics().horizontalAdvance(calendar.lunarLine) <= room.width())
         painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, calendar.lunarLine);
+}
+
+void MonthGridView::setAnniversaries(const std::map<QDate, QStringList> &titles)
+{
+    m_anniversaries = titles;
+    update();
+}
+
+bool MonthGridView::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QFrame::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const int cell = cellAt(help->pos());
+    const auto found = cell < 0 ? m_anniversaries.end() : m_anniversaries.find(m_grid.cellDate(cell));
+    if (found == m_anniversaries.end())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), found->second.join(QLatin1Char('\n')), this);
+    return true;
 }
 
 void MonthGridView::paintEvent(QPaintEvent *)

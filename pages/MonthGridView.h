@@ -9,7 +9,9 @@
 
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <map>
 
 class QPainter;
 
@@ -43,6 +45,10 @@ class MonthGridView : public QFrame
     // The cell under a point, or -1 (the header and the margins hold none).
     int cellAt(const QPoint &point) const;
 
+    // The anniversaries' titles by day: a mark in the title strip and its tooltip.
+    void setAnniversaries(const std::map<QDate, QStringList> &titles);
+    const std::map<QDate, QStringList> &anniversaries() const { return m_anniversaries; }
+
     // The text of a cell's title strip: the day, or the short month name and the day
     // for the first cell and for an extra day that is the 1st of its month.
     QString dayTitle(int cell) const;
@@ -53,6 +59,7 @@ class MonthGridView : public QFrame
     void clicked();
 
   protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -79,6 +86,7 @@ class MonthGridView : public QFrame
     mutable std::array<CellCalendar, MonthGrid::CellCount> m_cellCalendars;
     mutable QDate m_cellCalendarsFrom;
     mutable int m_cellCalendarsGeneration = -1; // of the holiday arrangements
+    std::map<QDate, QStringList> m_anniversaries;
 };
 
 } // namespace qelvio::pages

@@ -24,7 +24,7 @@ for program in "$build/tests/calendar/test_calendar" "$build/tests/calendar/test
     fi
 done
 for program in "$build/tests/store/store_tests" "$build/tests/notes/notes_tests" \
-    "$build/tests/support/test_support"; do
+    "$build/tests/support/test_support" "$build/tests/reminders/test_reminders"; do
     if linked "$program" | grep -q '^libQt6Widgets'; then
         echo "check-tree: $(basename "$program") loads Qt Widgets" >&2
         status=1

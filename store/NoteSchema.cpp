@@ -69,6 +69,19 @@ QString spreadLineSheet(const QString &sheet, const QString &texts, const QStrin
     return script;
 }
 
+// The reminders shown name their anniversary without a foreign key: the
+// anniversary's removal deletes them in the same transaction.
+QString createAnniversaryTables()
+{
+    return QStringLiteral(
+        "CREATE TABLE Anniversary(id INTEGER PRIMARY KEY, title TEXT NOT NULL, repeat INTEGER NOT NULL,"
+        " year INTEGER NOT NULL, month INTEGER NOT NULL, day INTEGER NOT NULL, lunarMonth INTEGER,"
+        " lunarDay INTEGER, lunarLeap INTEGER, notes TEXT, remindDays INTEGER, remindMinute INTEGER,"
+        " remindFrom TEXT);\n"
+        "CREATE TABLE AnniversaryReminder(anniversary INTEGER NOT NULL, occurrence TEXT NOT NULL,"
+        " shownAt TEXT, PRIMARY KEY(anniversary, occurrence));\n");
+}
+
 } // namespace
 
 Table dayPlans()
@@ -88,6 +101,7 @@ QString creationScript()
     QString script = createNoteTables();
     script += createTable(dayPlans(), QStringLiteral("TEXT"), QStringLiteral("BLOB"));
     script += createTable(memo(), QStringLiteral("TEXT"), QStringLiteral("TEXT"));
+    script += createAnniversaryTables();
     script += QStringLiteral("INSERT INTO beiwanglu(memkey) VALUES('bwl');\n");
     script += searchTablesScript(true);
     script += QStringLiteral("PRAGMA user_version=%1;\n").arg(Version);
@@ -126,6 +140,9 @@ QString upgradeStep(int from)
     case 2:
         script = searchTablesScript(false);
         break;
+    case 3:
+        script = createAnniversaryTables();
+        break;
     default:
         return {};
     }
@@ -155,8 +172,13 @@ QString searchTablesScript(bool built)
 
 QStringList tableNames()
 {
-    return {QStringLiteral("DeskNote"), QStringLiteral("YearNote"), QStringLiteral("LineNote"),
-            dayPlans().name, memo().name};
+    return {QStringLiteral("DeskNote"),
+            QStringLiteral("YearNote"),
+            QStringLiteral("LineNote"),
+            dayPlans().name,
+            memo().name,
+            QStringLiteral("Anniversary"),
+            QStringLiteral("AnniversaryReminder")};
 }
 
 QString upsert(const Table &table)
@@ -219,6 +241,59 @@ QString upsertLineNote()
 QString selectLineNotes()
 {
     return QStringLiteral("SELECT number, text, colour FROM LineNote WHERE sheet=?1 AND key=?2");
+}
+
+QStringList anniversaryColumns()
+{
+    return {QStringLiteral("title"),      QStringLiteral("repeat"),       QStringLiteral("year"),
+            QStringLiteral("month"),      QStringLiteral("day"),          QStringLiteral("lunarMonth"),
+            QStringLiteral("lunarDay"),   QStringLiteral("lunarLeap"),    QStringLiteral("notes"),
+            QStringLiteral("remindDays"), QStringLiteral("remindMinute"), QStringLiteral("remindFrom")};
+}
+
+QString insertAnniversary()
+{
+    QStringList parameters;
+    for (int i = 0; i < anniversaryColumns().size(); ++i)
+        parameters << QStringLiteral("?%1").arg(i + 2);
+    return QStringLiteral("INSERT INTO Anniversary(id, %1) VALUES(?1, %2)")
+        .arg(anniversaryColumns().join(QStringLiteral(", ")), parameters.join(QStringLiteral(", ")));
+}
+
+QString updateAnniversary()
+{
+    QStringList updates;
+    const QStringList columns = anniversaryColumns();
+    for (int i = 0; i < columns.size(); ++i)
+        updates << QStringLiteral("%1=?%2").arg(columns[i]).arg(i + 2);
+    return QStringLiteral("UPDATE Anniversary SET %1 WHERE id=?1").arg(updates.join(QStringLiteral(", ")));
+}
+
+QString deleteAnniversary()
+{
+    return QStringLiteral("DELETE FROM Anniversary WHERE id=?1");
+}
+
+QString selectAnniversaries()
+{
+    return QStringLiteral("SELECT id, %1 FROM Anniversary ORDER BY id")
+        .arg(anniversaryColumns().join(QStringLiteral(", ")));
+}
+
+QString insertReminderShown()
+{
+    return QStringLiteral("INSERT OR IGNORE INTO AnniversaryReminder(anniversary, occurrence, shownAt) "
+                          "VALUES(?1, ?2, ?3)");
+}
+
+QString selectReminderShown()
+{
+    return QStringLiteral("SELECT 1 FROM AnniversaryReminder WHERE anniversary=?1 AND occurrence=?2");
+}
+
+QString deleteRemindersOf()
+{
+    return QStringLiteral("DELETE FROM AnniversaryReminder WHERE anniversary=?1");
 }
 
 } // namespace NoteSchema

@@ -3,14 +3,13 @@
 // them. Table and column names are fixed here once; the data module only
 // binds values by position.
 //
-// Schema version 3 adds the search index (SearchText, SearchIndex,
-// SearchState), kept by the data module with every save.
-//
 // Schema version 2 keeps every rich-text note and every one-line note in a
 // row of its own, so a keystroke rewrites one note and never its 41
 // neighbours. Version 1 kept a month's 42 desk notes, a year's 12 notes and
 // a page's 42 lines side by side in one wide row; such a file is migrated
-// when it is opened (upgradeStep).
+// when it is opened (upgradeStep). Version 3 adds the search index
+// (SearchText, SearchIndex, SearchState), kept by the data module with every
+// save; version 4 the anniversaries and the reminders already shown.
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +18,7 @@ namespace qelvio::store {
 namespace NoteSchema {
 
 // user_version of a database made by this schema.
-constexpr int Version = 3;
+constexpr int Version = 4;
 
 constexpr int CellCount = 42;
 constexpr int MonthCount = 12;
@@ -85,6 +84,19 @@ QString selectYearNotes();
 // WHERE sheet = ?1 AND key = ?2
 QString upsertLineNote();
 QString selectLineNotes();
+
+// Anniversaries, one row each under a row id (?1 id, or NULL for a new row, then
+// the columns of anniversaryColumns() from ?2), and the reminders shown, one row
+// per anniversary and occurrence day, so none is shown twice.
+QStringList anniversaryColumns();
+QString insertAnniversary();
+QString updateAnniversary();
+QString deleteAnniversary();
+QString selectAnniversaries(); // id, then anniversaryColumns()
+// ?1 anniversary, ?2 occurrence day (yyyy-MM-dd), ?3 when shown; nothing when known.
+QString insertReminderShown();
+QString selectReminderShown(); // ?1 anniversary, ?2 occurrence day
+QString deleteRemindersOf();   // ?1 anniversary
 
 } // namespace NoteSchema
 

@@ -1,5 +1,6 @@
 #include "store/TDM.h"
 
+#include "store/AnniversaryStatements.h"
 #include "store/Backup.h"
 #include "store/DatabaseCopy.h"
 #include "store/DatabaseFileCheck.h"
@@ -141,12 +142,14 @@ TDM::TDM(const QString &databaseFile, Creation creation) : m_file(databaseFile)
         // Compiling the statements checks every table and column, still
         // without writing; only then may the journal mode change the header.
         auto statements = std::make_unique<NoteStatements>(*database);
+        auto anniversaryStatements = std::make_unique<AnniversaryStatements>(*database);
         probeTables(*database);
         switchToWriteAheadLog(*database);
         database->setCheckpointOnClose(true);
         m_search = SearchIndex::open(*database);
         m_database = std::move(database);
         m_statements = std::move(statements);
+        m_anniversaryStatements = std::move(anniversaryStatements);
     } catch (const std::exception &error) {
         QString reason = explainInChinese(QString::fromUtf8(error.what()));
         // SQLite needs to create its log beside the database; in a read-only

@@ -4,6 +4,7 @@
 // note is a row of its own; each save is one transaction that writes the
 // notes it is given and no others. A failure raises StoreError and the caller
 // decides whether to report it.
+#include "store/AnniversaryRow.h"
 #include "store/LineNotes.h"
 #include "store/SearchIndex.h"
 #include "store/StoreError.h"
@@ -21,6 +22,7 @@ namespace qelvio::store {
 
 class SqliteDatabase;
 struct NoteStatements;
+struct AnniversaryStatements;
 
 // One note of a set to be written, by its index from 0 (the desk cell, the
 // month - 1, the line - 1).
@@ -145,6 +147,22 @@ class TDM
     // copy intact).
     void backupTo(const QString &targetFile);
 
+    // Anniversaries, in the order they were added. Saving a row without an id
+    // adds it and gives it one; saving several is one transaction (an import
+    // adds all of them or none).
+    std::vector<AnniversaryRow> loadAnniversaries();
+    void saveAnniversary(AnniversaryRow &row);
+    void saveAnniversaries(std::vector<AnniversaryRow> &rows);
+    // Removes the anniversary and what is known of its reminders.
+    void deleteAnniversary(qint64 id);
+    // Notes that the reminder of an anniversary's occurrence (a day, yyyy-MM-dd) has
+    // been shown; false when it already had been, so a reminder is shown at most once.
+    bool markReminderShown(qint64 id, const QString &occurrence, const QDateTime &shownAt);
+    bool reminderShown(qint64 id, const QString &occurrence);
+    // Changes when another connection (`qelvio --import` beside the window) has
+    // committed to the file since the last call; this connection's own saves leave it.
+    qint64 dataVersion();
+
   private:
     NoteStatements &statements();
     void writeMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells);
@@ -164,6 +182,9 @@ class TDM
     std::unique_ptr<SqliteDatabase> m_database;
     std::unique_ptr<NoteStatements> m_statements;
     std::unique_ptr<SearchIndex> m_search;
+    std::unique_ptr<AnniversaryStatements> m_anniversaryStatements;
+    AnniversaryStatements &anniversaryStatements();
+    void writeAnniversary(AnniversaryRow &row);
 };
 
 } // namespace qelvio::store

@@ -1,5 +1,6 @@
 #include "wallpaper/CalendarImage.h"
 #include "calendar/CivilDate.h"
+#include "control/CellPainter.h"
 
 #include "widgets/Appearance.h"
 
@@ -136,18 +137,26 @@ QStringList MonthCellParagraphs(const TMonthCon &cell)
 
 // The cell's 休 or 班, just after the day number: the rules are white on the wallpaper, so a mark at
 // the cell's right edge would read as the next day's.
+// An anniversary's heart follows, in the calendars' mark colour.
 void MonthCellMark(QPainter &painter, const QRect &rect, const TMonthCon &cell, const Colours &colours)
 {
-    if (cell.Mark.isEmpty())
-        return;
-    const int after = painter.fontMetrics().horizontalAdvance(cell.DayLabel) + 3;
-    painter.save();
-    QFont font = painter.font();
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(cell.Mark == QStringLiteral("休") ? colours.dayOff : colours.workDay));
-    TextOut(painter, rect.left() + after, rect.top(), cell.Mark);
-    painter.restore();
+    int after = painter.fontMetrics().horizontalAdvance(cell.DayLabel) + 3;
+    if (!cell.Mark.isEmpty()) {
+        painter.save();
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(cell.Mark == QStringLiteral("休") ? colours.dayOff : colours.workDay));
+        TextOut(painter, rect.left() + after, rect.top(), cell.Mark);
+        after += painter.fontMetrics().horizontalAdvance(cell.Mark) + 3;
+        painter.restore();
+    }
+    if (cell.Anniversary) {
+        constexpr int side = 9;
+        const int top = rect.top() + (painter.fontMetrics().height() - side) / 2;
+        qelvio::control::drawAnniversaryMark(painter, QRectF(rect.left() + after, top, side, side),
+                                             qelvio::control::AnniversaryMarkColor);
+    }
 }
 
 } // namespace

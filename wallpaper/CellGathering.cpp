@@ -1,7 +1,9 @@
 #include "wallpaper/CellGathering.h"
+#include "calendar/Anniversary.h"
 #include "calendar/CivilDate.h"
 #include "calendar/OfficialHolidays.h"
 
+#include "notes/AnniversaryDocument.h"
 #include "pages/richtext/RtfReader.h"
 #include "store/TDM.h"
 #include "support/NoteText.h"
@@ -37,6 +39,16 @@ void GatherMonthCells(TDM &database, const QDate &shownDate, CellTable &cells)
 {
     GatherMonthCells(database.loadMonthCells(TDM::monthKey(shownDate.year(), shownDate.month())), shownDate,
                      cells);
+    const QDate first(shownDate.year(), shownDate.month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    const int offset = qelvio::calendar::firstCellOffset(first.year(), first.month());
+    for (const AnniversaryRow &row : database.loadAnniversaries()) {
+        const auto days = qelvio::calendar::occurrencesBetween(
+            qelvio::notes::AnniversaryDocument::ruleOf(row), {first.year(), first.month(), first.day()},
+            {last.year(), last.month(), last.day()});
+        for (const qelvio::calendar::CivilDate &day : days)
+            cells[std::size_t(offset + day.day - 1)].Anniversary = true;
+    }
 }
 
 void GatherMonthCells(const std::array<QByteArray, CellTableSize> &notes, const QDate &shownDate,
@@ -54,6 +66,7 @@ void GatherMonthCells(const std::array<QByteArray, CellTableSize> &notes, const 
                         qelvio::calendar::officialArrangement({date.year(), date.month(), date.day()}).kind))
                   : QString();
         cells[std::size_t(k)].NoteText = qelvio::support::trimBlank(PlainText(notes[std::size_t(k)]));
+        cells[std::size_t(k)].Anniversary = false;
     }
 }
 

@@ -16,6 +16,9 @@ struct TMonthCon
     // "休" or "班" for a day of the shown month with an official holiday arrangement, else empty.
     // Month image only.
     QString Mark;
+    // A day of the shown month with an anniversary: a small heart after its number and mark.
+    // Month image only.
+    bool Anniversary = false;
 
     bool operator==(const TMonthCon &) const = default;
 };

@@ -3,8 +3,11 @@
 
 #include "calendar/OfficialHolidays.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace qelvio::pages;
@@ -183,4 +186,36 @@ TEST(MonthGridView, InstalledArrangementsAreDrawnAtTheNextPaint)
     EXPECT_EQ(badgePixel(), QColor(222, 61, 45));
     qelvio::calendar::removeInstalledArrangements();
     EXPECT_EQ(badgePixel().lightness(), 255);
+}
+
+TEST(MonthGridView, AnniversariesAreMarkedBesideTheBadgeAndNamedByTheTooltip)
+{
+    MonthGridView view;
+    view.resize(1003, 641);
+    // February 2024: the 14th is off (休 badge), the 21st ordinary.
+    view.setDisplayDate(QDate(2024, 2, 20));
+    view.setAnniversaries({{QDate(2024, 2, 14), {QStringLiteral("情人节")}},
+                           {QDate(2024, 2, 21), {QStringLiteral("生日"), QStringLiteral("纪念日")}}});
+    const QImage image = view.grab().toImage();
+    const auto hasMarkColour = [&](const QRect &area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (QColor c(image.pixel(x, y)); c.red() > 180 && c.green() < 120 && c.blue() > 90)
+                    return true;
+        return false;
+    };
+    for (const auto &[cell, marked, badge] :
+         {std::tuple{17, true, true}, std::tuple{24, true, false}, std::tuple{25, false, false}}) {
+        const QRect strip = view.titleStripRect(cell);
+        // Left of the badge's place when there is one, else at the right end.
+        const int right = strip.right() - 3 - (badge ? 15 + 3 : 0);
+        EXPECT_EQ(hasMarkColour(QRect(QPoint(right - 10, strip.top()), QPoint(right, strip.bottom()))),
+                  marked)
+            << cell;
+    }
+    const QPoint at = view.titleStripRect(24).center();
+    QHelpEvent help(QEvent::ToolTip, at, view.mapToGlobal(at));
+    QApplication::sendEvent(&view, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("生日\n纪念日"));
+    QToolTip::hideText();
 }

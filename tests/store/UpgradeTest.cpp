@@ -133,4 +133,31 @@ TEST_F(UpgradeTest, AFileOfANewerProgramIsRefusedAndNeverWritten)
     EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files).size(), copiesBefore);
 }
 
+// A version 2 notebook gains the anniversaries' tables, empty, and keeps every note.
+TEST(UpgradeFromVersion2, AddsTheAnniversariesAndKeepsEveryNote)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("CalendarD.db"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QELVIO_V2_FIXTURE), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(schemaVersion(file), 2);
+    const StoredValues before = storedValues(file);
+    ASSERT_FALSE(before.empty());
+    {
+        TDM store(file);
+        ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();
+        EXPECT_FALSE(store.upgradeBackup().isEmpty());
+        EXPECT_TRUE(store.loadAnniversaries().empty());
+        AnniversaryRow row;
+        row.title = QStringLiteral("生日");
+        row.year = 1990;
+        row.month = 5;
+        row.day = 1;
+        store.saveAnniversary(row);
+        EXPECT_GT(row.id, 0);
+    }
+    EXPECT_EQ(schemaVersion(file), NoteSchema::Version);
+    EXPECT_EQ(storedValues(file), before);
+}
+
 } // namespace

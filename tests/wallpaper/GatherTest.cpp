@@ -89,6 +89,25 @@ TEST(GatherMonthCells, MarksTheShownMonthsArrangedDaysOnly)
     EXPECT_EQ(marked, 10); // 班 4 and 18, 休 10..17
 }
 
+TEST(GatherMonthCells, MarksTheShownMonthsAnniversariesOnly)
+{
+    wallpapertest::TempDataFolder data;
+    TDM database(data.folder().databaseFile());
+    AnniversaryRow birthday; // every 14 February, from 2000
+    birthday.title = QStringLiteral("生日");
+    birthday.repeat = 1;
+    birthday.year = 2000;
+    birthday.month = 2;
+    birthday.day = 14;
+    database.saveAnniversary(birthday);
+    CellTable cells;
+    cells[30].Anniversary = true; // from an earlier month
+    // February 2024 starts on a Thursday: the 14th is cell 17.
+    GatherMonthCells(database, QDate(2024, 2, 20), cells);
+    for (int k = 0; k < CellTableSize; ++k)
+        EXPECT_EQ(cells[std::size_t(k)].Anniversary, k == 17) << k;
+}
+
 TEST(GatherNoteCells, TakesTheGeneralNotesOfTheMonthAndKeepsTheLabels)
 {
     wallpapertest::TempDataFolder data;

@@ -164,6 +164,31 @@ TEST(MonthImage, HolidayMarksFollowTheDayNumberInTheirColours)
     EXPECT_EQ(InkedLines(image, monthCellTextRect(3)), (QList<int>{0, 2}));
 }
 
+TEST(MonthImage, AnAnniversarysHeartFollowsTheNumberAndItsMark)
+{
+    CellTable cells;
+    cells[3] = {QStringLiteral("17"), QString(), QStringLiteral("休"), true};
+    cells[8] = {QStringLiteral("12"), QString(), QString(), true};
+    cells[9] = {QStringLiteral("13"), QString(), QString(), false};
+    const QImage image = drawMonthImage(cells, VisibleRules());
+    // Pixels of the heart's own colour (214, 51, 132); 休 is red without the blue.
+    const auto heartAt = [&](const QRect &area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c(image.pixel(x, y));
+                count += qAbs(c.red() - 214) < 30 && qAbs(c.green() - 51) < 30 && qAbs(c.blue() - 132) < 30;
+            }
+        return count;
+    };
+    for (const auto &[k, heart, from] :
+         {std::tuple{3, true, 26}, std::tuple{8, true, 12}, std::tuple{9, false, 12}}) {
+        const QRect rect = monthCellTextRect(k);
+        EXPECT_EQ(heartAt(QRect(rect.left() + from, rect.top(), 24, LinePitch)) > 5, heart) << k;
+        EXPECT_EQ(heartAt(QRect(rect.left(), rect.top(), from, LinePitch)), 0) << k;
+    }
+}
+
 TEST(MonthImage, ALongChineseNoteWrapsBetweenCharactersAndIsCutOffAtItsCell)
 {
     CellTable cells;

@@ -1,0 +1,217 @@
+#include "reminders/AnniversaryIcs.h"
+
+#include "calendar/Anniversary.h"
+#include "calendar/LunarDate.h"
+#include "ical/Ical.h"
+#include "notes/AnniversaryDocument.h"
+
+#include <QStringList>
+
+namespace qelvio::reminders {
+
+namespace anniversaryics {
+
+using namespace qelvio::notes;
+using namespace qelvio::store;
+namespace calendar = qelvio::calendar;
+
+namespace {
+
+// Our own properties: the rule and the first day, which explicit dates lose.
+constexpr const char *RuleProperty = "X-QELVIO-RRULE";
+constexpr const char *OriginProperty = "X-QELVIO-ORIGIN";
+
+QDate hostDate(const icaltimetype &time)
+{
+    return QDate(time.year, time.month, time.day);
+}
+
+icaltimetype icalDate(const QDate &date)
+{
+    icaltimetype time = icaltime_null_date();
+    time.year = date.year();
+    time.month = date.month();
+    time.day = date.day();
+    time.is_date = 1;
+    return time;
+}
+
+bool isPlainYearly(const icalrecurrencetype &rule)
+{
+    if (rule.freq != ICAL_YEARLY_RECURRENCE || rule.interval > 1 || rule.count > 0 ||
+        !icaltime_is_null_time(rule.until))
+        return false;
+    for (const short *list : {rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_year_day,
+                              rule.by_week_no, rule.by_set_pos})
+        if (list[0] != ICAL_RECURRENCE_ARRAY_MAX)
+            return false;
+    return rule.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX || rule.by_month[1] == ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+// Fills the repeat of `rule` (dated already) from a recurrence rule.
+void applyRecurrence(const icalrecurrencetype &recurrence, calendar::Anniversary &rule)
+{
+    if (!isPlainYearly(recurrence))
+        return;
+    const QString scale = QString::fromUtf8(recurrence.rscale ? recurrence.rscale : "").toUpper();
+    if (scale == QLatin1String("CHINESE")) {
+        rule.repeat = calendar::Repeat::Lunar;
+        if (!calendar::setLunarFromDate(rule))
+            rule.repeat = calendar::Repeat::Once;
+        if (recurrence.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX) {
+            rule.lunarMonth = icalrecurrencetype_month_month(recurrence.by_month[0]);
+            rule.lunarLeap = icalrecurrencetype_month_is_leap(recurrence.by_month[0]) != 0;
+        }
+        if (recurrence.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX && recurrence.by_month_day[0] > 0)
+            rule.lunarDay = recurrence.by_month_day[0];
+        if (rule.lunarMonth < 1 || rule.lunarMonth > 12 || rule.lunarDay < 1 || rule.lunarDay > 30)
+            rule.repeat = calendar::Repeat::Once;
+    } else if (scale.isEmpty() || scale == QLatin1String("GREGORIAN")) {
+        rule.repeat = calendar::Repeat::Solar;
+    }
+}
+
+// The reminder from the first VALARM with a relative trigger: its offset from the
+// event's start, as days before and a time of day.
+void applyAlarm(icalcomponent *event, const icaltimetype &start, calendar::Anniversary &rule)
+{
+    rule.remindDaysBefore = calendar::kNoReminder;
+    for (icalcomponent *alarm : ical::children(event, ICAL_VALARM_COMPONENT)) {
+        icalproperty *trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+        if (!trigger)
+            continue;
+        const icaltriggertype value = icalproperty_get_trigger(trigger);
+        if (!icaltime_is_null_time(value.time))
+            continue;
+        const QDateTime begin(hostDate(start),
+                              start.is_date ? QTime(0, 0) : QTime(start.hour, start.minute, start.second));
+        const QDateTime at = begin.addSecs(icaldurationtype_as_int(value.duration));
+        rule.remindDaysBefore =
+            int(qBound<qint64>(0, at.date().daysTo(begin.date()), qint64(calendar::kMaxRemindDaysBefore)));
+        rule.remindMinute = at.time().hour() * 60 + at.time().minute();
+        return;
+    }
+}
+
+// A TEXT property's value as written, its escapes (\n, \,) undone.
+QString textOf(icalcomponent *event, icalproperty_kind kind)
+{
+    icalproperty *property = icalcomponent_get_first_property(event, kind);
+    icalvalue *value = property ? icalproperty_get_value(property) : nullptr;
+    const char *text = value && icalvalue_isa(value) == ICAL_TEXT_VALUE ? icalvalue_get_text(value) : nullptr;
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QString eventName(int number, const QString &title)
+{
+    return title.isEmpty() ? QStringLiteral("第 %1 个事件").arg(number)
+                           : QStringLiteral("第 %1 个事件“%2”").arg(number).arg(title);
+}
+
+} // namespace
+
+bool readEvents(const QByteArray &text, std::vector<AnniversaryRow> *rows, QString *error)
+{
+    const ical::Component calendarFile = ical::parseCalendar(text, error);
+    if (!calendarFile)
+        return false;
+    const std::vector<icalcomponent *> events = ical::children(calendarFile.get(), ICAL_VEVENT_COMPONENT);
+    if (events.empty()) {
+        *error = QStringLiteral("文件中没有事件（VEVENT），没有可导入的纪念日。");
+        return false;
+    }
+    std::vector<AnniversaryRow> found;
+    int number = 0;
+    for (icalcomponent *event : events) {
+        ++number;
+        const QString title = textOf(event, ICAL_SUMMARY_PROPERTY).trimmed();
+        const icaltimetype start = icalcomponent_get_dtstart(event);
+        if (icaltime_is_null_time(start) || !hostDate(start).isValid()) {
+            *error = QStringLiteral("%1没有开始日期。").arg(eventName(number, title));
+            return false;
+        }
+        calendar::Anniversary rule;
+        rule.title = (title.isEmpty() ? QStringLiteral("（无标题）") : title).toStdString();
+        rule.repeat = calendar::Repeat::Once;
+        rule.date = {start.year, start.month, start.day};
+        bool ours = false;
+        const QString origin = ical::extensionText(event, OriginProperty, &ours);
+        if (ours) {
+            const QDate day = QDate::fromString(origin, QStringLiteral("yyyyMMdd"));
+            if (day.isValid())
+                rule.date = {day.year(), day.month(), day.day()};
+        }
+        const QString ownRule = ical::extensionText(event, RuleProperty, &ours);
+        if (ours) {
+            applyRecurrence(icalrecurrencetype_from_string(ownRule.toUtf8().constData()), rule);
+        } else if (icalproperty *recurrence = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)) {
+            applyRecurrence(icalproperty_get_rrule(recurrence), rule);
+        }
+        applyAlarm(event, start, rule);
+        AnniversaryRow row = AnniversaryDocument::rowOf(rule);
+        row.notes = textOf(event, ICAL_DESCRIPTION_PROPERTY);
+        found.push_back(row);
+    }
+    *rows = std::move(found);
+    return true;
+}
+
+QByteArray writeCalendar(const std::vector<AnniversaryEntry> &entries, const QDate &from, int years)
+{
+    ical::Component calendarFile = ical::newCalendar();
+    const QDate last = from.addYears(years).addDays(-1);
+    const QDateTime stamp = QDateTime::currentDateTimeUtc();
+    for (const AnniversaryEntry &entry : entries) {
+        const calendar::Anniversary &rule = entry.rule;
+        const auto days = calendar::occurrencesBetween(rule, {from.year(), from.month(), from.day()},
+                                                       {last.year(), last.month(), last.day()});
+        const QDate origin(rule.date.year, rule.date.month, rule.date.day);
+        const QDate first =
+            days.empty() ? origin : QDate(days.front().year, days.front().month, days.front().day);
+        if (!first.isValid())
+            continue;
+        icalcomponent *event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        icalcomponent_add_component(calendarFile.get(), event);
+        icalcomponent_add_property(
+            event, icalproperty_new_uid(
+                       QStringLiteral("qelvio-anniversary-%1").arg(entry.row.id).toUtf8().constData()));
+        icalcomponent_add_property(event, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
+                                              stamp.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone())));
+        icalcomponent_add_property(event, icalproperty_new_summary(rule.title.c_str()));
+        if (!entry.row.notes.isEmpty())
+            icalcomponent_add_property(event,
+                                       icalproperty_new_description(entry.row.notes.toUtf8().constData()));
+        icalcomponent_add_property(event, icalproperty_new_dtstart(icalDate(first)));
+        for (std::size_t i = 1; i < days.size(); ++i) {
+            icaldatetimeperiodtype date{};
+            date.time = icalDate(QDate(days[i].year, days[i].month, days[i].day));
+            date.period = icalperiodtype_null_period();
+            icalcomponent_add_property(event, icalproperty_new_rdate(date));
+        }
+        ical::addExtension(event, OriginProperty, origin.toString(QStringLiteral("yyyyMMdd")));
+        if (rule.repeat == calendar::Repeat::Lunar)
+            ical::addExtension(event, RuleProperty,
+                               QStringLiteral("RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=%1%2;BYMONTHDAY=%3")
+                                   .arg(rule.lunarMonth)
+                                   .arg(rule.lunarLeap ? QStringLiteral("L") : QString())
+                                   .arg(rule.lunarDay));
+        else if (rule.repeat == calendar::Repeat::Solar)
+            ical::addExtension(event, RuleProperty, QStringLiteral("FREQ=YEARLY"));
+        if (rule.remindDaysBefore >= 0) {
+            icalcomponent *alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+            icalcomponent_add_property(alarm, icalproperty_new_description(rule.title.c_str()));
+            icaltriggertype trigger{};
+            trigger.time = icaltime_null_time();
+            trigger.duration =
+                icaldurationtype_from_int((rule.remindMinute - rule.remindDaysBefore * 24 * 60) * 60);
+            icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+            icalcomponent_add_component(event, alarm);
+        }
+    }
+    return ical::serialize(calendarFile.get());
+}
+
+} // namespace anniversaryics
+
+} // namespace qelvio::reminders
