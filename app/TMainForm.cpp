@@ -50,6 +50,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <cstdlib>
@@ -475,11 +476,13 @@ void TMainForm::buildMenu()
     add("N_ExitPrj", "退出程序", [this] { N_ExitPrjClick(); });
 }
 
-void TMainForm::openAnniversaries()
+void TMainForm::openAnniversaries(qint64 selected)
 {
     const FocusReturn focus(this);
     CommitPendingEdits();
     qelvio::pages::AnniversaryListDialog dialog(*m_anniversaries, this);
+    if (selected)
+        dialog.selectAnniversary(selected);
     dialog.exec();
     focus.restore();
 }
@@ -915,6 +918,10 @@ void TMainForm::openNote(const NoteAddress &address, const QStringList &words)
             switchToPage(GeneralPageIndex);
         field = m_sidePanel->memoPanel()->edt(address.number);
         break;
+    case K::Anniversary:
+        // Shown after this search has finished closing, as a list with its row chosen.
+        QTimer::singleShot(0, this, [this, id = address.number] { openAnniversaries(id); });
+        return;
     }
     if (!field)
         return;

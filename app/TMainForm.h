@@ -113,7 +113,8 @@ class TMainForm : public QWidget
     // The anniversaries, shared with the reminders.
     qelvio::notes::AnniversaryDocument &anniversaries() { return *m_anniversaries; }
     // 纪念日与提醒…: the list, modal.
-    void openAnniversaries();
+    // With `selected`, the row of that anniversary is selected.
+    void openAnniversaries(qint64 selected = 0);
     // 添加纪念日…: the edit dialog for a new anniversary on `day`.
     void addAnniversary(const QDate &day);
     // Shows the window (from the tray or a notification) on the desk page at `day`.

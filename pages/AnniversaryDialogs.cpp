@@ -301,6 +301,19 @@ void AnniversaryListDialog::fill()
     m_delete->setEnabled(selectedId() != 0);
 }
 
+void AnniversaryListDialog::selectAnniversary(qint64 id)
+{
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = m_list->topLevelItem(row);
+        if (item->data(0, IdRole).toLongLong() == id) {
+            m_list->setCurrentItem(item);
+            item->setSelected(true);
+            m_list->scrollToItem(item);
+            return;
+        }
+    }
+}
+
 qint64 AnniversaryListDialog::selectedId() const
 {
     const QTreeWidgetItem *item = m_list->currentItem();

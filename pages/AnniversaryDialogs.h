@@ -70,6 +70,8 @@ class AnniversaryListDialog : public QDialog
     // The day "next" counts from; today unless a test says otherwise.
     void setToday(const QDate &today);
     QTreeWidget *list() const { return m_list; }
+    // Makes the row of that anniversary the current, selected one (a search found it).
+    void selectAnniversary(qint64 id);
 
     // The commands of the buttons. Adding and editing open the edit dialog (modal);
     // `editor` lets a test fill it in before it runs.

@@ -40,7 +40,7 @@ QString SearchResultModel::placeOf(const NoteAddress &address)
             .arg(day.day());
     }
     case K::DayPlan:
-        return QStringLiteral("%1 日记事 · %2月%3日")
+        return QStringLiteral("%1 日安排 · %2月%3日")
             .arg(monthTitle(address))
             .arg(address.month)
             .arg(address.day);
@@ -54,6 +54,8 @@ QString SearchResultModel::placeOf(const NoteAddress &address)
         return QStringLiteral("日历 · 第%1行").arg(address.number);
     case K::MemoLine:
         return QStringLiteral("备忘录 第%1条").arg(address.number);
+    case K::Anniversary:
+        return QStringLiteral("纪念日与提醒");
     }
     return {};
 }

@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <limits>
 
 namespace qelvio::store {
 
@@ -24,6 +25,9 @@ constexpr int DeskSlot = 30;
 constexpr int DayPlanSlot = 40;
 constexpr int MemoGroup = 1;
 constexpr int CalendarGroup = 2;
+// Anniversaries repeat, so no date orders them; they come above the undated lines,
+// by their row id.
+constexpr qint64 AnniversaryBase = UndatedBase + 1'000'000'000;
 
 qint64 datedId(int year, int month, int slot, int number)
 {
@@ -40,7 +44,7 @@ bool inRange(int value, int first, int last)
 std::optional<qint64> NoteAddress::indexId() const
 {
     using K = Kind;
-    const bool dated = kind != K::CalendarNote && kind != K::MemoLine;
+    const bool dated = kind != K::CalendarNote && kind != K::MemoLine && kind != K::Anniversary;
     if (dated && !(inRange(year, 1, 9999) && inRange(month, 1, 12)))
         return std::nullopt;
     switch (kind) {
@@ -64,6 +68,8 @@ std::optional<qint64> NoteAddress::indexId() const
         return inRange(number, 1, NoteSchema::MemoLineCount)
                    ? std::optional(UndatedBase + MemoGroup * 100 + number)
                    : std::nullopt;
+    case K::Anniversary:
+        return number >= 1 ? std::optional(AnniversaryBase + number) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -71,7 +77,10 @@ std::optional<qint64> NoteAddress::indexId() const
 std::optional<NoteAddress> NoteAddress::fromIndexId(qint64 id)
 {
     NoteAddress address;
-    if (id >= UndatedBase) {
+    if (id > AnniversaryBase && id - AnniversaryBase <= std::numeric_limits<int>::max()) {
+        address.kind = Kind::Anniversary;
+        address.number = int(id - AnniversaryBase);
+    } else if (id >= UndatedBase) {
         const qint64 group = (id - UndatedBase) / 100;
         address.number = int((id - UndatedBase) % 100);
         if (group == MemoGroup)

@@ -30,6 +30,7 @@ struct NoteAddress
         GeneralNote,  // year, month, number = line 1..42
         CalendarNote, // number = line 1..42 (one set for all months)
         MemoLine,     // number = line 1..11
+        Anniversary,  // number = the anniversary's row id
     };
     Kind kind = Kind::DeskNote;
     int year = 0;

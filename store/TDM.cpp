@@ -587,6 +587,10 @@ std::vector<IndexedKind> indexedKinds()
          [](const QString &, int number) {
              return std::optional(NoteAddress{K::MemoLine, 0, 0, 0, number});
          }},
+        // As anniversarySearchText joins them.
+        {QStringLiteral("SELECT '', id, CASE WHEN trim(coalesce(notes, ''), ' '||char(9,10,13)) = '' "
+                        "THEN title ELSE title || char(10) || notes END FROM Anniversary"),
+         false, [](const QString &, int number) { return TDM::anniversaryAddress(number); }},
     };
 }
 

@@ -163,6 +163,10 @@ class TDM
     // committed to the file since the last call; this connection's own saves leave it.
     qint64 dataVersion();
 
+    // Where the search index keeps an anniversary, found by its title and notes.
+    static std::optional<NoteAddress> anniversaryAddress(qint64 id);
+    static QString anniversarySearchText(const QString &title, const QString &notes);
+
   private:
     NoteStatements &statements();
     void writeMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells);

@@ -4,6 +4,8 @@
 #include "store/SqliteTransaction.h"
 #include "store/TDM.h"
 
+#include <limits>
+
 #include <sqlite3.h>
 
 namespace qelvio::store {
@@ -73,6 +75,19 @@ void TDM::writeAnniversary(AnniversaryRow &row)
         row.id = sqlite3_last_insert_rowid(m_database->handle());
     else if (m_database->changes() == 0)
         throw StoreError(QStringLiteral("纪念日“%1”已不在数据库中。").arg(row.title));
+    indexNote(anniversaryAddress(row.id), anniversarySearchText(row.title, row.notes));
+}
+
+std::optional<NoteAddress> TDM::anniversaryAddress(qint64 id)
+{
+    if (id < 1 || id > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return NoteAddress{NoteAddress::Kind::Anniversary, 0, 0, 0, int(id)};
+}
+
+QString TDM::anniversarySearchText(const QString &title, const QString &notes)
+{
+    return notes.trimmed().isEmpty() ? title : title + QLatin1Char('\n') + notes;
 }
 
 void TDM::saveAnniversary(AnniversaryRow &row)
@@ -103,6 +118,7 @@ void TDM::deleteAnniversary(qint64 id)
         statement->bindInteger(1, id);
         statement->run();
     }
+    indexNote(anniversaryAddress(id), QString());
     transaction.commit();
 }
 

@@ -4,6 +4,7 @@
 // and the navigator marks the days whose day plan holds text.
 #include "app/SearchPanel.h"
 #include "control/ChnCalendarPicker.h"
+#include "pages/AnniversaryDialogs.h"
 #include "pages/CalendarNotesPage.h"
 #include "pages/DeskPage.h"
 #include "pages/MonthGridView.h"
@@ -18,6 +19,8 @@
 #include <QListView>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
 
 using namespace qelvio::app;
 using namespace qelvio::store;
@@ -38,6 +41,12 @@ class SearchFrameTest : public FrameTest
         database->saveGeneralLines(TDM::monthKey(2011, 1), {{1, QStringLiteral("周三 年会彩排"), 0}});
         database->saveCalendarLines({{4, QStringLiteral("量血压计"), 0}});
         database->saveMemoLines({{4, QStringLiteral("买药 院子里浇花")}});
+        AnniversaryRow anniversary;
+        anniversary.title = QStringLiteral("外婆寿辰");
+        anniversary.year = 1940;
+        anniversary.month = 3;
+        anniversary.day = 2;
+        database->saveAnniversary(anniversary);
         open();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -106,6 +115,26 @@ TEST_F(SearchFrameTest, EnterLandsOnTheMatchOfEveryKindOfNote)
     search(QStringLiteral("日历"));
     QTest::keyClick(form->searchPanel()->field(), Qt::Key_Return);
     EXPECT_EQ(form->deskPage()->grid()->grid().currentDay(), QDate(2010, 5, 3));
+}
+
+TEST_F(SearchFrameTest, AnAnniversaryFoundOpensTheListWithItsRowChosen)
+{
+    search(QStringLiteral("寿辰"));
+    QTest::keyClick(form->searchPanel()->field(), Qt::Key_Return);
+    EXPECT_FALSE(form->searchPanel()->isVisible());
+    QString chosen;
+    // The list opens once the search has closed; this runs inside it.
+    QTimer::singleShot(0, [&] {
+        auto *dialog =
+            qobject_cast<qelvio::pages::AnniversaryListDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        const QTreeWidgetItem *item = dialog->list()->currentItem();
+        chosen = item && item->isSelected() ? item->text(0) : QStringLiteral("none");
+        dialog->reject();
+    });
+    for (int turn = 0; turn < 200 && chosen.isEmpty(); ++turn)
+        QTest::qWait(10);
+    EXPECT_EQ(chosen, QStringLiteral("外婆寿辰"));
 }
 
 TEST_F(SearchFrameTest, ResultsAreCountedAndWalkedWithTheArrowKeys)

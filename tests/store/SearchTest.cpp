@@ -2,6 +2,7 @@
 // by longer words, Latin letters without case, full-width and half-width forms alike;
 // a note edited or emptied is found by its new text only; an older notebook and a
 // damaged index are built from the notes.
+#include "store/AnniversaryRow.h"
 #include "store/TDM.h"
 #include "tests/store/RawDatabase.h"
 
@@ -144,6 +145,32 @@ TEST_F(SearchTest, MonthsWithNotesAndDaysWithPlans)
     EXPECT_EQ(store.monthWithNotesAfter(2026, 3), std::nullopt);
     EXPECT_EQ(store.monthWithNotesBefore(2026, 3), (std::pair{2011, 1}));
     EXPECT_EQ(store.monthWithNotesBefore(2010, 5), std::nullopt);
+}
+
+// An anniversary is found by its title and its notes while it exists, and a
+// rebuilt index holds it as the saves did.
+TEST_F(SearchTest, AnniversariesAreFoundByTitleAndNotesUntilDeleted)
+{
+    TDM store(databaseFile());
+    AnniversaryRow birthday;
+    birthday.title = QStringLiteral("外婆农历生日");
+    birthday.year = 1940;
+    birthday.month = 3;
+    birthday.day = 2;
+    birthday.notes = QStringLiteral("订蛋糕 Bakery");
+    store.saveAnniversary(birthday);
+    const NoteAddress address{Kind::Anniversary, 0, 0, 0, int(birthday.id)};
+    EXPECT_EQ(found(store, QStringLiteral("外婆")), std::vector{address});
+    EXPECT_EQ(found(store, QStringLiteral("bakery 蛋糕")), std::vector{address});
+
+    birthday.notes.clear();
+    store.saveAnniversary(birthday);
+    EXPECT_TRUE(found(store, QStringLiteral("蛋糕")).empty());
+    store.buildSearchIndex({});
+    EXPECT_EQ(found(store, QStringLiteral("生日")), std::vector{address});
+
+    store.deleteAnniversary(birthday.id);
+    EXPECT_TRUE(found(store, QStringLiteral("外婆")).empty());
 }
 
 TEST_F(SearchTest, ANotebookOfVersion2IsIndexedOnceByTheBuild)
