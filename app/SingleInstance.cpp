@@ -44,7 +44,7 @@ SingleInstance::Outcome SingleInstance::signalRunningCopy()
     socket.connectToServer(m_serverName, QIODevice::ReadWrite);
     if (!socket.waitForConnected(500))
         return Outcome::NoOtherCopy;
-    socket.write(Notification);
+    socket.write(m_quiet ? QuietNotification : Notification);
     socket.waitForBytesWritten(500);
     // A stopped copy's socket still accepts the connection; only a copy that runs answers.
     QByteArray answer;
@@ -130,11 +130,14 @@ SingleInstance::Outcome SingleInstance::listen()
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->readAll().contains(Notification))
+                const QByteArray request = socket->readAll();
+                const bool show = request.contains(Notification);
+                if (!show && !request.contains(QuietNotification))
                     return;
                 socket->write(Answer);
                 socket->flush();
-                emit notified();
+                if (show)
+                    emit notified();
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }

@@ -36,6 +36,9 @@ class SingleInstance : public QObject
 
     // Sends the notification to a running copy and waits for its answer.
     Outcome signalRunningCopy();
+    // A quiet start (in the background, from the autostart entry) only asks whether a
+    // copy runs: that copy answers and stays as it is, its window not brought up.
+    void setQuiet(bool quiet) { m_quiet = quiet; }
 
     // Takes the lock and starts listening (Claimed). When another copy holds the lock
     // (two copies started at the same moment) that copy is signalled: OtherCopy or
@@ -53,6 +56,7 @@ class SingleInstance : public QObject
     QString serverName() const { return m_serverName; }
 
     static constexpr const char *Notification = "1034";
+    static constexpr const char *QuietNotification = "1035";
     static constexpr const char *Answer = "ok";
     // How long a later start waits for the running copy's answer.
     static constexpr int AnswerMilliseconds = 2000;
@@ -66,6 +70,7 @@ class SingleInstance : public QObject
 
     QString m_dataFolder;
     QString m_serverName;
+    bool m_quiet = false;
     QString m_error;
     QString m_otherHost;
     QDateTime m_lockedSince;

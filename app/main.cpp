@@ -166,6 +166,7 @@ int main(int argc, char *argv[])
     }
     const bool background = backgroundrun::isRequested(argc, argv);
     SingleInstance instance(dataFolder.root());
+    instance.setQuiet(background);
     SingleInstance::Outcome outcome = instance.signalRunningCopy();
     if (outcome == SingleInstance::Outcome::OtherCopy)
         return 0;

@@ -1,7 +1,7 @@
 #include "print/PagePainting.h"
 #include "calendar/CivilDate.h"
 #include "calendar/OfficialHolidays.h"
-
+#include "control/CellPainter.h"
 #include "pages/richtext/RtfReader.h"
 #include "support/FileWrite.h"
 #include "wallpaper/CalendarImage.h"
@@ -226,10 +226,11 @@ void paintDeskMonth(QPainter &painter, const Scale &scale, const DeskMonthSheet 
         painter.drawText(scale.px(dayLine), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::number(sheet.dates[i].day()), &number);
 
+        double after = number.right() / scale.factor + 3;
         if (!mark.isEmpty()) {
             const double side = 11;
-            const QRectF badge(number.right() / scale.factor + 3, dayLine.center().y() - side / 2, side,
-                               side);
+            const QRectF badge(after, dayLine.center().y() - side / 2, side, side);
+            after = badge.right() + 3;
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
@@ -239,6 +240,13 @@ void paintDeskMonth(QPainter &painter, const Scale &scale, const DeskMonthSheet 
             painter.setFont(face("黑体", 7.5, true));
             painter.drawText(scale.px(badge), Qt::AlignCenter, mark);
             painter.restore();
+        }
+        // The calendars' heart for a day with an anniversary, after the number and its mark.
+        if (sheet.cells[i].Anniversary && inMonth) {
+            const double side = 9;
+            qelvio::control::drawAnniversaryMark(
+                painter, scale.px(QRectF(after, dayLine.center().y() - side / 2, side, side)),
+                qelvio::control::AnniversaryMarkColor);
         }
 
         painter.setPen(inMonth ? lunarColour(sheet.lunarKinds[i]) : Faint);

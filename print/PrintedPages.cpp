@@ -52,6 +52,7 @@ DeskMonthSheet gatherDeskMonth(TDM &database, int year, int month)
     sheet.notes = database.loadMonthCells(TDM::monthKey(year, month));
     const QDate shown(year, month, 1);
     qelvio::wallpaper::GatherMonthCells(sheet.notes, shown, sheet.cells);
+    qelvio::wallpaper::MarkAnniversaryCells(database, shown, sheet.cells);
     const QDate firstCell = shown.addDays(-firstCellOffset(year, month));
     TChnCal day;
     for (int k = 0; k < CellCount; ++k) {

@@ -39,6 +39,11 @@ void GatherMonthCells(TDM &database, const QDate &shownDate, CellTable &cells)
 {
     GatherMonthCells(database.loadMonthCells(TDM::monthKey(shownDate.year(), shownDate.month())), shownDate,
                      cells);
+    MarkAnniversaryCells(database, shownDate, cells);
+}
+
+void MarkAnniversaryCells(TDM &database, const QDate &shownDate, CellTable &cells)
+{
     const QDate first(shownDate.year(), shownDate.month(), 1);
     const QDate last = first.addMonths(1).addDays(-1);
     const int offset = qelvio::calendar::firstCellOffset(first.year(), first.month());

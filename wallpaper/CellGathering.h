@@ -20,7 +20,10 @@ namespace qelvio::wallpaper {
 // Throws StoreError when the month cannot be read.
 void GatherMonthCells(qelvio::store::TDM &database, const QDate &shownDate, CellTable &cells);
 // The same from the month's stored notes (TDM::loadMonthCells), for a caller that keeps them too:
-// the printed month draws the notes as rich text but labels and marks its cells as the picture does.
+// the printed month draws the notes as rich text but labels and marks its cells as the picture does;
+// it then marks the anniversaries with MarkAnniversaryCells.
+// Sets Anniversary on the shown month's days that have one.
+void MarkAnniversaryCells(qelvio::store::TDM &database, const QDate &shownDate, CellTable &cells);
 void GatherMonthCells(const std::array<QByteArray, CellTableSize> &notes, const QDate &shownDate,
                       CellTable &cells);
 

@@ -1,7 +1,7 @@
 // `qelvio --background` as started at login, on a private session bus with a
 // recording notification service: no window, the reminder that fell due while it
-// was not running shown once as missed, not again at the next start, and a normal
-// start bringing up the background copy's window.
+// was not running shown once as missed, not again at the next start, a second
+// background start leaving it hidden, and a normal start bringing up its window.
 #include "tests/helpers/TestFiles.h"
 #include "tests/reminders/PrivateBus.h"
 
@@ -117,10 +117,21 @@ TEST(BackgroundStart, ShowsAMissedReminderOnceWithoutAWindowAndItsWindowOnALater
     EXPECT_EQ(bus.notifications.shown.front().summary, QStringLiteral("错过的提醒：开业纪念日"));
     EXPECT_EQ(bus.notifications.shown.front().appName, QStringLiteral("Qelvio"));
 
-    // A normal start ends at once and the background copy shows its window.
+    // A second background start (the autostart entry while a copy runs) ends at once and
+    // leaves the running copy as it is; a normal start then shows its window, once.
     ASSERT_TRUE(install.waitUntilListening());
+    EXPECT_EQ(install.run({QStringLiteral("--background")}), 0);
     EXPECT_EQ(install.run({}), 0);
-    EXPECT_TRUE(waitForLine(*background, "raised: MainForm"));
+    QByteArray output;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            output += background->readAllStandardOutput();
+            return output.contains("raised: MainForm");
+        },
+        20000));
+    QTest::qWait(100);
+    output += background->readAllStandardOutput();
+    EXPECT_EQ(output.count("raised:"), 1) << output.constData();
     stop(*background);
     install.removeSockets();
 

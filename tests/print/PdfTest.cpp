@@ -5,6 +5,7 @@
 #include "pages/richtext/RtfWriter.h"
 #include "print/PagePainting.h"
 #include "print/PrintedPages.h"
+#include "store/AnniversaryRow.h"
 #include "store/TDM.h"
 #include "support/DataFolder.h"
 
@@ -355,4 +356,43 @@ TEST(PrintSheetsTest, ArrangedDaysAreNumberedByWhatTheyAre)
     };
     for (const auto &c : cases)
         EXPECT_EQ(numberIsRed(c.cell), c.red) << c.what;
+}
+
+// A day with an anniversary carries the calendars' heart after its number, as on the
+// screen and the wallpaper; its neighbours do not.
+TEST(PrintSheetsTest, AnAnniversaryIsMarkedWithTheHeart)
+{
+    QTemporaryDir directory;
+    TDM database(directory.filePath(QStringLiteral("CalendarD.db")));
+    AnniversaryRow wedding;
+    wedding.title = QStringLiteral("结婚纪念日");
+    wedding.repeat = 1; // every year by the solar date
+    wedding.year = 2010;
+    wedding.month = 2;
+    wedding.day = 10;
+    database.saveAnniversary(wedding);
+    const DeskMonthSheet sheet = gatherDeskMonth(database, 2026, 2);
+    QImage image(1600, 1100, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(144 / 0.0254));
+    image.setDotsPerMeterY(qRound(144 / 0.0254));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintSheet(painter, Sheet(sheet));
+    }
+    const DeskMonthLayout layout = deskMonthLayout(QRectF(0, 0, 800, 550));
+    const auto pinkPixels = [&](int cell) {
+        // The day line across the top of the cell.
+        const QRectF area = layout.cells[std::size_t(cell)];
+        int count = 0;
+        for (int y = int(area.top() * 2); y < int(area.top() * 2) + 40; ++y)
+            for (int x = int(area.left() * 2); x < int(area.right() * 2); ++x)
+                if (const QColor c(image.pixel(x, y)); c.red() > 180 && c.green() < 120 && c.blue() > 90)
+                    ++count;
+        return count;
+    };
+    // February 2026 begins on a Sunday: cell 9 is the 10th.
+    EXPECT_GT(pinkPixels(9), 20);
+    EXPECT_EQ(pinkPixels(8), 0);
+    EXPECT_EQ(pinkPixels(10), 0);
 }
