@@ -417,22 +417,27 @@ SearchResult SearchIndex::search(const QString &query, int limit)
     return result;
 }
 
+namespace {
+
+// The one id a statement of two bounds (?1, ?2) finds, if any.
+std::optional<qint64> idBetween(SqliteStatement &statement, qint64 one, qint64 other)
+{
+    SqliteStatement::Use use(statement);
+    statement.bindInteger(1, one);
+    statement.bindInteger(2, other);
+    return statement.step() ? std::optional(statement.integerAt(0)) : std::nullopt;
+}
+
+} // namespace
+
 std::optional<qint64> SearchIndex::firstIdFrom(qint64 first, qint64 last)
 {
-    SqliteStatement &statement = m_statements->firstFrom;
-    SqliteStatement::Use use(statement);
-    statement.bindInteger(1, first);
-    statement.bindInteger(2, last);
-    return statement.step() ? std::optional(statement.integerAt(0)) : std::nullopt;
+    return idBetween(m_statements->firstFrom, first, last);
 }
 
 std::optional<qint64> SearchIndex::lastIdBefore(qint64 last, qint64 first)
 {
-    SqliteStatement &statement = m_statements->lastBefore;
-    SqliteStatement::Use use(statement);
-    statement.bindInteger(1, last);
-    statement.bindInteger(2, first);
-    return statement.step() ? std::optional(statement.integerAt(0)) : std::nullopt;
+    return idBetween(m_statements->lastBefore, last, first);
 }
 
 std::vector<qint64> SearchIndex::idsIn(qint64 first, qint64 last)

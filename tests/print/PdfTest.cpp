@@ -316,13 +316,9 @@ TEST(PrintSheetsTest, YearAndGeneralNotesPrintTheirBlocksAndLines)
     EXPECT_FALSE(generalText.contains(QString(120, QChar(u'长'))));
 }
 
-// A worked Saturday is numbered in the weekday ink, a weekday off in the weekend red, as on
-// the screen.
-TEST(PrintSheetsTest, ArrangedDaysAreNumberedByWhatTheyAre)
+// A sheet painted as on a 144 dpi page, 800 x 550 points at twice the size.
+QImage paintedAt144Dpi(const DeskMonthSheet &sheet)
 {
-    QTemporaryDir directory;
-    TDM database(directory.filePath(QStringLiteral("CalendarD.db")));
-    const DeskMonthSheet sheet = gatherDeskMonth(database, 2026, 2);
     QImage image(1600, 1100, QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(144 / 0.0254));
     image.setDotsPerMeterY(qRound(144 / 0.0254));
@@ -331,6 +327,17 @@ TEST(PrintSheetsTest, ArrangedDaysAreNumberedByWhatTheyAre)
         QPainter painter(&image);
         paintSheet(painter, Sheet(sheet));
     }
+    return image;
+}
+
+// A worked Saturday is numbered in the weekday ink, a weekday off in the weekend red, as on
+// the screen.
+TEST(PrintSheetsTest, ArrangedDaysAreNumberedByWhatTheyAre)
+{
+    QTemporaryDir directory;
+    TDM database(directory.filePath(QStringLiteral("CalendarD.db")));
+    const DeskMonthSheet sheet = gatherDeskMonth(database, 2026, 2);
+    const QImage image = paintedAt144Dpi(sheet);
     const DeskMonthLayout layout = deskMonthLayout(QRectF(0, 0, 800, 550));
     const auto numberIsRed = [&](int cell) {
         // The darkest pixel of the day number, at the cell's top left.
@@ -372,14 +379,7 @@ TEST(PrintSheetsTest, AnAnniversaryIsMarkedWithTheHeart)
     wedding.day = 10;
     database.saveAnniversary(wedding);
     const DeskMonthSheet sheet = gatherDeskMonth(database, 2026, 2);
-    QImage image(1600, 1100, QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(144 / 0.0254));
-    image.setDotsPerMeterY(qRound(144 / 0.0254));
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        paintSheet(painter, Sheet(sheet));
-    }
+    const QImage image = paintedAt144Dpi(sheet);
     const DeskMonthLayout layout = deskMonthLayout(QRectF(0, 0, 800, 550));
     const auto pinkPixels = [&](int cell) {
         // The day line across the top of the cell.
