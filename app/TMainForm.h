@@ -44,6 +44,7 @@ namespace qelvio::app {
 
 class DatabaseRecovery;
 class SidePanel;
+class SyncCommands;
 class TFrmSetFrm;
 class TitleStrip;
 
@@ -95,6 +96,8 @@ class TMainForm : public QWidget
     qelvio::pages::MemoPanel *memoPanel() const;
     qelvio::wallpaper::WallpaperCommands &wallpaper() { return *m_wallpaper; }
     qelvio::pages::EditingCommands *editingCommands() const { return m_commands; }
+    SyncCommands *syncCommands() const { return m_sync; }
+    QLabel *statusLine() const { return m_lblStatus; }
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -146,6 +149,10 @@ class TMainForm : public QWidget
     void setDesktopWallpaper();
     // 打印…: the preview of the page shown (the desk month, the year notes or the general notes).
     void printShownPage();
+    // 导出 iCalendar…: the whole notebook or the shown page.
+    void exportCalendar();
+    // Notes changed in the store from outside (the sync folder): every page reads its notes anew.
+    void reloadAllNotes();
     QSize screenSize() const;
 
     qelvio::store::TDM &m_database;
@@ -187,6 +194,8 @@ class TMainForm : public QWidget
     SidePanel *m_sidePanel = nullptr;
     DatabaseRecovery *m_recovery = nullptr;
     QMenu *m_popSysset = nullptr;
+    SyncCommands *m_sync = nullptr;
+    QLabel *m_lblStatus = nullptr;
     TFrmSetFrm *m_sizeDialog = nullptr;
 };
 

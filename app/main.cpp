@@ -1,7 +1,9 @@
 // Start-up: refuse a second copy, seed a new data folder, decide the lock, open the
 // note database and create the windows in their fixed order.
+#include "app/ConflictMerge.h"
 #include "app/HelpWindow.h"
 #include "app/HolidayImport.h"
+#include "app/IcsImport.h"
 #include "app/PrintCommand.h"
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
@@ -149,6 +151,18 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
         return printcommand::run(QCoreApplication::arguments(), dataFolder);
+    }
+    // `--merge-conflict` is run by vdirsyncer, whether or not the window is open.
+    if (conflictmerge::isRequested(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        return conflictmerge::run(QCoreApplication::arguments());
+    }
+    // `--import` reads a calendar file into the notebook and ends, also without a display.
+    if (icsimport::isRequested(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        return icsimport::run(QCoreApplication::arguments(), dataFolder);
     }
     SingleInstance instance(dataFolder.root());
     SingleInstance::Outcome outcome = instance.signalRunningCopy();

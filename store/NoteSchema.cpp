@@ -80,6 +80,19 @@ Table memo()
             numbered(QStringLiteral("edt"), MemoLineCount)};
 }
 
+namespace {
+
+// One row per file of the sync folder that was last written or read by us: the
+// place of its note, a hash of the note as exchanged and the file's size and time
+// then, so an unchanged file is known by its stamp alone at start.
+QString createSyncState()
+{
+    return QStringLiteral("CREATE TABLE SyncState(file TEXT PRIMARY KEY NOT NULL, place TEXT NOT NULL,"
+                          " hash BLOB, stamp TEXT);\n");
+}
+
+} // namespace
+
 QString creationScript()
 {
     // Rich-text notes are BLOBs: they hold RTF bytes, which are not UTF-8.
@@ -87,6 +100,7 @@ QString creationScript()
     script += createTable(dayPlans(), QStringLiteral("TEXT"), QStringLiteral("BLOB"));
     script += createTable(memo(), QStringLiteral("TEXT"), QStringLiteral("TEXT"));
     script += QStringLiteral("INSERT INTO beiwanglu(memkey) VALUES('bwl');\n");
+    script += createSyncState();
     script += QStringLiteral("PRAGMA user_version=%1;\n").arg(Version);
     return script;
 }
@@ -120,6 +134,9 @@ QString upgradeStep(int from)
     case 1:
         script = upgradeFromVersion1();
         break;
+    case 2:
+        script = createSyncState();
+        break;
     default:
         return {};
     }
@@ -128,8 +145,12 @@ QString upgradeStep(int from)
 
 QStringList tableNames()
 {
-    return {QStringLiteral("DeskNote"), QStringLiteral("YearNote"), QStringLiteral("LineNote"),
-            dayPlans().name, memo().name};
+    return {QStringLiteral("DeskNote"),
+            QStringLiteral("YearNote"),
+            QStringLiteral("LineNote"),
+            dayPlans().name,
+            memo().name,
+            QStringLiteral("SyncState")};
 }
 
 QString upsert(const Table &table)
@@ -192,6 +213,23 @@ QString upsertLineNote()
 QString selectLineNotes()
 {
     return QStringLiteral("SELECT number, text, colour FROM LineNote WHERE sheet=?1 AND key=?2");
+}
+
+QString upsertSyncState()
+{
+    return QStringLiteral("INSERT INTO SyncState(file, place, hash, stamp) VALUES(?1, ?2, ?3, ?4) "
+                          "ON CONFLICT(file) DO UPDATE SET place=excluded.place, hash=excluded.hash, "
+                          "stamp=excluded.stamp");
+}
+
+QString selectSyncStates()
+{
+    return QStringLiteral("SELECT file, place, hash, stamp FROM SyncState");
+}
+
+QString deleteSyncState()
+{
+    return QStringLiteral("DELETE FROM SyncState WHERE file=?1");
 }
 
 } // namespace NoteSchema

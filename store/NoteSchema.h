@@ -16,7 +16,7 @@ namespace qelvio::store {
 namespace NoteSchema {
 
 // user_version of a database made by this schema.
-constexpr int Version = 2;
+constexpr int Version = 3;
 
 constexpr int CellCount = 42;
 constexpr int MonthCount = 12;
@@ -37,7 +37,8 @@ QString creationScript();
 // it was. 1 -> 2: the row-per-note tables are filled from the wide rows
 // (every value that is not NULL, copied as stored, type and bytes) and the
 // wide tables are dropped. A new version adds its step here and a fixture
-// of the version before it to tests/store/data/.
+// of the version before it to tests/store/data/. 2 -> 3: the table of the
+// sync folder's last exchange (SyncState), empty.
 QString upgradeStep(int from);
 
 // Table names a database of this version must hold.
@@ -75,6 +76,12 @@ QString selectYearNotes();
 // WHERE sheet = ?1 AND key = ?2
 QString upsertLineNote();
 QString selectLineNotes();
+
+// What was last exchanged with each file of the sync folder: ?1 file name, ?2
+// the note's place, ?3 the hash of the note's value then, ?4 the file's stamp.
+QString upsertSyncState();
+QString selectSyncStates();
+QString deleteSyncState();
 
 } // namespace NoteSchema
 

@@ -32,7 +32,10 @@ struct NoteStatements
           loadYearNotes(database, NoteSchema::selectYearNotes()),
           saveLineNote(database, NoteSchema::upsertLineNote()),
           loadLineNotes(database, NoteSchema::selectLineNotes()),
-          loadMemo(database, NoteSchema::select(NoteSchema::memo()))
+          loadMemo(database, NoteSchema::select(NoteSchema::memo())),
+          saveSyncState(database, NoteSchema::upsertSyncState()),
+          loadSyncStates(database, NoteSchema::selectSyncStates()),
+          forgetSyncState(database, NoteSchema::deleteSyncState())
     {
         for (int column = 0; column < NoteSchema::MemoLineCount; ++column)
             saveMemoLine.push_back(std::make_unique<SqliteStatement>(
@@ -48,6 +51,9 @@ struct NoteStatements
     SqliteStatement saveLineNote;
     SqliteStatement loadLineNotes;
     SqliteStatement loadMemo;
+    SqliteStatement saveSyncState;
+    SqliteStatement loadSyncStates;
+    SqliteStatement forgetSyncState;
     std::vector<std::unique_ptr<SqliteStatement>> saveMemoLine;
 };
 
@@ -451,6 +457,64 @@ std::array<QString, TDM::MemoLineCount> TDM::loadMemo()
         for (int i = 0; i < MemoLineCount; ++i)
             lines[i] = statement.textAt(i);
     return lines;
+}
+
+void TDM::write(const NoteWrites &writes)
+{
+    NoteStatements &all = statements();
+    SqliteTransaction transaction(*m_database);
+    for (const auto &[monthKey, cell] : writes.deskNotes)
+        writeMonthNotes(monthKey, {cell});
+    for (const auto &[dayKey, plan] : writes.dayPlans)
+        runDayPlan(all.saveDayPlan, dayKey, plan);
+    for (const auto &[year, month] : writes.yearNotes)
+        writeRichNotes(all.saveYearNote, {month}, MonthCount, QStringLiteral("年度记事没有第 %1 个月。"),
+                       [year](SqliteStatement &statement) { statement.bindInteger(1, year); });
+    const auto writeLine = [&all](const char *sheet, const QString &key, const LineNoteChange &line) {
+        if (line.index < 0 || line.index >= NoteSchema::LineCount)
+            throw StoreError(QStringLiteral("没有第 %1 行。").arg(line.index + 1));
+        SqliteStatement &statement = all.saveLineNote;
+        SqliteStatement::Use use(statement);
+        statement.bindText(1, QString::fromLatin1(sheet));
+        statement.bindText(2, key);
+        statement.bindInteger(3, line.index + 1);
+        statement.bindText(4, line.text);
+        statement.bindInteger(5, line.colour);
+        statement.run();
+    };
+    for (const auto &[monthKey, line] : writes.generalLines)
+        writeLine(NoteSchema::GeneralSheet, monthKey, line);
+    for (const LineNoteChange &line : writes.calendarLines)
+        writeLine(NoteSchema::CalendarSheet, QString::fromLatin1(CalendarPageKey), line);
+    for (const auto &[line, text] : writes.memoLines)
+        saveMemoLine(line, text);
+    for (const SyncRecord &record : writes.syncRecords) {
+        SqliteStatement &statement = all.saveSyncState;
+        SqliteStatement::Use use(statement);
+        statement.bindText(1, record.file);
+        statement.bindText(2, record.place);
+        statement.bindBlob(3, record.hash);
+        statement.bindText(4, record.stamp);
+        statement.run();
+    }
+    for (const QString &file : writes.forgottenSyncFiles) {
+        SqliteStatement &statement = all.forgetSyncState;
+        SqliteStatement::Use use(statement);
+        statement.bindText(1, file);
+        statement.run();
+    }
+    transaction.commit();
+}
+
+std::vector<SyncRecord> TDM::loadSyncRecords()
+{
+    SqliteStatement &statement = statements().loadSyncStates;
+    SqliteStatement::Use use(statement);
+    std::vector<SyncRecord> records;
+    while (statement.step())
+        records.push_back(
+            {statement.textAt(0), statement.textAt(1), statement.blobAt(2), statement.textAt(3)});
+    return records;
 }
 
 void TDM::backupTo(const QString &targetFile)

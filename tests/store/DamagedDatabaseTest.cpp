@@ -1,5 +1,6 @@
 // Files that cannot serve as the note database: each is reported, every
 // operation then fails with StoreError, and the file is never changed.
+#include "store/NoteSchema.h"
 #include "store/TDM.h"
 #include "tests/crash/OrdinaryUser.h"
 #include "tests/helpers/TestFiles.h"
@@ -80,8 +81,10 @@ TEST(DamagedDatabase, IsReportedAndLeftByteForByteUnchanged)
     const QByteArray otherProgram =
         makeForeign(QStringLiteral("CREATE TABLE t(x); INSERT INTO t VALUES(1);"));
     const QByteArray newerVersion = makeForeign(QStringLiteral("CREATE TABLE t(x); PRAGMA user_version=99;"));
-    const QByteArray missingTable = makeForeign(QStringLiteral(
-        "CREATE TABLE DeskNote(monthKey TEXT, number INTEGER, content BLOB); PRAGMA user_version=2;"));
+    const QByteArray missingTable = makeForeign(
+        QStringLiteral(
+            "CREATE TABLE DeskNote(monthKey TEXT, number INTEGER, content BLOB); PRAGMA user_version=%1;")
+            .arg(NoteSchema::Version));
 
     const std::pair<const char *, QByteArray> cases[] = {
         {"random bytes", randomBytes},

@@ -1,4 +1,5 @@
 // Loads and saves of every note page against real database files.
+#include "store/NoteSchema.h"
 #include "store/TDM.h"
 #include "tests/store/RawDatabase.h"
 
@@ -84,13 +85,13 @@ TEST_F(NoteDatabaseTest, NewDatabaseHasTheSchemaAndTheMemoRow)
         EXPECT_TRUE(store.openError().isEmpty());
     }
     RawDatabase raw(databaseFile());
-    EXPECT_EQ(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    EXPECT_EQ(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), NoteSchema::Version);
     EXPECT_EQ(raw.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     EXPECT_EQ(raw.value(QStringLiteral("SELECT count(*) FROM beiwanglu WHERE memkey='bwl'")).toInt(), 1);
     EXPECT_EQ(raw.value(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema "
                                        "WHERE type='table' ORDER BY name)"))
                   .toString(),
-              QStringLiteral("DeskNote,LineNote,TailiNew_day,YearNote,beiwanglu"));
+              QStringLiteral("DeskNote,LineNote,SyncState,TailiNew_day,YearNote,beiwanglu"));
 }
 
 // Each save kind, run twice under one key: the second save replaces the first

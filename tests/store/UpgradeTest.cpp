@@ -3,6 +3,7 @@
 // every value kept as it was stored, and a file of a newer program refused
 // without a byte written.
 #include "store/Backup.h"
+#include "store/NoteSchema.h"
 #include "store/TDM.h"
 #include "tests/helpers/TestFiles.h"
 #include "tests/store/StoredValues.h"
@@ -56,7 +57,29 @@ TEST_F(UpgradeTest, EveryStoredValueIsKeptByteForByte)
         EXPECT_EQ(store.loadYearNotes(2010)[0], QByteArray()); // a NULL stays no note
         EXPECT_FALSE(store.upgradeBackup().isEmpty());
     }
-    EXPECT_EQ(schemaVersion(databaseFile()), 2);
+    EXPECT_EQ(schemaVersion(databaseFile()), NoteSchema::Version);
+    EXPECT_EQ(storedValues(databaseFile()), before);
+}
+
+TEST_F(UpgradeTest, AVersion2NotebookGainsAnEmptySyncStateAndKeepsEveryNote)
+{
+    QFile::remove(databaseFile());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QELVIO_V2_FIXTURE), databaseFile()));
+    QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(schemaVersion(databaseFile()), 2);
+    const StoredValues before = storedValues(databaseFile());
+    ASSERT_FALSE(before.empty());
+    {
+        TDM store(databaseFile());
+        ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();
+        EXPECT_TRUE(store.loadSyncRecords().empty());
+        store.write({.syncRecords = {
+                         {QStringLiteral("a.ics"), QStringLiteral("memo/1"), "h", QStringLiteral("1:2")}}});
+        ASSERT_EQ(store.loadSyncRecords().size(), 1u);
+        EXPECT_EQ(store.loadSyncRecords()[0].place, QStringLiteral("memo/1"));
+        EXPECT_FALSE(store.upgradeBackup().isEmpty());
+    }
+    EXPECT_EQ(schemaVersion(databaseFile()), 3);
     EXPECT_EQ(storedValues(databaseFile()), before);
 }
 
@@ -108,14 +131,15 @@ TEST_F(UpgradeTest, AFileOfANewerProgramIsRefusedAndNeverWritten)
         ASSERT_TRUE(store.isOpen());
     }
     QFile::remove(databaseFile());
-    // Version 3, as a later program would write it: the header field alone.
+    // The version after ours, as a later program would write it: the header field alone.
     QFile::copy(QStringLiteral(QELVIO_V1_FIXTURE), databaseFile());
     QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
     {
         QFile file(databaseFile());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.seek(60); // user_version, big-endian
-        file.write(QByteArray::fromHex("00000003"));
+        const char newer[4] = {0, 0, 0, char(NoteSchema::Version + 1)};
+        file.write(newer, 4);
     }
     const QByteArray before = testfiles::readAll(databaseFile());
     const int copiesBefore = int(QDir(backupFolder()).entryList(QDir::Files).size());
