@@ -28,21 +28,19 @@ bool isNoteFileName(const char *name)
     return name[0] != '.' && length > 4 && std::strcmp(name + length - 4, ".ics") == 0;
 }
 
-QString stampOf(const struct stat &info)
+FolderWorker::Stamp stampOf(const struct stat &info)
 {
-    return QStringLiteral("%1:%2.%3:%4")
-        .arg(qint64(info.st_size))
-        .arg(qint64(info.st_mtim.tv_sec))
-        .arg(qint64(info.st_mtim.tv_nsec))
-        .arg(quint64(info.st_ino));
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec),
+            quint64(info.st_ino)};
 }
 
 // Every note file of the folder with its stamp, read with one directory pass
 // and one stat each: a folder of a hundred thousand unchanged files costs that
 // and nothing more.
-QHash<QString, QString> listFolder(const QString &folder, bool *ok)
+QHash<QByteArray, FolderWorker::Stamp> listFolder(const QString &folder, qsizetype expected, bool *ok)
 {
-    QHash<QString, QString> files;
+    QHash<QByteArray, FolderWorker::Stamp> files;
+    files.reserve(expected);
     DIR *directory = opendir(QFile::encodeName(folder).constData());
     *ok = directory != nullptr;
     if (!directory)
@@ -54,7 +52,7 @@ QHash<QString, QString> listFolder(const QString &folder, bool *ok)
         struct stat info;
         if (fstatat(descriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
-        files.insert(QFile::decodeName(entry->d_name), stampOf(info));
+        files.insert(QByteArray(entry->d_name), stampOf(info));
     }
     closedir(directory);
     return files;
@@ -134,7 +132,39 @@ QString FolderWorker::stampOf(const QString &path)
     struct stat info;
     if (lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return qelvio::sync::stampOf(info);
+    return qelvio::sync::stampOf(info).text();
+}
+
+QString FolderWorker::Stamp::text() const
+{
+    return QStringLiteral("%1:%2.%3:%4").arg(size).arg(seconds).arg(nanoseconds).arg(inode);
+}
+
+FolderWorker::Stamp FolderWorker::Stamp::parse(const QString &text)
+{
+    // Read in place: a start parses one stamp per file of the folder.
+    qint64 values[4] = {};
+    int field = 0;
+    bool digits = false;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            values[field] = values[field] * 10 + (c.unicode() - '0');
+            digits = true;
+        } else if (field < 3 && digits && c == QLatin1Char(field == 1 ? '.' : ':')) {
+            ++field;
+            digits = false;
+        } else {
+            return {};
+        }
+    }
+    if (field != 3 || !digits)
+        return {};
+    return {values[0], values[1], values[2], quint64(values[3])};
+}
+
+void FolderWorker::keep(const SyncRecord &record)
+{
+    m_records.insert(QFile::encodeName(record.file), {record.place, record.hash, Stamp::parse(record.stamp)});
 }
 
 void FolderWorker::post(std::function<void()> call)
@@ -144,8 +174,9 @@ void FolderWorker::post(std::function<void()> call)
 
 void FolderWorker::begin(const std::vector<SyncRecord> &records, bool fillFolder)
 {
+    m_records.reserve(qsizetype(records.size()));
     for (const SyncRecord &record : records)
-        m_records.insert(record.file, {record.place, record.hash, record.stamp});
+        keep(record);
     m_writeTimer = new QTimer(this);
     m_writeTimer->setSingleShot(true);
     m_writeTimer->setInterval(CoalesceMs);
@@ -182,9 +213,9 @@ void FolderWorker::scanSoon()
 void FolderWorker::accept(const std::vector<SyncRecord> &records, const QStringList &forgotten)
 {
     for (const SyncRecord &record : records)
-        m_records.insert(record.file, {record.place, record.hash, record.stamp});
+        keep(record);
     for (const QString &file : forgotten)
-        m_records.remove(file);
+        m_records.remove(QFile::encodeName(file));
 }
 
 void FolderWorker::flush()
@@ -206,11 +237,12 @@ std::pair<std::vector<SyncRecord>, QStringList> FolderWorker::writePending()
         const QString name = place.fileName();
         const QString path = m_folder + QLatin1Char('/') + name;
         const QString stamp = stampOf(path);
-        const auto kept = m_records.constFind(name);
+        const QByteArray key = QFile::encodeName(name);
+        const auto kept = m_records.constFind(key);
         // A file changed from outside since we last saw it is read before it is
         // ever written over: the window's thread then decides, with the note as
         // it is by then.
-        if (!stamp.isEmpty() && (kept == m_records.constEnd() || kept->stamp != stamp)) {
+        if (!stamp.isEmpty() && (kept == m_records.constEnd() || kept->stamp != Stamp::parse(stamp))) {
             changedOutside = true;
             continue;
         }
@@ -222,7 +254,7 @@ std::pair<std::vector<SyncRecord>, QStringList> FolderWorker::writePending()
                 continue;
             }
             if (kept != m_records.constEnd()) {
-                m_records.remove(name);
+                m_records.remove(key);
                 removed << name;
             }
             continue;
@@ -236,7 +268,7 @@ std::pair<std::vector<SyncRecord>, QStringList> FolderWorker::writePending()
             continue;
         }
         const SyncRecord record{name, place.text(), hash, stampOf(path)};
-        m_records.insert(name, {record.place, record.hash, record.stamp});
+        keep(record);
         records.push_back(record);
     }
     if (changedOutside)
@@ -260,26 +292,27 @@ std::pair<std::vector<SyncRecord>, QStringList> FolderWorker::finish()
 void FolderWorker::scan()
 {
     bool ok = false;
-    const QHash<QString, QString> files = listFolder(m_folder, &ok);
+    const QHash<QByteArray, Stamp> files = listFolder(m_folder, m_records.size() + 16, &ok);
     if (!ok) {
         // A folder that went away (an unmounted disk) is not a deletion of every note.
-        const QString folder = m_folder;
-        if (!m_reportedBad.contains(QString()))
-            post([events = m_events, folder] {
+        if (!m_reportedMissingFolder)
+            post([events = m_events, folder = m_folder] {
                 events.badFile(folder, QStringLiteral("同步文件夹无法读取，暂不同步。"));
             });
-        m_reportedBad.insert(QString(), QString());
+        m_reportedMissingFolder = true;
         return;
     }
-    m_reportedBad.remove(QString());
+    m_reportedMissingFolder = false;
     std::vector<IncomingFile> incoming;
     for (auto file = files.constBegin(); file != files.constEnd(); ++file) {
         const auto kept = m_records.constFind(file.key());
         if (kept != m_records.constEnd() && kept->stamp == file.value())
             continue;
-        if (m_reportedBad.value(file.key()) == file.value())
+        const auto bad = m_reportedBad.constFind(file.key());
+        if (bad != m_reportedBad.constEnd() && *bad == file.value())
             continue;
-        QFile reader(m_folder + QLatin1Char('/') + file.key());
+        const QString name = QFile::decodeName(file.key());
+        QFile reader(m_folder + QLatin1Char('/') + name);
         QString error;
         std::optional<ReadNote> note;
         if (!reader.open(QIODevice::ReadOnly))
@@ -288,15 +321,15 @@ void FolderWorker::scan()
             note = readNoteFile(reader.readAll(), &error);
         if (!note) {
             m_reportedBad.insert(file.key(), file.value());
-            post([events = m_events, name = file.key(), error] { events.badFile(name, error); });
+            post([events = m_events, name, error] { events.badFile(name, error); });
             continue;
         }
         m_reportedBad.remove(file.key());
-        incoming.push_back({file.key(), file.value(), note->place.text(), note});
+        incoming.push_back({name, file.value().text(), note->place.text(), note});
     }
     for (auto kept = m_records.constBegin(); kept != m_records.constEnd(); ++kept)
         if (!files.contains(kept.key()))
-            incoming.push_back({kept.key(), QString(), kept->place, std::nullopt});
+            incoming.push_back({QFile::decodeName(kept.key()), QString(), kept->place, std::nullopt});
     post([events = m_events, incoming] {
         if (!incoming.empty())
             events.incoming(incoming);
@@ -307,7 +340,7 @@ void FolderWorker::scan()
 void FolderWorker::fill()
 {
     bool ok = false;
-    const QHash<QString, QString> files = listFolder(m_folder, &ok);
+    const QHash<QByteArray, Stamp> files = listFolder(m_folder, m_records.size() + 16, &ok);
     std::vector<SyncRecord> records;
     int done = 0;
     QString failure;
@@ -319,7 +352,8 @@ void FolderWorker::fill()
             const NoteValue value{scanned.content, scanned.text, scanned.colour};
             const QString name = place->fileName();
             // A file already there came from elsewhere and is read by the scan.
-            if (files.contains(name) || m_records.contains(name) || isEmptyNote(*place, value))
+            const QByteArray key = QFile::encodeName(name);
+            if (files.contains(key) || m_records.contains(key) || isEmptyNote(*place, value))
                 return true;
             if (!writeUnsynced(m_folder, name, noteFileText(*place, value))) {
                 failure = QStringLiteral("无法写入“%1”。")
@@ -328,7 +362,7 @@ void FolderWorker::fill()
             }
             const SyncRecord record{name, place->text(), hashOf(*place, value),
                                     stampOf(m_folder + QLatin1Char('/') + name)};
-            m_records.insert(name, {record.place, record.hash, record.stamp});
+            keep(record);
             records.push_back(record);
             if (++done % 500 == 0)
                 post([events = m_events, done] { events.fillProgress(done); });

@@ -77,6 +77,18 @@ class FolderWorker : public QObject
     // even within the same second and size. Empty when there is no file.
     static QString stampOf(const QString &path);
 
+    // A stamp as numbers, compared without building text: a start looks at every file.
+    struct Stamp
+    {
+        qint64 size = -1;
+        qint64 seconds = 0;
+        qint64 nanoseconds = 0;
+        quint64 inode = 0;
+        bool operator==(const Stamp &) const = default;
+        QString text() const;
+        static Stamp parse(const QString &text);
+    };
+
   private:
     void post(std::function<void()> call);
     void flush();
@@ -92,12 +104,15 @@ class FolderWorker : public QObject
     {
         QString place;
         QByteArray hash;
-        QString stamp;
+        Stamp stamp;
     };
-    QHash<QString, Kept> m_records;
+    void keep(const qelvio::store::SyncRecord &record);
+    // By the file's name as the file system spells it.
+    QHash<QByteArray, Kept> m_records;
     std::map<QString, std::pair<NotePlace, NoteValue>> m_pending;
     // Bad files are reported once for each version of them.
-    QHash<QString, QString> m_reportedBad;
+    QHash<QByteArray, Stamp> m_reportedBad;
+    bool m_reportedMissingFolder = false;
     QTimer *m_writeTimer = nullptr;
     QTimer *m_scanTimer = nullptr;
     QTimer *m_rescanTimer = nullptr;

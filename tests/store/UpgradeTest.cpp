@@ -73,8 +73,10 @@ TEST_F(UpgradeTest, AVersion2NotebookGainsAnEmptySyncStateAndKeepsEveryNote)
         TDM store(databaseFile());
         ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();
         EXPECT_TRUE(store.loadSyncRecords().empty());
-        store.write({.syncRecords = {
-                         {QStringLiteral("a.ics"), QStringLiteral("memo/1"), "h", QStringLiteral("1:2")}}});
+        NoteWrites writes;
+        writes.syncRecords.push_back(
+            {QStringLiteral("a.ics"), QStringLiteral("memo/1"), "h", QStringLiteral("1:2")});
+        store.write(writes);
         ASSERT_EQ(store.loadSyncRecords().size(), 1u);
         EXPECT_EQ(store.loadSyncRecords()[0].place, QStringLiteral("memo/1"));
         EXPECT_FALSE(store.upgradeBackup().isEmpty());
