@@ -40,15 +40,21 @@ SyncCommands::~SyncCommands() = default;
 
 QString SyncCommands::status() const
 {
-    return m_statusLine->text();
+    return m_status;
 }
 
 void SyncCommands::showStatus(const QString &text)
 {
-    m_statusLine->setText(text);
+    m_status = text;
     m_statusLine->setToolTip(text);
     m_statusLine->setAccessibleDescription(text);
-    m_statusLine->adjustSize();
+    fitStatus();
+}
+
+void SyncCommands::fitStatus()
+{
+    m_statusLine->setText(
+        m_statusLine->fontMetrics().elidedText(m_status, Qt::ElideRight, m_statusLine->width()));
 }
 
 void SyncCommands::startFromSettings()

@@ -39,8 +39,10 @@ class SyncCommands : public QObject
     // 导出 iCalendar…: asks whether the whole notebook or the shown page's notes
     // (`shownPlaces`, named `shownName`) go into the file.
     void exportCalendar(const std::vector<qelvio::sync::NotePlace> &shownPlaces, const QString &shownName);
-    // The line on the status line (empty when there is nothing to say).
+    // The line on the status line (empty when there is nothing to say), whole.
     QString status() const;
+    // Shows the status anew in the status line's width (cut with "…"; the tooltip has it whole).
+    void fitStatus();
 
   private:
     void showStatus(const QString &text);
@@ -52,6 +54,7 @@ class SyncCommands : public QObject
     QLabel *m_statusLine;
     qelvio::sync::SyncFolder *m_folder;
     QProgressDialog *m_progress = nullptr;
+    QString m_status;
 };
 
 } // namespace qelvio::app

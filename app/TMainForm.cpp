@@ -149,7 +149,6 @@ void TMainForm::FormCreate()
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
     m_lblStatus->setAccessibleName(QStringLiteral("状态"));
     m_lblStatus->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
-    m_lblStatus->move(327, 56);
     m_sync = new SyncCommands(m_database, m_dataFolder, this, m_lblStatus);
     for (qelvio::notes::NoteDocument *document : findChildren<qelvio::notes::NoteDocument *>())
         m_sync->folder().watch(document);
@@ -540,6 +539,11 @@ void TMainForm::layoutFrame()
     m_pgcMain->setGeometry(m_pageArea->rect());
     m_recovery->layout(m_pageArea->width());
     m_sidePanel->setGeometry(801 + dx, 110, SidePanel::Width, 568 + dy);
+    // The status line takes the strip under the page area.
+    const int pageBottom = m_pageArea->geometry().bottom() + 1;
+    m_lblStatus->setGeometry(8, pageBottom, m_pageArea->width() - 4, height() - pageBottom - 1);
+    if (m_sync)
+        m_sync->fitStatus();
     m_titleStrip->raise();
     m_navigator->raise();
 }

@@ -98,7 +98,8 @@ TEST_F(SyncMenuTest, TheMenuTurnsSyncingOnTypedNotesReachTheFolderAndFilesComeBa
     trigger("N_SyncFolder");
     EXPECT_FALSE(form->syncCommands()->folder().isOn());
     EXPECT_EQ(support::Settings(folder).readSyncFolder(), QString());
-    EXPECT_FALSE(form->statusLine()->text().isEmpty());
+    EXPECT_EQ(form->syncCommands()->status(), QStringLiteral("同步文件夹已关闭。"));
+    EXPECT_EQ(form->statusLine()->text(), form->syncCommands()->status());
 }
 
 TEST(ImportCommand, AFileIsAddedOnceAndADamagedOneIsRefusedWhole)
