@@ -327,9 +327,21 @@ void FolderWorker::scan()
         m_reportedBad.remove(file.key());
         incoming.push_back({name, file.value().text(), note->place.text(), note});
     }
-    for (auto kept = m_records.constBegin(); kept != m_records.constEnd(); ++kept)
-        if (!files.contains(kept.key()))
-            incoming.push_back({QFile::decodeName(kept.key()), QString(), kept->place, std::nullopt});
+    // A folder found empty where notes were exchanged is more likely another disk or a
+    // mistake than every note deleted elsewhere: nothing is emptied for it.
+    if (files.isEmpty() && !m_records.isEmpty()) {
+        if (!m_reportedEmptyFolder)
+            post([events = m_events, folder = m_folder] {
+                events.badFile(folder, QStringLiteral("同步文件夹是空的，记事一条也没有删除。"
+                                                      "若要重新开始，请在“同步文件夹…”中重新选择它。"));
+            });
+        m_reportedEmptyFolder = true;
+    } else {
+        m_reportedEmptyFolder = false;
+        for (auto kept = m_records.constBegin(); kept != m_records.constEnd(); ++kept)
+            if (!files.contains(kept.key()))
+                incoming.push_back({QFile::decodeName(kept.key()), QString(), kept->place, std::nullopt});
+    }
     post([events = m_events, incoming] {
         if (!incoming.empty())
             events.incoming(incoming);

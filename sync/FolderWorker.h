@@ -113,6 +113,7 @@ class FolderWorker : public QObject
     // Bad files are reported once for each version of them.
     QHash<QByteArray, Stamp> m_reportedBad;
     bool m_reportedMissingFolder = false;
+    bool m_reportedEmptyFolder = false;
     QTimer *m_writeTimer = nullptr;
     QTimer *m_scanTimer = nullptr;
     QTimer *m_rescanTimer = nullptr;

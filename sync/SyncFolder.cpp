@@ -100,6 +100,16 @@ bool SyncFolder::start(const QString &folder, bool fill, QString *error)
     std::vector<SyncRecord> records;
     try {
         records = m_store.loadSyncRecords();
+        // Switched on anew (perhaps another folder, perhaps after edits made while it was
+        // off): nothing is known to be exchanged, so no file missing there may empty a note.
+        // What the folder holds is read as new and met with the notes as they are.
+        if (fill && !records.empty()) {
+            NoteWrites forget;
+            for (const SyncRecord &record : records)
+                forget.forgottenSyncFiles.push_back(record.file);
+            m_store.write(forget);
+            records.clear();
+        }
     } catch (const StoreError &failure) {
         *error = QStringLiteral("同步记录无法读取：%1").arg(QString::fromUtf8(failure.what()));
         return false;

@@ -7,7 +7,8 @@
 //   - a note changed on both sides keeps ours, with theirs appended under
 //     OtherComputerLine, and says so once;
 //   - a file removed from outside empties its note, unless the note changed
-//     here since (then ours is written again);
+//     here since (then ours is written again); a folder found empty empties
+//     nothing;
 //   - a file that is not one of our notes is left alone and reported once.
 // What was last exchanged with each file is kept in the note store
 // (SyncState), so a restart repeats nothing.
@@ -34,8 +35,9 @@ class SyncFolder : public QObject
     explicit SyncFolder(qelvio::store::TDM &store, QObject *parent = nullptr);
     ~SyncFolder() override;
 
-    // Starts syncing with `folder` (an existing, writable folder); with `fill`,
-    // every note without a file is written there first (the first switch-on).
+    // Starts syncing with `folder` (an existing, writable folder). With `fill` (a
+    // switch-on from the menu) what was last exchanged is forgotten, the folder's
+    // files are read as new, and every note without a file is written there.
     // False with *error in words for the user when it cannot.
     bool start(const QString &folder, bool fill, QString *error);
     // Writes what is pending, records it and stops the worker.

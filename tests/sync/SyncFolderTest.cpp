@@ -156,7 +156,7 @@ TEST_F(SyncFolderTest, ANoteChangedOnBothSidesKeepsBothTextsAndSaysSoOnce)
 
 TEST_F(SyncFolderTest, ADeletionFromOutsideEmptiesTheNoteUnlessItChangedHere)
 {
-    for (const char *text : {"general/20105/4", "memo/2"})
+    for (const char *text : {"general/20105/4", "memo/2", "memo/9"})
         sync->noteSaved(at(text), {{}, QStringLiteral("kept"), 3});
     store->saveGeneralLines(QStringLiteral("20105"), {{3, QStringLiteral("kept"), 3}});
     store->saveMemoLine(2, QStringLiteral("kept"));
@@ -174,6 +174,20 @@ TEST_F(SyncFolderTest, ADeletionFromOutsideEmptiesTheNoteUnlessItChangedHere)
         ASSERT_TRUE(recorded.wait(Patience));
     }
     EXPECT_TRUE(QFile::exists(path(at("memo/2"))));
+}
+
+TEST_F(SyncFolderTest, AFolderFoundEmptyEmptiesNoNote)
+{
+    store->saveMemoLine(1, QStringLiteral("kept"));
+    sync->noteSaved(at("memo/1"), {{}, QStringLiteral("kept"), 0});
+    QSignalSpy recorded(sync.get(), &SyncFolder::recorded);
+    ASSERT_TRUE(recorded.wait(Patience));
+    QSignalSpy reports(sync.get(), &SyncFolder::report);
+    ASSERT_TRUE(QFile::remove(path(at("memo/1"))));
+    sync->rescan();
+    ASSERT_TRUE(reports.wait(Patience));
+    EXPECT_TRUE(reports.first().first().toString().contains(QStringLiteral("空的")));
+    EXPECT_EQ(store->loadMemo()[0], QStringLiteral("kept"));
 }
 
 TEST_F(SyncFolderTest, WhatIsNotOneOfOurNotesIsLeftAloneAndReportedOnce)
