@@ -2,6 +2,7 @@
 
 #include "store/NoteScan.h"
 #include "support/FileWrite.h"
+#include "support/NoteText.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,7 +233,7 @@ std::pair<std::vector<SyncRecord>, QStringList> FolderWorker::writePending()
     auto pending = std::move(m_pending);
     m_pending.clear();
     bool changedOutside = false;
-    for (const auto &[text, entry] : pending) {
+    for (const auto &[placeText, entry] : pending) {
         const auto &[place, value] = entry;
         const QString name = place.fileName();
         const QString path = m_folder + QLatin1Char('/') + name;
@@ -246,7 +247,8 @@ std::pair<std::vector<SyncRecord>, QStringList> FolderWorker::writePending()
             changedOutside = true;
             continue;
         }
-        if (isEmptyNote(place, value)) {
+        const QString text = shownText(place, value);
+        if (support::trimBlank(text).isEmpty()) {
             if (!stamp.isEmpty() && !QFile::remove(path)) {
                 post([events = m_events, path] {
                     events.writeFailed(QStringLiteral("无法删除“%1”。").arg(QDir::toNativeSeparators(path)));
@@ -263,7 +265,8 @@ std::pair<std::vector<SyncRecord>, QStringList> FolderWorker::writePending()
         if (kept != m_records.constEnd() && kept->hash == hash)
             continue;
         QString error;
-        if (!support::replaceFile(path, noteFileText(place, value), support::FileAccess::Private, &error)) {
+        if (!support::replaceFile(path, noteFileText(place, value, &text), support::FileAccess::Private,
+                                  &error)) {
             post([events = m_events, error] { events.writeFailed(error); });
             continue;
         }
@@ -365,9 +368,12 @@ void FolderWorker::fill()
             const QString name = place->fileName();
             // A file already there came from elsewhere and is read by the scan.
             const QByteArray key = QFile::encodeName(name);
-            if (files.contains(key) || m_records.contains(key) || isEmptyNote(*place, value))
+            if (files.contains(key) || m_records.contains(key))
                 return true;
-            if (!writeUnsynced(m_folder, name, noteFileText(*place, value))) {
+            const QString text = shownText(*place, value);
+            if (support::trimBlank(text).isEmpty())
+                return true;
+            if (!writeUnsynced(m_folder, name, noteFileText(*place, value, &text))) {
                 failure = QStringLiteral("无法写入“%1”。")
                               .arg(QDir::toNativeSeparators(m_folder + QLatin1Char('/') + name));
                 return false;

@@ -28,7 +28,9 @@ QString plainTextOf(const QByteArray &rich)
 {
     if (rich.isEmpty())
         return {};
-    QTextDocument document;
+    // One document a thread, loaded anew each time: filling the sync folder reads
+    // every note of the notebook.
+    thread_local QTextDocument document;
     RtfReader::load(document, rich);
     return document.toPlainText();
 }
@@ -43,7 +45,7 @@ bool isEmptyNote(const NotePlace &place, const NoteValue &value)
     return support::trimBlank(shownText(place, value)).isEmpty();
 }
 
-icalcomponent *journalOf(const NotePlace &place, const NoteValue &value)
+icalcomponent *journalOf(const NotePlace &place, const NoteValue &value, const QString *knownText)
 {
     icalcomponent *journal = icalcomponent_new(ICAL_VJOURNAL_COMPONENT);
     ical::addText(journal, ICAL_UID_PROPERTY, place.uid());
@@ -51,7 +53,7 @@ icalcomponent *journalOf(const NotePlace &place, const NoteValue &value)
         journal, icalproperty_new_dtstamp(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
     if (place.date().isValid())
         ical::setStartDate(journal, place.date());
-    const QString text = shownText(place, value);
+    const QString text = knownText ? *knownText : shownText(place, value);
     ical::addText(journal, ICAL_SUMMARY_PROPERTY, firstLine(text));
     ical::addText(journal, ICAL_DESCRIPTION_PROPERTY, text);
     if (place.isRich() && RtfReader::isRtf(value.rich))
@@ -62,10 +64,10 @@ icalcomponent *journalOf(const NotePlace &place, const NoteValue &value)
     return journal;
 }
 
-QByteArray noteFileText(const NotePlace &place, const NoteValue &value)
+QByteArray noteFileText(const NotePlace &place, const NoteValue &value, const QString *text)
 {
     ical::Component calendar = ical::newCalendar();
-    icalcomponent_add_component(calendar.get(), journalOf(place, value));
+    icalcomponent_add_component(calendar.get(), journalOf(place, value, text));
     return ical::serialize(calendar.get());
 }
 

@@ -25,10 +25,11 @@ QString shownText(const NotePlace &place, const NoteValue &value);
 // Whether the note holds nothing a user would keep: its file is then removed.
 bool isEmptyNote(const NotePlace &place, const NoteValue &value);
 
-// The VJOURNAL of a note (owned by the caller's calendar once added).
-icalcomponent *journalOf(const NotePlace &place, const NoteValue &value);
+// The VJOURNAL of a note (owned by the caller's calendar once added); `text` is
+// its shownText when the caller has it already.
+icalcomponent *journalOf(const NotePlace &place, const NoteValue &value, const QString *text = nullptr);
 // The whole file: one VCALENDAR holding the note's VJOURNAL.
-QByteArray noteFileText(const NotePlace &place, const NoteValue &value);
+QByteArray noteFileText(const NotePlace &place, const NoteValue &value, const QString *text = nullptr);
 
 struct ReadNote
 {

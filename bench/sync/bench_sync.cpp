@@ -12,10 +12,11 @@
 #include "notes/DeskMonthDocument.h"
 #include "sync/SyncFolder.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -30,14 +31,18 @@ namespace {
 
 std::map<std::string, double> results;
 
-// Runs the window thread's events until `signal` came (or ten minutes passed).
+// Runs the window thread's event loop, idle as the program's is, until `signal`
+// came (or ten minutes passed).
 template <typename Signal> bool waitFor(SyncFolder &sync, Signal signal)
 {
     bool came = false;
-    const auto connection = QObject::connect(&sync, signal, [&came] { came = true; });
-    const QDeadlineTimer deadline(600'000);
-    while (!came && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    QEventLoop loop;
+    const auto connection = QObject::connect(&sync, signal, &loop, [&came, &loop] {
+        came = true;
+        loop.quit();
+    });
+    QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
+    loop.exec();
     QObject::disconnect(connection);
     return came;
 }
