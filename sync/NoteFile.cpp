@@ -28,9 +28,7 @@ QString plainTextOf(const QByteArray &rich)
 {
     if (rich.isEmpty())
         return {};
-    // One document a thread, loaded anew each time: filling the sync folder reads
-    // every note of the notebook.
-    thread_local QTextDocument document;
+    QTextDocument document;
     RtfReader::load(document, rich);
     return document.toPlainText();
 }
