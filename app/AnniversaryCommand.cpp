@@ -1,13 +1,11 @@
 #include "app/AnniversaryCommand.h"
 
-#include "app/StartUp.h"
 #include "notes/AnniversaryDocument.h"
 #include "reminders/AnniversaryIcs.h"
 #include "store/TDM.h"
 #include "support/DataFolder.h"
 #include "support/FileWrite.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -22,7 +20,6 @@ using namespace qelvio::store;
 
 namespace {
 
-constexpr const char *Import = "--import";
 constexpr const char *Export = "--export-anniversaries";
 constexpr int Failed = 2;
 
@@ -30,34 +27,6 @@ int fail(const QString &message)
 {
     std::fprintf(stderr, "qelvio: %s\n", qPrintable(message));
     return Failed;
-}
-
-int importFile(const QString &file, const qelvio::support::DataFolder &folder)
-{
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly))
-        return fail(
-            QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(file), input.errorString()));
-    std::vector<AnniversaryRow> rows;
-    QString error;
-    if (!qelvio::reminders::anniversaryics::readEvents(input.readAll(), &rows, &error))
-        return fail(QStringLiteral("“%1”未导入：%2").arg(QDir::toNativeSeparators(file), error));
-    // A first start may be an import: the notebook is made as the window would make it.
-    const bool newInstallation = folder.isNewInstallation();
-    if (newInstallation && !startup::prepareDataFolder(folder, &error))
-        return fail(error);
-    TDM database(folder.databaseFile(),
-                 newInstallation ? TDM::Creation::CreateWhenMissing : TDM::Creation::RequireExisting);
-    if (!database.isOpen())
-        return fail(database.openError());
-    AnniversaryDocument document(database);
-    QString saveError;
-    QObject::connect(&document, &AnniversaryDocument::failed,
-                     [&saveError](const QString &message) { saveError = message; });
-    if (!document.saveAll(rows, QDateTime::currentDateTime()))
-        return fail(QStringLiteral("“%1”未导入：%2").arg(QDir::toNativeSeparators(file), saveError));
-    std::printf("%s\n", qPrintable(QStringLiteral("已导入 %1 个纪念日。").arg(rows.size())));
-    return 0;
 }
 
 int exportFile(const QString &file, const qelvio::support::DataFolder &folder)
@@ -85,22 +54,19 @@ int exportFile(const QString &file, const qelvio::support::DataFolder &folder)
 bool isRequested(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], Import) == 0 || std::strcmp(argv[i], Export) == 0)
+        if (std::strcmp(argv[i], Export) == 0)
             return true;
     return false;
 }
 
 int run(const QStringList &arguments, const qelvio::support::DataFolder &folder)
 {
-    if (arguments.size() != 3 || arguments.at(2).isEmpty() ||
-        (arguments.at(1) != QLatin1String(Import) && arguments.at(1) != QLatin1String(Export))) {
+    if (arguments.size() != 3 || arguments.at(2).isEmpty() || arguments.at(1) != QLatin1String(Export)) {
         fail(QStringLiteral("参数不对。"));
-        std::fprintf(stderr,
-                     "用法 / usage: qelvio --import FILE.ics | qelvio --export-anniversaries FILE.ics\n");
+        std::fprintf(stderr, "用法 / usage: qelvio --export-anniversaries FILE.ics\n");
         return Failed;
     }
-    return arguments.at(1) == QLatin1String(Import) ? importFile(arguments.at(2), folder)
-                                                    : exportFile(arguments.at(2), folder);
+    return exportFile(arguments.at(2), folder);
 }
 
 } // namespace anniversarycommand

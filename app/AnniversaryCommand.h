@@ -1,7 +1,6 @@
-// The anniversaries on the command line, without a window:
-// `qelvio --import FILE.ics` adds the file's events as anniversaries, all of them or
-// none; `qelvio --export-anniversaries FILE.ics` writes every anniversary with its
-// dates for the next 30 years.
+// `qelvio --export-anniversaries FILE.ics`, without a window: every anniversary with
+// its dates for the next 30 years. (Anniversaries come in with `qelvio --import`,
+// app/IcsImport, beside the notes of the same file.)
 #pragma once
 
 #include <QStringList>
@@ -14,12 +13,11 @@ namespace qelvio::app {
 
 namespace anniversarycommand {
 
-// Whether the command line asks for an import or an export (read before the
-// application exists).
+// Whether the command line asks for the export (read before the application exists).
 bool isRequested(int argc, char **argv);
 
 // Runs it. Returns the exit status: 0 when done, 2 after a message on the error
-// output (nothing imported, or no file written).
+// output (no file written).
 int run(const QStringList &arguments, const qelvio::support::DataFolder &folder);
 
 } // namespace anniversarycommand

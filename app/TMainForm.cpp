@@ -10,12 +10,14 @@
 #include "app/ScreenSize.h"
 #include "app/SearchPanel.h"
 #include "app/SidePanel.h"
+#include "app/SyncCommands.h"
 #include "app/TFrmSetFrm.h"
 #include "app/TitleStrip.h"
 #include "app/TodayPage.h"
 #include "calendar/CivilDate.h"
 #include "control/ChnCalendarPicker.h"
 #include "notes/AnniversaryDocument.h"
+#include "notes/NoteDocument.h"
 #include "pages/AnniversaryDialogs.h"
 #include "pages/CalendarNotesPage.h"
 #include "pages/DeskPage.h"
@@ -34,6 +36,8 @@
 #include "support/DataFolder.h"
 #include "support/Settings.h"
 #include "support/TextFile.h"
+#include "sync/IcsTransfer.h"
+#include "sync/SyncFolder.h"
 #include "wallpaper/WallpaperCommands.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PaintedPicture.h"
@@ -182,6 +186,15 @@ void TMainForm::FormCreate()
         QApplication::quit();
     });
     m_recovery->showBannerIfClosed(m_pageArea);
+    m_lblStatus = new QLabel(this);
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setAccessibleName(QStringLiteral("状态"));
+    m_lblStatus->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
+    m_sync = new SyncCommands(m_database, m_dataFolder, this, m_lblStatus);
+    for (qelvio::notes::NoteDocument *document : findChildren<qelvio::notes::NoteDocument *>())
+        m_sync->folder().watch(document);
+    connect(&m_sync->folder(), &qelvio::sync::SyncFolder::notesChanged, this, &TMainForm::reloadAllNotes);
+    m_sync->startFromSettings();
     m_sizeDialog = new TFrmSetFrm(this);
     connect(m_sizeDialog, &TFrmSetFrm::sizeChosen, this, &TMainForm::ApplyWindowSize);
 
@@ -432,6 +445,11 @@ void TMainForm::buildMenu()
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);
+    add("N_ExportIcal", "导出 iCalendar…", [this] { exportCalendar(); });
+    add("N_SyncFolder", "同步文件夹…", [this] {
+        CommitPendingEdits();
+        m_sync->chooseFolder();
+    });
     // Ctrl+P works wherever the focus is in the window, the menu closed.
     QAction *print = add("N_Print", "打印…", [this] { printShownPage(); });
     print->setShortcut(QKeySequence::Print);
@@ -540,6 +558,44 @@ void TMainForm::printShownPage()
     focus.restore();
 }
 
+void TMainForm::exportCalendar()
+{
+    const FocusReturn focus(this);
+    CommitPendingEdits();
+    const QDate date = m_navigator->dateTime();
+    std::vector<qelvio::sync::NotePlace> places;
+    QString name;
+    switch (m_activePage) {
+    case DeskPageIndex:
+        places = qelvio::sync::deskMonthPlaces(date.year(), date.month());
+        name = QStringLiteral("%1年%2月桌面月历").arg(date.year()).arg(date.month());
+        break;
+    case YearPageIndex:
+        places = qelvio::sync::yearPlaces(date.year());
+        name = QStringLiteral("%1年年度记事").arg(date.year());
+        break;
+    case GeneralPageIndex:
+        places = qelvio::sync::generalPlaces(date.year(), date.month());
+        name = QStringLiteral("%1年%2月一般记事").arg(date.year()).arg(date.month());
+        break;
+    case CalendarPageIndex:
+        places = qelvio::sync::calendarPlaces();
+        name = QStringLiteral("日历记事");
+        break;
+    }
+    m_sync->exportCalendar(places, name);
+    focus.restore();
+}
+
+void TMainForm::reloadAllNotes()
+{
+    if (!m_shownOnce)
+        return;
+    for (Page page : {YearPageIndex, GeneralPageIndex, CalendarPageIndex, DeskPageIndex})
+        m_pages[page]->loadNotes();
+    m_sidePanel->memoPanel()->LoadMemo();
+}
+
 QMenu *TMainForm::buildKeyMenu()
 {
     auto *menu = new QMenu(QStringLiteral("转到"), m_popSysset);
@@ -599,6 +655,11 @@ void TMainForm::layoutFrame()
     m_searchPanel->setGeometry(m_pageArea->x() + m_pageArea->width() - SearchPanel::Width, m_pageArea->y(),
                                SearchPanel::Width, m_pageArea->height());
     m_sidePanel->setGeometry(801 + dx, 110, SidePanel::Width, 568 + dy);
+    // The status line takes the strip under the page area.
+    const int pageBottom = m_pageArea->geometry().bottom() + 1;
+    m_lblStatus->setGeometry(8, pageBottom, m_pageArea->width() - 4, height() - pageBottom - 1);
+    if (m_sync)
+        m_sync->fitStatus();
     m_titleStrip->raise();
     m_navigator->raise();
     m_searchPanel->raise();

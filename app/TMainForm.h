@@ -50,6 +50,7 @@ namespace qelvio::app {
 class DatabaseRecovery;
 class SearchPanel;
 class SidePanel;
+class SyncCommands;
 class TFrmSetFrm;
 class TitleStrip;
 
@@ -123,6 +124,8 @@ class TMainForm : public QWidget
     QString autostartProgram;
     // Started in the background with a tray icon: the close button hides the window.
     bool closesToTray = false;
+    SyncCommands *syncCommands() const { return m_sync; }
+    QLabel *statusLine() const { return m_lblStatus; }
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -181,6 +184,10 @@ class TMainForm : public QWidget
     // The anniversary marks of the calendar controls and the desk grid, for the months
     // they show now.
     void refreshAnniversaryMarks();
+    // 导出 iCalendar…: the whole notebook or the shown page.
+    void exportCalendar();
+    // Notes changed in the store from outside (the sync folder): every page reads its notes anew.
+    void reloadAllNotes();
     QSize screenSize() const;
 
     qelvio::store::TDM &m_database;
@@ -226,6 +233,8 @@ class TMainForm : public QWidget
     DatabaseRecovery *m_recovery = nullptr;
     QMenu *m_popSysset = nullptr;
     qelvio::notes::AnniversaryDocument *m_anniversaries = nullptr;
+    SyncCommands *m_sync = nullptr;
+    QLabel *m_lblStatus = nullptr;
     TFrmSetFrm *m_sizeDialog = nullptr;
 };
 

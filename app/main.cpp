@@ -2,8 +2,10 @@
 // note database and create the windows in their fixed order.
 #include "app/AnniversaryCommand.h"
 #include "app/BackgroundRun.h"
+#include "app/ConflictMerge.h"
 #include "app/HelpWindow.h"
 #include "app/HolidayImport.h"
+#include "app/IcsImport.h"
 #include "app/PrintCommand.h"
 #include "app/SearchIndexBuild.h"
 #include "app/SingleInstance.h"
@@ -158,13 +160,25 @@ int main(int argc, char *argv[])
         QApplication application(argc, argv);
         return printcommand::run(QCoreApplication::arguments(), dataFolder);
     }
-    // The anniversaries' import and export also run beside the open window.
+    // The anniversaries' export also runs beside the open window.
     if (anniversarycommand::isRequested(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
         return anniversarycommand::run(QCoreApplication::arguments(), dataFolder);
     }
     const bool background = backgroundrun::isRequested(argc, argv);
+    // `--merge-conflict` is run by vdirsyncer, whether or not the window is open.
+    if (conflictmerge::isRequested(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        return conflictmerge::run(QCoreApplication::arguments());
+    }
+    // `--import` reads a calendar file into the notebook and ends, also without a display.
+    if (icsimport::isRequested(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        return icsimport::run(QCoreApplication::arguments(), dataFolder);
+    }
     SingleInstance instance(dataFolder.root());
     instance.setQuiet(background);
     SingleInstance::Outcome outcome = instance.signalRunningCopy();

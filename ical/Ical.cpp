@@ -108,4 +108,86 @@ void addExtension(icalcomponent *component, const char *name, const QString &val
     icalcomponent_add_property(component, property);
 }
 
+void addText(icalcomponent *component, icalproperty_kind kind, const QString &value)
+{
+    icalproperty *property = icalproperty_new(kind);
+    icalproperty_set_value(property, icalvalue_new_text(value.toUtf8().constData()));
+    icalcomponent_add_property(component, property);
+}
+
+QString text(icalcomponent *component, icalproperty_kind kind)
+{
+    icalproperty *property = icalcomponent_get_first_property(component, kind);
+    if (!property)
+        return {};
+    icalvalue *value = icalproperty_get_value(property);
+    if (!value || icalvalue_isa(value) != ICAL_TEXT_VALUE)
+        return propertyText(component, kind);
+    const char *text = icalvalue_get_text(value);
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+void setStartDate(icalcomponent *component, const QDate &date)
+{
+    struct icaltimetype time = icaltime_null_date();
+    time.year = date.year();
+    time.month = date.month();
+    time.day = date.day();
+    time.is_date = 1;
+    icalproperty *property = icalproperty_new_dtstart(time);
+    icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATE));
+    icalcomponent_add_property(component, property);
+}
+
+QDate startDate(icalcomponent *component)
+{
+    icalproperty *property = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);
+    if (!property)
+        return {};
+    const struct icaltimetype time = icalproperty_get_dtstart(property);
+    if (icaltime_is_null_time(time))
+        return {};
+    return QDate(time.year, time.month, time.day);
+}
+
+void addBinaryAttachment(icalcomponent *component, const QByteArray &bytes, const char *formatType)
+{
+    // libical keeps an inline attachment as its encoded text.
+    const QByteArray encoded = bytes.toBase64();
+    icalattach *attach = icalattach_new_from_data(encoded.constData(), nullptr, nullptr);
+    icalproperty *property = icalproperty_new_attach(attach);
+    icalattach_unref(attach);
+    icalproperty_add_parameter(property, icalparameter_new_fmttype(formatType));
+    icalproperty_add_parameter(property, icalparameter_new_encoding(ICAL_ENCODING_BASE64));
+    icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_BINARY));
+    icalcomponent_add_property(component, property);
+}
+
+QByteArray binaryAttachment(icalcomponent *component, const char *formatType, bool *found)
+{
+    if (found)
+        *found = false;
+    for (icalproperty *property = icalcomponent_get_first_property(component, ICAL_ATTACH_PROPERTY); property;
+         property = icalcomponent_get_next_property(component, ICAL_ATTACH_PROPERTY)) {
+        icalparameter *type = icalproperty_get_first_parameter(property, ICAL_FMTTYPE_PARAMETER);
+        const char *typeText = type ? icalparameter_get_fmttype(type) : nullptr;
+        if (!typeText || qstricmp(typeText, formatType) != 0)
+            continue;
+        icalattach *attach = icalproperty_get_attach(property);
+        if (!attach || icalattach_get_is_url(attach))
+            continue;
+        const char *data = reinterpret_cast<const char *>(icalattach_get_data(attach));
+        if (!data)
+            continue;
+        const auto decoded =
+            QByteArray::fromBase64Encoding(QByteArray(data), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            continue;
+        if (found)
+            *found = true;
+        return *decoded;
+    }
+    return {};
+}
+
 } // namespace qelvio::ical

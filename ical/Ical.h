@@ -4,6 +4,7 @@
 // in and out as UTF-8. Every other file of the program that reads or writes
 // iCalendar goes through here.
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <libical/ical.h>
 #include <memory>
@@ -46,5 +47,23 @@ QString propertyText(icalcomponent *component, icalproperty_kind kind);
 QString extensionText(icalcomponent *component, const char *name, bool *found = nullptr);
 // Adds an X- property with a text value.
 void addExtension(icalcomponent *component, const char *name, const QString &value);
+
+// A text property (SUMMARY, DESCRIPTION, UID ...) added with its value as given:
+// libical escapes commas, semicolons and line breaks on the way out.
+void addText(icalcomponent *component, icalproperty_kind kind, const QString &value);
+// The unescaped value of the first text property of a kind, or an empty string.
+QString text(icalcomponent *component, icalproperty_kind kind);
+
+// DTSTART;VALUE=DATE.
+void setStartDate(icalcomponent *component, const QDate &date);
+// The day of DTSTART as written (a date, or the date part of a date-time in its
+// own zone); invalid when there is none.
+QDate startDate(icalcomponent *component);
+
+// ATTACH;FMTTYPE=<formatType>;ENCODING=BASE64;VALUE=BINARY with the bytes.
+void addBinaryAttachment(icalcomponent *component, const QByteArray &bytes, const char *formatType);
+// The bytes of the first inline (base64) attachment of that format type;
+// `found` says whether there was one.
+QByteArray binaryAttachment(icalcomponent *component, const char *formatType, bool *found = nullptr);
 
 } // namespace qelvio::ical

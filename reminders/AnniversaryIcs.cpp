@@ -110,6 +110,47 @@ QString eventName(int number, const QString &title)
 
 } // namespace
 
+bool isAnniversaryEvent(icalcomponent *event)
+{
+    if (icalcomponent_isa(event) != ICAL_VEVENT_COMPONENT)
+        return false;
+    bool ours = false;
+    ical::extensionText(event, OriginProperty, &ours);
+    return ours || icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) ||
+           icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT);
+}
+
+std::optional<AnniversaryRow> readEvent(icalcomponent *event, int number, QString *error)
+{
+    const QString title = textOf(event, ICAL_SUMMARY_PROPERTY).trimmed();
+    const icaltimetype start = icalcomponent_get_dtstart(event);
+    if (icaltime_is_null_time(start) || !hostDate(start).isValid()) {
+        *error = QStringLiteral("%1没有开始日期。").arg(eventName(number, title));
+        return std::nullopt;
+    }
+    calendar::Anniversary rule;
+    rule.title = (title.isEmpty() ? QStringLiteral("（无标题）") : title).toStdString();
+    rule.repeat = calendar::Repeat::Once;
+    rule.date = {start.year, start.month, start.day};
+    bool ours = false;
+    const QString origin = ical::extensionText(event, OriginProperty, &ours);
+    if (ours) {
+        const QDate day = QDate::fromString(origin, QStringLiteral("yyyyMMdd"));
+        if (day.isValid())
+            rule.date = {day.year(), day.month(), day.day()};
+    }
+    const QString ownRule = ical::extensionText(event, RuleProperty, &ours);
+    if (ours) {
+        applyRecurrence(icalrecurrencetype_from_string(ownRule.toUtf8().constData()), rule);
+    } else if (icalproperty *recurrence = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)) {
+        applyRecurrence(icalproperty_get_rrule(recurrence), rule);
+    }
+    applyAlarm(event, start, rule);
+    AnniversaryRow row = AnniversaryDocument::rowOf(rule);
+    row.notes = textOf(event, ICAL_DESCRIPTION_PROPERTY);
+    return row;
+}
+
 bool readEvents(const QByteArray &text, std::vector<AnniversaryRow> *rows, QString *error)
 {
     const ical::Component calendarFile = ical::parseCalendar(text, error);
@@ -123,37 +164,20 @@ bool readEvents(const QByteArray &text, std::vector<AnniversaryRow> *rows, QStri
     std::vector<AnniversaryRow> found;
     int number = 0;
     for (icalcomponent *event : events) {
-        ++number;
-        const QString title = textOf(event, ICAL_SUMMARY_PROPERTY).trimmed();
-        const icaltimetype start = icalcomponent_get_dtstart(event);
-        if (icaltime_is_null_time(start) || !hostDate(start).isValid()) {
-            *error = QStringLiteral("%1没有开始日期。").arg(eventName(number, title));
+        const std::optional<AnniversaryRow> row = readEvent(event, ++number, error);
+        if (!row)
             return false;
-        }
-        calendar::Anniversary rule;
-        rule.title = (title.isEmpty() ? QStringLiteral("（无标题）") : title).toStdString();
-        rule.repeat = calendar::Repeat::Once;
-        rule.date = {start.year, start.month, start.day};
-        bool ours = false;
-        const QString origin = ical::extensionText(event, OriginProperty, &ours);
-        if (ours) {
-            const QDate day = QDate::fromString(origin, QStringLiteral("yyyyMMdd"));
-            if (day.isValid())
-                rule.date = {day.year(), day.month(), day.day()};
-        }
-        const QString ownRule = ical::extensionText(event, RuleProperty, &ours);
-        if (ours) {
-            applyRecurrence(icalrecurrencetype_from_string(ownRule.toUtf8().constData()), rule);
-        } else if (icalproperty *recurrence = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)) {
-            applyRecurrence(icalproperty_get_rrule(recurrence), rule);
-        }
-        applyAlarm(event, start, rule);
-        AnniversaryRow row = AnniversaryDocument::rowOf(rule);
-        row.notes = textOf(event, ICAL_DESCRIPTION_PROPERTY);
-        found.push_back(row);
+        found.push_back(*row);
     }
     *rows = std::move(found);
     return true;
+}
+
+bool sameAnniversary(const AnniversaryRow &one, const AnniversaryRow &other)
+{
+    return one.title == other.title && one.repeat == other.repeat && one.year == other.year &&
+           one.month == other.month && one.day == other.day && one.lunarMonth == other.lunarMonth &&
+           one.lunarDay == other.lunarDay && one.lunarLeap == other.lunarLeap;
 }
 
 QByteArray writeCalendar(const std::vector<AnniversaryEntry> &entries, const QDate &from, int years)

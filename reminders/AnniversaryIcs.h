@@ -1,6 +1,6 @@
 #pragma once
-// Anniversaries as iCalendar events. Reading: each VEVENT of a calendar is one
-// anniversary (a yearly RRULE repeats by the solar date, RRULE:RSCALE=CHINESE by
+// Anniversaries as iCalendar events. Reading: an event that repeats, has an alarm
+// or was written by us is an anniversary (a yearly RRULE repeats by the solar date, RRULE:RSCALE=CHINESE by
 // the lunar date, BYMONTH=5L meaning the leap fifth month; anything else happens
 // once; a VALARM with a relative TRIGGER gives the reminder). Writing: explicit
 // dates (RDATE) for the years ahead, which every server and client accepts, and
@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <libical/ical.h>
+#include <optional>
 #include <vector>
 
 namespace qelvio::notes {
@@ -19,6 +21,17 @@ struct AnniversaryEntry;
 namespace qelvio::reminders {
 
 namespace anniversaryics {
+
+// Whether an event of an imported calendar is an anniversary: it repeats, has an
+// alarm, or was written by our export. Other events are one day's business and
+// go to that day's plan.
+bool isAnniversaryEvent(icalcomponent *event);
+// The anniversary of one event (the `number`th of its file, for the message); nothing,
+// with *error in words for the user, when it has no start date.
+std::optional<qelvio::store::AnniversaryRow> readEvent(icalcomponent *event, int number, QString *error);
+// Whether two anniversaries are one: the same title and the same rule. A file
+// imported twice adds nothing twice.
+bool sameAnniversary(const qelvio::store::AnniversaryRow &one, const qelvio::store::AnniversaryRow &other);
 
 // The anniversaries of every VEVENT of a calendar text, none stored yet. False,
 // with *error in words for the user, when the file cannot be read whole, holds no

@@ -95,6 +95,19 @@ Table memo()
             numbered(QStringLiteral("edt"), MemoLineCount)};
 }
 
+namespace {
+
+// One row per file of the sync folder that was last written or read by us: the
+// place of its note, a hash of the note as exchanged and the file's size and time
+// then, so an unchanged file is known by its stamp alone at start.
+QString createSyncState()
+{
+    return QStringLiteral("CREATE TABLE SyncState(file TEXT PRIMARY KEY NOT NULL, place TEXT NOT NULL,"
+                          " hash BLOB, stamp TEXT);\n");
+}
+
+} // namespace
+
 QString creationScript()
 {
     // Rich-text notes are BLOBs: they hold RTF bytes, which are not UTF-8.
@@ -104,6 +117,7 @@ QString creationScript()
     script += createAnniversaryTables();
     script += QStringLiteral("INSERT INTO beiwanglu(memkey) VALUES('bwl');\n");
     script += searchTablesScript(true);
+    script += createSyncState();
     script += QStringLiteral("PRAGMA user_version=%1;\n").arg(Version);
     return script;
 }
@@ -143,6 +157,9 @@ QString upgradeStep(int from)
     case 3:
         script = createAnniversaryTables();
         break;
+    case 4:
+        script = createSyncState();
+        break;
     default:
         return {};
     }
@@ -178,7 +195,8 @@ QStringList tableNames()
             dayPlans().name,
             memo().name,
             QStringLiteral("Anniversary"),
-            QStringLiteral("AnniversaryReminder")};
+            QStringLiteral("AnniversaryReminder"),
+            QStringLiteral("SyncState")};
 }
 
 QString upsert(const Table &table)
@@ -294,6 +312,23 @@ QString selectReminderShown()
 QString deleteRemindersOf()
 {
     return QStringLiteral("DELETE FROM AnniversaryReminder WHERE anniversary=?1");
+}
+
+QString upsertSyncState()
+{
+    return QStringLiteral("INSERT INTO SyncState(file, place, hash, stamp) VALUES(?1, ?2, ?3, ?4) "
+                          "ON CONFLICT(file) DO UPDATE SET place=excluded.place, hash=excluded.hash, "
+                          "stamp=excluded.stamp");
+}
+
+QString selectSyncStates()
+{
+    return QStringLiteral("SELECT file, place, hash, stamp FROM SyncState");
+}
+
+QString deleteSyncState()
+{
+    return QStringLiteral("DELETE FROM SyncState WHERE file=?1");
 }
 
 } // namespace NoteSchema

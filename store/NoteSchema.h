@@ -9,7 +9,8 @@
 // a page's 42 lines side by side in one wide row; such a file is migrated
 // when it is opened (upgradeStep). Version 3 adds the search index
 // (SearchText, SearchIndex, SearchState), kept by the data module with every
-// save; version 4 the anniversaries and the reminders already shown.
+// save; version 4 the anniversaries and the reminders already shown; version
+// 5 what was last exchanged with the sync folder.
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,7 @@ namespace qelvio::store {
 namespace NoteSchema {
 
 // user_version of a database made by this schema.
-constexpr int Version = 4;
+constexpr int Version = 5;
 
 constexpr int CellCount = 42;
 constexpr int MonthCount = 12;
@@ -40,8 +41,10 @@ QString creationScript();
 // (every value that is not NULL, copied as stored, type and bytes) and the
 // wide tables are dropped. 2 -> 3: the tables of the search index are
 // added, empty and not yet built (the program builds them once, showing its
-// progress). A new version adds its step here and a fixture
-// of the version before it to tests/store/data/.
+// progress). 3 -> 4: the anniversaries and the reminders shown. 4 -> 5: the
+// table of the sync folder's last exchange (SyncState), empty. A new version
+// adds its step here and a fixture of the version before it to
+// tests/store/data/.
 QString upgradeStep(int from);
 
 // The search index's tables (store/SearchIndex): dropped when they exist, then made
@@ -97,6 +100,12 @@ QString selectAnniversaries(); // id, then anniversaryColumns()
 QString insertReminderShown();
 QString selectReminderShown(); // ?1 anniversary, ?2 occurrence day
 QString deleteRemindersOf();   // ?1 anniversary
+
+// What was last exchanged with each file of the sync folder: ?1 file name, ?2
+// the note's place, ?3 the hash of the note's value then, ?4 the file's stamp.
+QString upsertSyncState();
+QString selectSyncStates();
+QString deleteSyncState();
 
 } // namespace NoteSchema
 

@@ -34,7 +34,10 @@ struct NoteStatements
           loadYearNotes(database, NoteSchema::selectYearNotes()),
           saveLineNote(database, NoteSchema::upsertLineNote()),
           loadLineNotes(database, NoteSchema::selectLineNotes()),
-          loadMemo(database, NoteSchema::select(NoteSchema::memo()))
+          loadMemo(database, NoteSchema::select(NoteSchema::memo())),
+          saveSyncState(database, NoteSchema::upsertSyncState()),
+          loadSyncStates(database, NoteSchema::selectSyncStates()),
+          forgetSyncState(database, NoteSchema::deleteSyncState())
     {
         for (int column = 0; column < NoteSchema::MemoLineCount; ++column)
             saveMemoLine.push_back(std::make_unique<SqliteStatement>(
@@ -50,6 +53,9 @@ struct NoteStatements
     SqliteStatement saveLineNote;
     SqliteStatement loadLineNotes;
     SqliteStatement loadMemo;
+    SqliteStatement saveSyncState;
+    SqliteStatement loadSyncStates;
+    SqliteStatement forgetSyncState;
     std::vector<std::unique_ptr<SqliteStatement>> saveMemoLine;
 };
 
@@ -389,17 +395,22 @@ QByteArray TDM::loadDayPlan(const QString &dayKey)
 
 void TDM::saveYearNoteMonths(int year, const std::vector<RichNoteChange> &months)
 {
-    SqliteStatement &statement = statements().saveYearNote;
+    statements();
     SqliteTransaction transaction(*m_database);
+    writeYearNotes(year, months);
+    transaction.commit();
+}
+
+void TDM::writeYearNotes(int year, const std::vector<RichNoteChange> &months)
+{
     writeRichNotes(
-        statement, months, MonthCount, QStringLiteral("年度记事没有第 %1 个月。"),
+        statements().saveYearNote, months, MonthCount, QStringLiteral("年度记事没有第 %1 个月。"),
         [year](SqliteStatement &statement) { statement.bindInteger(1, year); },
         [&](const RichNoteChange &note) {
             if (indexTakesNotes())
                 indexNote(NoteAddress{NoteAddress::Kind::YearNote, year, note.index + 1, 0, 0},
                           plainTextOf(note.content));
         });
-    transaction.commit();
 }
 
 void TDM::saveYearNotes(int year, const std::array<QByteArray, MonthCount> &months)
@@ -417,26 +428,29 @@ std::array<QByteArray, TDM::MonthCount> TDM::loadYearNotes(int year)
 
 void TDM::writeLines(const char *sheet, const QString &key, const std::vector<LineNoteChange> &lines)
 {
-    SqliteStatement &statement = statements().saveLineNote;
-    const bool general = qstrcmp(sheet, NoteSchema::GeneralSheet) == 0;
-    const auto month = NoteAddress::parseMonthKey(key);
+    statements();
     SqliteTransaction transaction(*m_database);
-    for (const LineNoteChange &line : lines) {
-        if (line.index < 0 || line.index >= NoteSchema::LineCount)
-            throw StoreError(QStringLiteral("没有第 %1 行。").arg(line.index + 1));
-        SqliteStatement::Use use(statement);
-        statement.bindText(1, QString::fromLatin1(sheet));
-        statement.bindText(2, key);
-        statement.bindInteger(3, line.index + 1);
-        statement.bindText(4, line.text);
-        statement.bindInteger(5, line.colour);
-        statement.run();
-        if (!general)
-            indexNote(NoteAddress{NoteAddress::Kind::CalendarNote, 0, 0, 0, line.index + 1}, line.text);
-        else if (month)
-            indexNote(addressIn(month, NoteAddress::Kind::GeneralNote, line.index + 1), line.text);
-    }
+    for (const LineNoteChange &line : lines)
+        writeLine(sheet, key, line);
     transaction.commit();
+}
+
+void TDM::writeLine(const char *sheet, const QString &key, const LineNoteChange &line)
+{
+    if (line.index < 0 || line.index >= NoteSchema::LineCount)
+        throw StoreError(QStringLiteral("没有第 %1 行。").arg(line.index + 1));
+    SqliteStatement &statement = statements().saveLineNote;
+    SqliteStatement::Use use(statement);
+    statement.bindText(1, QString::fromLatin1(sheet));
+    statement.bindText(2, key);
+    statement.bindInteger(3, line.index + 1);
+    statement.bindText(4, line.text);
+    statement.bindInteger(5, line.colour);
+    statement.run();
+    if (qstrcmp(sheet, NoteSchema::GeneralSheet) != 0)
+        indexNote(NoteAddress{NoteAddress::Kind::CalendarNote, 0, 0, 0, line.index + 1}, line.text);
+    else if (const auto month = NoteAddress::parseMonthKey(key))
+        indexNote(addressIn(month, NoteAddress::Kind::GeneralNote, line.index + 1), line.text);
 }
 
 LineNotes TDM::loadLines(const char *sheet, const QString &key)
@@ -691,6 +705,59 @@ std::vector<int> TDM::daysWithDayPlans(int year, int month)
             address && address->kind == NoteAddress::Kind::DayPlan)
             days.push_back(address->day);
     return days;
+}
+
+void TDM::write(const NoteWrites &writes)
+{
+    NoteStatements &all = statements();
+    SqliteTransaction transaction(*m_database);
+    // Each kind through the writer its own save uses, the search index included.
+    for (const auto &[monthKey, cell] : writes.deskNotes)
+        writeMonthNotes(monthKey, {cell});
+    for (const auto &[dayKey, plan] : writes.dayPlans) {
+        runDayPlan(all.saveDayPlan, dayKey, plan);
+        if (indexTakesNotes())
+            indexNote(NoteAddress::dayPlan(dayKey), plainTextOf(plan));
+    }
+    for (const auto &[year, month] : writes.yearNotes)
+        writeYearNotes(year, {month});
+    for (const auto &[monthKey, line] : writes.generalLines)
+        writeLine(NoteSchema::GeneralSheet, monthKey, line);
+    for (const LineNoteChange &line : writes.calendarLines)
+        writeLine(NoteSchema::CalendarSheet, QString::fromLatin1(CalendarPageKey), line);
+    for (const auto &[line, text] : writes.memoLines)
+        writeMemoLine(line, text);
+    for (AnniversaryRow row : writes.anniversaries) {
+        row.id = 0;
+        writeAnniversary(row);
+    }
+    for (const SyncRecord &record : writes.syncRecords) {
+        SqliteStatement &statement = all.saveSyncState;
+        SqliteStatement::Use use(statement);
+        statement.bindText(1, record.file);
+        statement.bindText(2, record.place);
+        statement.bindBlob(3, record.hash);
+        statement.bindText(4, record.stamp);
+        statement.run();
+    }
+    for (const QString &file : writes.forgottenSyncFiles) {
+        SqliteStatement &statement = all.forgetSyncState;
+        SqliteStatement::Use use(statement);
+        statement.bindText(1, file);
+        statement.run();
+    }
+    transaction.commit();
+}
+
+std::vector<SyncRecord> TDM::loadSyncRecords()
+{
+    SqliteStatement &statement = statements().loadSyncStates;
+    SqliteStatement::Use use(statement);
+    std::vector<SyncRecord> records;
+    while (statement.step())
+        records.push_back(
+            {statement.textAt(0), statement.textAt(1), statement.blobAt(2), statement.textAt(3)});
+    return records;
 }
 
 void TDM::backupTo(const QString &targetFile)

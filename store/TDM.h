@@ -38,6 +38,32 @@ struct LineNoteChange
     qint32 colour = 0;
 };
 
+// What was last exchanged with one file of the sync folder: the place of its
+// note, a hash of the note's value then, and the file's stamp (size and time).
+struct SyncRecord
+{
+    QString file;
+    QString place;
+    QByteArray hash;
+    QString stamp;
+};
+
+// Notes of any kind, with records of the sync folder, written together in one
+// transaction: all of them or none. Used for what comes from outside (the sync
+// folder, an imported file), never on the keystroke path.
+struct NoteWrites
+{
+    std::vector<std::pair<QString, RichNoteChange>> deskNotes;    // by month key
+    std::vector<std::pair<QString, QByteArray>> dayPlans;         // by day key
+    std::vector<std::pair<int, RichNoteChange>> yearNotes;        // by year
+    std::vector<std::pair<QString, LineNoteChange>> generalLines; // by month key
+    std::vector<LineNoteChange> calendarLines;
+    std::vector<std::pair<int, QString>> memoLines; // line 1..11
+    std::vector<SyncRecord> syncRecords;
+    std::vector<QString> forgottenSyncFiles;
+    std::vector<AnniversaryRow> anniversaries; // new ones, from an import
+};
+
 class TDM
 {
   public:
@@ -142,6 +168,12 @@ class TDM
     // Days of the month whose day plan holds text.
     std::vector<int> daysWithDayPlans(int year, int month);
 
+    // Everything given, in one transaction; throws StoreError and then has
+    // written nothing.
+    void write(const NoteWrites &writes);
+    // Every record of the sync folder.
+    std::vector<SyncRecord> loadSyncRecords();
+
     // A consistent copy of the whole database into targetFile (written beside
     // it first and then renamed over it, so a failed backup leaves an earlier
     // copy intact).
@@ -171,6 +203,8 @@ class TDM
     NoteStatements &statements();
     void writeMonthNotes(const QString &monthKey, const std::vector<RichNoteChange> &cells);
     void writeLines(const char *sheet, const QString &key, const std::vector<LineNoteChange> &lines);
+    void writeLine(const char *sheet, const QString &key, const LineNoteChange &line);
+    void writeYearNotes(int year, const std::vector<RichNoteChange> &months);
     LineNotes loadLines(const char *sheet, const QString &key);
     void upgrade(SqliteDatabase &database, qint64 version);
     // Whether saves write the index now (it is there and built); rich text is read

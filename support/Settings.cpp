@@ -3,6 +3,7 @@
 #include "support/TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdlib>
 #include <optional>
@@ -36,7 +37,8 @@ WindowSettings WindowSettings::centred(QSize screen, int bottomReserve)
 
 Settings::Settings(const DataFolder &folder)
     : m_formFile(folder.formFile()), m_wallpaperFile(folder.wallpaperSettingsFile()),
-      m_feedbackFile(folder.db3() + QStringLiteral("/feedback.ini"))
+      m_feedbackFile(folder.db3() + QStringLiteral("/feedback.ini")),
+      m_syncFile(folder.db3() + QStringLiteral("/sync.ini"))
 {
 }
 
@@ -122,6 +124,34 @@ QUrl Settings::feedbackAddress() const
             return configured;
     }
     return defaultFeedbackAddress();
+}
+
+QString Settings::readSyncFolder(QString *error) const
+{
+    QFile file(m_syncFile);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = cannotOpenFileMessage(m_syncFile, file.errorString());
+        return {};
+    }
+    // A path is a line; a file far longer than any path is not ours.
+    const QByteArray bytes = file.read(64 * 1024);
+    const QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter) || bytes.contains('\0')) {
+        if (error)
+            *error = QStringLiteral("“%1”不是 UTF-8 文本，同步文件夹保持关闭。")
+                         .arg(QDir::toNativeSeparators(m_syncFile));
+        return {};
+    }
+    return text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r')).trimmed();
+}
+
+bool Settings::writeSyncFolder(const QString &path, QString *error) const
+{
+    const QByteArray line = path.isEmpty() ? QByteArray() : path.toUtf8() + '\n';
+    return replaceFile(m_syncFile, line, FileAccess::Private, error);
 }
 
 } // namespace qelvio::support

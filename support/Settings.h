@@ -2,7 +2,8 @@
 // The small settings files of DB3, each read and written here only: form.ini (the
 // window's size, place and font size), configSetBg.ini (whether to ask before the
 // wallpaper changes) and feedback.ini (where 意见反馈 sends the user). What counts as
-// unreadable, and what stands in for it, is decided here too.
+// unreadable, and what stands in for it, is decided here too. sync.ini names the
+// sync folder.
 #include "support/DataFolder.h"
 
 #include <QSize>
@@ -59,10 +60,18 @@ class Settings
     QUrl feedbackAddress() const;
     static QUrl defaultFeedbackAddress();
 
+    // sync.ini: its first line, UTF-8, is the sync folder's path; a missing file or
+    // an empty line means no sync folder. A file that cannot be read gives an empty
+    // path with *error saying why (and is left as it is).
+    QString readSyncFolder(QString *error = nullptr) const;
+    // An empty path turns the sync folder off.
+    bool writeSyncFolder(const QString &path, QString *error = nullptr) const;
+
   private:
     QString m_formFile;
     QString m_wallpaperFile;
     QString m_feedbackFile;
+    QString m_syncFile;
 };
 
 } // namespace qelvio::support

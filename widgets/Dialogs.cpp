@@ -59,6 +59,17 @@ QString Dialogs::holidayFile(QWidget *parent)
                                         QStringLiteral("放假安排 (*.json *.tsv *.txt);;所有文件 (*)"));
 }
 
+QString Dialogs::syncFolder(QWidget *parent, const QString &current)
+{
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("选择同步文件夹"), current);
+}
+
+QString Dialogs::calendarFile(QWidget *parent, const QString &offeredName)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("导出 iCalendar"), offeredName,
+                                        QStringLiteral("iCalendar 日历 (*.ics)"));
+}
+
 Dialogs &dialogs()
 {
     static Dialogs real;

@@ -37,6 +37,12 @@ class Dialogs
     // The open dialog for a file of holiday arrangements (JSON or TSV); the chosen file,
     // or empty.
     virtual QString holidayFile(QWidget *parent);
+    // The folder chooser of the sync folder, opened at `current`; the chosen folder,
+    // or empty when cancelled.
+    virtual QString syncFolder(QWidget *parent, const QString &current);
+    // The save dialog of the iCalendar export, offering `offeredName`; the chosen
+    // file, or empty.
+    virtual QString calendarFile(QWidget *parent, const QString &offeredName);
 };
 
 // The dialogs in use.

@@ -69,11 +69,11 @@ TEST_F(AnniversaryCommandTest, ImportedEventsAreExportedAgainWithTheirDates)
     EXPECT_TRUE(out.contains("SUMMARY:结婚纪念日"));
     EXPECT_GE(out.count("RDATE;VALUE=DATE:"), 2 * 29);
 
-    // The exported file imports again, as two more anniversaries.
+    // The exported file imports again as the same two anniversaries: nothing is added twice.
     ASSERT_EQ(run({QStringLiteral("--import"), file("out.ics")}, &errors), 0) << errors.toStdString();
     qelvio::store::TDM database(m_dir.filePath(QStringLiteral("DB3/CalendarD.db")));
     ASSERT_TRUE(database.isOpen());
-    EXPECT_EQ(database.loadAnniversaries().size(), 4u);
+    EXPECT_EQ(database.loadAnniversaries().size(), 2u);
 }
 
 TEST_F(AnniversaryCommandTest, ADamagedFileOrAFileWithoutEventsImportsNothing)

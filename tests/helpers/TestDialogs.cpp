@@ -29,6 +29,16 @@ QString Answers::holidayFile(QWidget *parent)
     return onHolidayFile ? onHolidayFile() : Dialogs::holidayFile(parent);
 }
 
+QString Answers::syncFolder(QWidget *parent, const QString &current)
+{
+    return onSyncFolder ? onSyncFolder(current) : Dialogs::syncFolder(parent, current);
+}
+
+QString Answers::calendarFile(QWidget *parent, const QString &offeredName)
+{
+    return onCalendarFile ? onCalendarFile(offeredName) : Dialogs::calendarFile(parent, offeredName);
+}
+
 Answers &answers()
 {
     static Answers answers;

@@ -15,6 +15,8 @@ struct Answers : qelvio::widgets::Dialogs
     std::function<QString(const QString &offeredName)> onExportFile;
     std::function<QString()> onPictureFile;
     std::function<QString()> onHolidayFile;
+    std::function<QString(const QString &current)> onSyncFolder;
+    std::function<QString(const QString &offeredName)> onCalendarFile;
 
   private:
     QMessageBox::StandardButton message(QWidget *parent, const qelvio::widgets::Message &message) override;
@@ -22,6 +24,8 @@ struct Answers : qelvio::widgets::Dialogs
     QString exportFile(QWidget *parent, const QString &folder, const QString &offeredName) override;
     QString pictureFile(QWidget *parent, const QString &filter) override;
     QString holidayFile(QWidget *parent) override;
+    QString syncFolder(QWidget *parent, const QString &current) override;
+    QString calendarFile(QWidget *parent, const QString &offeredName) override;
 };
 
 // The answers in use; set a member, and clear it (= {}) when the test is done.

@@ -92,7 +92,7 @@ TEST_F(NoteDatabaseTest, NewDatabaseHasTheSchemaAndTheMemoRow)
                                        "WHERE type='table' AND name NOT LIKE 'SearchIndex_%' ORDER BY name)"))
                   .toString(),
               QStringLiteral("Anniversary,AnniversaryReminder,DeskNote,LineNote,SearchIndex,SearchState,"
-                             "SearchText,TailiNew_day,YearNote,beiwanglu"));
+                             "SearchText,SyncState,TailiNew_day,YearNote,beiwanglu"));
     // An empty notebook's index is complete.
     EXPECT_FALSE(TDM(databaseFile()).searchIndexNeedsBuilding());
 }

@@ -62,6 +62,40 @@ TEST_F(UpgradeTest, EveryStoredValueIsKeptByteForByte)
     EXPECT_EQ(storedValues(databaseFile()), before);
 }
 
+// A version 2 notebook gains the anniversaries and the sync folder's records, empty,
+// and keeps every note.
+TEST_F(UpgradeTest, AVersion2NotebookGainsTheNewTablesAndKeepsEveryNote)
+{
+    QFile::remove(databaseFile());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QELVIO_V2_FIXTURE), databaseFile()));
+    QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(schemaVersion(databaseFile()), 2);
+    const StoredValues before = storedValues(databaseFile());
+    ASSERT_FALSE(before.empty());
+    {
+        TDM store(databaseFile());
+        ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();
+        EXPECT_TRUE(store.loadSyncRecords().empty());
+        EXPECT_TRUE(store.loadAnniversaries().empty());
+        AnniversaryRow row;
+        row.title = QStringLiteral("生日");
+        row.year = 1990;
+        row.month = 5;
+        row.day = 1;
+        store.saveAnniversary(row);
+        EXPECT_GT(row.id, 0);
+        NoteWrites writes;
+        writes.syncRecords.push_back(
+            {QStringLiteral("a.ics"), QStringLiteral("memo/1"), "h", QStringLiteral("1:2")});
+        store.write(writes);
+        ASSERT_EQ(store.loadSyncRecords().size(), 1u);
+        EXPECT_EQ(store.loadSyncRecords()[0].place, QStringLiteral("memo/1"));
+        EXPECT_FALSE(store.upgradeBackup().isEmpty());
+    }
+    EXPECT_EQ(schemaVersion(databaseFile()), NoteSchema::Version);
+    EXPECT_EQ(storedValues(databaseFile()), before);
+}
+
 TEST_F(UpgradeTest, TheCopyTakenFirstIsTheOldFileAndTheDailyRotationKeepsIt)
 {
     const StoredValues before = storedValues(databaseFile());
@@ -131,33 +165,6 @@ TEST_F(UpgradeTest, AFileOfANewerProgramIsRefusedAndNeverWritten)
     }
     EXPECT_EQ(testfiles::readAll(databaseFile()), before);
     EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files).size(), copiesBefore);
-}
-
-// A version 2 notebook gains the anniversaries' tables, empty, and keeps every note.
-TEST(UpgradeFromVersion2, AddsTheAnniversariesAndKeepsEveryNote)
-{
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("CalendarD.db"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QELVIO_V2_FIXTURE), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_EQ(schemaVersion(file), 2);
-    const StoredValues before = storedValues(file);
-    ASSERT_FALSE(before.empty());
-    {
-        TDM store(file);
-        ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();
-        EXPECT_FALSE(store.upgradeBackup().isEmpty());
-        EXPECT_TRUE(store.loadAnniversaries().empty());
-        AnniversaryRow row;
-        row.title = QStringLiteral("生日");
-        row.year = 1990;
-        row.month = 5;
-        row.day = 1;
-        store.saveAnniversary(row);
-        EXPECT_GT(row.id, 0);
-    }
-    EXPECT_EQ(schemaVersion(file), NoteSchema::Version);
-    EXPECT_EQ(storedValues(file), before);
 }
 
 } // namespace

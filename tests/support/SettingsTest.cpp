@@ -103,3 +103,36 @@ TEST_F(SettingsTest, FeedbackGoesToAnAcceptedLinkOnly)
             EXPECT_EQ(address, Settings::defaultFeedbackAddress());
     }
 }
+
+TEST_F(SettingsTest, TheSyncFolderIsTheFirstLineOfSyncIniOrOff)
+{
+    const QString file = folder.db3() + QStringLiteral("/sync.ini");
+    EXPECT_EQ(settings.readSyncFolder(), QString()); // no file: off
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString folder;
+    } cases[] = {
+        {"a path", "/home/用户/同步\n", QStringLiteral("/home/用户/同步")},
+        {"CR LF and a second line", "/srv/notes\r\nignored\r\n", QStringLiteral("/srv/notes")},
+        {"an empty line", "\n", QString()},
+        {"an empty file", "", QString()},
+    };
+    for (const auto &entry : cases) {
+        testfiles::writeAll(file, entry.bytes);
+        QString error;
+        EXPECT_EQ(settings.readSyncFolder(&error), entry.folder) << entry.name;
+        EXPECT_TRUE(error.isEmpty()) << entry.name;
+    }
+    testfiles::writeAll(file, "\xff\xfe/not utf-8\n");
+    QString error;
+    EXPECT_EQ(settings.readSyncFolder(&error), QString());
+    EXPECT_FALSE(error.isEmpty());
+
+    ASSERT_TRUE(settings.writeSyncFolder(QStringLiteral("/home/用户/日历")));
+    EXPECT_EQ(testfiles::readAll(file), QStringLiteral("/home/用户/日历\n").toUtf8());
+    EXPECT_EQ(settings.readSyncFolder(), QStringLiteral("/home/用户/日历"));
+    ASSERT_TRUE(settings.writeSyncFolder(QString()));
+    EXPECT_EQ(settings.readSyncFolder(), QString());
+}

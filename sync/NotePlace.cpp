@@ -1,0 +1,183 @@
+#include "sync/NotePlace.h"
+
+#include "calendar/CivilDate.h"
+
+#include <QCryptographicHash>
+#include <QStringList>
+
+namespace qelvio::sync {
+
+namespace {
+
+struct KindRow
+{
+    NoteKind kind;
+    const char *name;
+    bool hasKey;
+    // The highest number; 1 for kinds with one note per key.
+    int count;
+    bool rich;
+};
+
+constexpr KindRow kinds[] = {
+    {NoteKind::Desk, "desk", true, 42, true},           {NoteKind::DayPlan, "dayplan", true, 1, true},
+    {NoteKind::Year, "year", true, 12, true},           {NoteKind::General, "general", true, 42, false},
+    {NoteKind::Calendar, "calendar", false, 42, false}, {NoteKind::Memo, "memo", false, 11, false},
+};
+
+const KindRow &rowOf(NoteKind kind)
+{
+    for (const KindRow &row : kinds)
+        if (row.kind == kind)
+            return row;
+    return kinds[0];
+}
+
+// Month keys as the store writes them: four-digit years, months without a zero.
+std::optional<QDate> monthOfKey(const QString &key)
+{
+    if (key.size() < 5 || key.size() > 6)
+        return std::nullopt;
+    bool yearOk = false;
+    bool monthOk = false;
+    const int year = key.left(4).toInt(&yearOk);
+    const int month = key.mid(4).toInt(&monthOk);
+    if (!yearOk || !monthOk || year < 1 || month < 1 || month > 12)
+        return std::nullopt;
+    // Only the one spelling the store uses names the month.
+    const QString canonical =
+        (year < 1000 ? QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')) : QString::number(year)) +
+        QString::number(month);
+    if (canonical != key)
+        return std::nullopt;
+    return QDate(year, month, 1);
+}
+
+std::optional<QDate> dayOfKey(const QString &key)
+{
+    const QStringList parts = key.split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    const QDate date(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+    if (!date.isValid() || date.year() < 1 ||
+        key != QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day()))
+        return std::nullopt;
+    return date;
+}
+
+bool isPlainNumber(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 6 || text.startsWith(QLatin1Char('0')))
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<NotePlace> NotePlace::parse(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('/'));
+    for (const KindRow &row : kinds) {
+        if (parts.first() != QLatin1String(row.name))
+            continue;
+        const int expected = 1 + (row.hasKey ? 1 : 0) + (row.count > 1 ? 1 : 0);
+        if (parts.size() != expected)
+            return std::nullopt;
+        NotePlace place;
+        place.kind = row.kind;
+        if (row.hasKey)
+            place.key = parts[1];
+        if (row.count > 1) {
+            if (!isPlainNumber(parts.last()))
+                return std::nullopt;
+            place.number = parts.last().toInt();
+            if (place.number < 1 || place.number > row.count)
+                return std::nullopt;
+        }
+        switch (row.kind) {
+        case NoteKind::Desk:
+        case NoteKind::General:
+            if (!monthOfKey(place.key))
+                return std::nullopt;
+            break;
+        case NoteKind::DayPlan:
+            if (!dayOfKey(place.key))
+                return std::nullopt;
+            break;
+        case NoteKind::Year:
+            if (!isPlainNumber(place.key) || place.key.toInt() > 9999)
+                return std::nullopt;
+            break;
+        case NoteKind::Calendar:
+        case NoteKind::Memo:
+            break;
+        }
+        return place;
+    }
+    return std::nullopt;
+}
+
+QString NotePlace::text() const
+{
+    const KindRow &row = rowOf(kind);
+    QString text = QLatin1String(row.name);
+    if (row.hasKey)
+        text += QLatin1Char('/') + key;
+    if (row.count > 1)
+        text += QLatin1Char('/') + QString::number(number);
+    return text;
+}
+
+QString NotePlace::uid() const
+{
+    return QStringLiteral("qelvio-") + text().replace(QLatin1Char('/'), QLatin1Char('-'));
+}
+
+QString NotePlace::fileName() const
+{
+    return uid() + QStringLiteral(".ics");
+}
+
+bool NotePlace::isRich() const
+{
+    return rowOf(kind).rich;
+}
+
+QDate NotePlace::date() const
+{
+    switch (kind) {
+    case NoteKind::Desk:
+        if (const auto month = monthOfKey(key)) {
+            const QDate first = month->addDays(-calendar::firstCellOffset(month->year(), month->month()));
+            return first.addDays(number - 1);
+        }
+        return {};
+    case NoteKind::General:
+        return monthOfKey(key).value_or(QDate());
+    case NoteKind::DayPlan:
+        return dayOfKey(key).value_or(QDate());
+    case NoteKind::Year:
+        return QDate(key.toInt(), number, 1);
+    case NoteKind::Calendar:
+    case NoteKind::Memo:
+        return {};
+    }
+    return {};
+}
+
+QByteArray hashOf(const NotePlace &place, const NoteValue &value)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (place.isRich()) {
+        hash.addData(value.rich);
+    } else {
+        hash.addData(value.text.toUtf8());
+        hash.addData(QByteArray(1, '\0') + QByteArray::number(value.colour));
+    }
+    return hash.result();
+}
+
+} // namespace qelvio::sync
