@@ -1,5 +1,6 @@
 #include "app/AnniversaryCommand.h"
 
+#include "app/CommandLine.h"
 #include "notes/AnniversaryDocument.h"
 #include "reminders/AnniversaryIcs.h"
 #include "store/TDM.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
-#include <cstring>
 
 namespace qelvio::app {
 
@@ -21,30 +21,23 @@ using namespace qelvio::store;
 namespace {
 
 constexpr const char *Export = "--export-anniversaries";
-constexpr int Failed = 2;
-
-int fail(const QString &message)
-{
-    std::fprintf(stderr, "qelvio: %s\n", qPrintable(message));
-    return Failed;
-}
 
 int exportFile(const QString &file, const qelvio::support::DataFolder &folder)
 {
     TDM database(folder.databaseFile(), TDM::Creation::RequireExisting);
     if (!database.isOpen())
-        return fail(database.openError());
+        return commandline::fail(database.openError());
     AnniversaryDocument document(database);
     QString loadError;
     QObject::connect(&document, &AnniversaryDocument::failed,
                      [&loadError](const QString &message) { loadError = message; });
     if (!document.load())
-        return fail(loadError);
+        return commandline::fail(loadError);
     const QByteArray text =
         qelvio::reminders::anniversaryics::writeCalendar(document.entries(), QDate::currentDate());
     QString error;
     if (!qelvio::support::replaceFile(file, text, qelvio::support::FileAccess::AsUsual, &error))
-        return fail(error);
+        return commandline::fail(error);
     std::printf("%s\n", qPrintable(QStringLiteral("已导出 %1 个纪念日。").arg(document.entries().size())));
     return 0;
 }
@@ -53,18 +46,15 @@ int exportFile(const QString &file, const qelvio::support::DataFolder &folder)
 
 bool isRequested(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], Export) == 0)
-            return true;
-    return false;
+    return commandline::hasOption(argc, argv, Export);
 }
 
 int run(const QStringList &arguments, const qelvio::support::DataFolder &folder)
 {
     if (arguments.size() != 3 || arguments.at(2).isEmpty() || arguments.at(1) != QLatin1String(Export)) {
-        fail(QStringLiteral("参数不对。"));
+        commandline::fail(QStringLiteral("参数不对。"));
         std::fprintf(stderr, "用法 / usage: qelvio --export-anniversaries FILE.ics\n");
-        return Failed;
+        return commandline::Failed;
     }
     return exportFile(arguments.at(2), folder);
 }

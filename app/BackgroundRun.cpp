@@ -1,5 +1,6 @@
 #include "app/BackgroundRun.h"
 
+#include "app/CommandLine.h"
 #include "app/TMainForm.h"
 #include "reminders/Notifier.h"
 #include "reminders/ReminderScheduler.h"
@@ -8,7 +9,6 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <cstring>
 
 namespace qelvio::app {
 
@@ -16,10 +16,7 @@ using namespace qelvio::reminders;
 
 bool backgroundrun::isRequested(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--background") == 0)
-            return true;
-    return false;
+    return commandline::hasOption(argc, argv, "--background");
 }
 
 BackgroundRun::BackgroundRun(TMainForm &mainForm, qelvio::store::TDM &database, std::function<bool()> locked,

@@ -1,5 +1,6 @@
 #include "app/IcsImport.h"
 
+#include "app/CommandLine.h"
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #include "store/TDM.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <cstring>
 
 namespace qelvio::app {
 
@@ -22,33 +22,20 @@ using namespace qelvio::store;
 using namespace qelvio::support;
 using namespace qelvio::sync;
 
-namespace {
-
-int fail(const QString &message)
-{
-    std::fprintf(stderr, "qelvio: %s\n", qPrintable(message));
-    return 2;
-}
-
-} // namespace
-
 bool isRequested(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--import") == 0)
-            return true;
-    return false;
+    return commandline::hasOption(argc, argv, "--import");
 }
 
 int run(const QStringList &arguments, const DataFolder &folder)
 {
     const qsizetype option = arguments.indexOf(QStringLiteral("--import"));
     if (option < 0 || option + 1 >= arguments.size() || arguments.size() != 3)
-        return fail(QStringLiteral("用法：qelvio --import 文件.ics"));
+        return commandline::fail(QStringLiteral("用法：qelvio --import 文件.ics"));
     const QString fileName = arguments.at(option + 1);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(
+        return commandline::fail(
             QStringLiteral("无法读取“%1”：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
     const QByteArray text = file.readAll();
 
@@ -57,21 +44,22 @@ int run(const QStringList &arguments, const DataFolder &folder)
     if (importWritesNotes(text)) {
         SingleInstance instance(folder.root());
         if (instance.signalRunningCopy() == SingleInstance::Outcome::OtherCopy)
-            return fail(QStringLiteral("Qelvio 正在使用这个记事本，请先退出程序再导入记事。"));
+            return commandline::fail(QStringLiteral("Qelvio 正在使用这个记事本，请先退出程序再导入记事。"));
     }
     // A first start may be an import: the notebook is made as the window would make it.
     QString error;
     const bool newInstallation = folder.isNewInstallation();
     if (newInstallation && !startup::prepareDataFolder(folder, &error))
-        return fail(error);
+        return commandline::fail(error);
     TDM database(folder.databaseFile(),
                  newInstallation ? TDM::Creation::CreateWhenMissing : TDM::Creation::RequireExisting);
     if (!database.isOpen())
-        return fail(database.openError());
+        return commandline::fail(database.openError());
 
     ImportResult result;
     if (!importCalendar(database, text, &result, &error))
-        return fail(QStringLiteral("“%1”没有导入：%2").arg(QDir::toNativeSeparators(fileName), error));
+        return commandline::fail(
+            QStringLiteral("“%1”没有导入：%2").arg(QDir::toNativeSeparators(fileName), error));
     std::printf("%s\n", qPrintable(QStringLiteral("导入了 %1 项，%2 项已经有了，%3 项无法放入记事。")
                                        .arg(result.added)
                                        .arg(result.unchanged)

@@ -1,5 +1,6 @@
 #include "app/PrintCommand.h"
 
+#include "app/CommandLine.h"
 #include "app/HolidayImport.h"
 #include "print/PagePainting.h"
 #include "print/PrintedPages.h"
@@ -15,7 +16,6 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <cstdio>
-#include <cstring>
 
 namespace qelvio::app {
 
@@ -26,29 +26,18 @@ namespace printcommand {
 
 namespace {
 
-constexpr int Failed = 2;
-
-int fail(const QString &message)
-{
-    std::fprintf(stderr, "qelvio: %s\n", qPrintable(message));
-    return Failed;
-}
-
 int misuse(const QString &message)
 {
-    fail(message);
+    commandline::fail(message);
     std::fprintf(stderr, "用法 / usage: qelvio --print-pdf FILE.pdf [--month YYYY-MM]\n");
-    return Failed;
+    return commandline::Failed;
 }
 
 } // namespace
 
 bool isRequested(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--print-pdf") == 0)
-            return true;
-    return false;
+    return commandline::hasOption(argc, argv, "--print-pdf");
 }
 
 int run(const QStringList &arguments, const qelvio::support::DataFolder &folder)
@@ -88,18 +77,18 @@ int run(const QStringList &arguments, const qelvio::support::DataFolder &folder)
     // Only an existing notebook is read: printing never creates one.
     TDM database(folder.databaseFile(), TDM::Creation::RequireExisting);
     if (!database.isOpen())
-        return fail(database.openError());
+        return commandline::fail(database.openError());
     DeskMonthSheet sheet;
     try {
         sheet = gatherDeskMonth(database, month.year(), month.month());
     } catch (const StoreError &failure) {
-        return fail(QStringLiteral("无法读取 %1年%2月的记事：%3")
-                        .arg(month.year())
-                        .arg(month.month())
-                        .arg(failure.text()));
+        return commandline::fail(QStringLiteral("无法读取 %1年%2月的记事：%3")
+                                     .arg(month.year())
+                                     .arg(month.month())
+                                     .arg(failure.text()));
     }
     if (!writePdf(sheet, file, &error))
-        return fail(error);
+        return commandline::fail(error);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 #include "store/StoreError.h"
+#include "store/TDM.h"
 
 #include <QSet>
 #include <QStringList>
@@ -118,27 +119,16 @@ std::pair<qint64, qint64> NoteAddress::monthIds(int year, int month)
 
 std::optional<std::pair<int, int>> NoteAddress::parseMonthKey(const QString &key)
 {
-    // Four digits of the year, then the month without a leading zero (TDM::monthKey).
-    if (key.size() < 5 || key.size() > 6)
-        return std::nullopt;
-    bool yearOk = false;
-    bool monthOk = false;
-    const int year = key.left(4).toInt(&yearOk);
-    const int month = key.mid(4).toInt(&monthOk);
-    if (!yearOk || !monthOk || key.at(4) == QLatin1Char('0') || !inRange(month, 1, 12) || year < 1)
-        return std::nullopt;
-    return std::pair{year, month};
+    return TDM::parseMonthKey(key);
 }
 
 std::optional<NoteAddress> NoteAddress::dayPlan(const QString &dayKey)
 {
-    const QStringList parts = dayKey.split(QLatin1Char('-'));
-    if (parts.size() != 3)
+    const std::optional<QDate> day = TDM::parseDayKey(dayKey);
+    if (!day)
         return std::nullopt;
-    bool ok[3] = {};
-    NoteAddress address{Kind::DayPlan, parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2]),
-                        0};
-    if (!ok[0] || !ok[1] || !ok[2] || !address.indexId())
+    NoteAddress address{Kind::DayPlan, day->year(), day->month(), day->day(), 0};
+    if (!address.indexId())
         return std::nullopt;
     return address;
 }

@@ -222,6 +222,30 @@ QString TDM::dayKey(int year, int month, int day)
     return QStringLiteral("%1-%2-%3").arg(year).arg(month).arg(day);
 }
 
+std::optional<std::pair<int, int>> TDM::parseMonthKey(const QString &key)
+{
+    if (key.size() < 5 || key.size() > 6)
+        return std::nullopt;
+    bool yearOk = false;
+    bool monthOk = false;
+    const int year = key.left(4).toInt(&yearOk);
+    const int month = key.mid(4).toInt(&monthOk);
+    if (!yearOk || !monthOk || year < 1 || month < 1 || month > 12 || monthKey(year, month) != key)
+        return std::nullopt;
+    return std::pair{year, month};
+}
+
+std::optional<QDate> TDM::parseDayKey(const QString &key)
+{
+    const QStringList parts = key.split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    const QDate date(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+    if (!date.isValid() || date.year() < 1 || dayKey(date.year(), date.month(), date.day()) != key)
+        return std::nullopt;
+    return date;
+}
+
 NoteStatements &TDM::statements()
 {
     if (!m_statements)

@@ -10,6 +10,7 @@
 #include "store/StoreError.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <array>
 #include <functional>
@@ -103,6 +104,10 @@ class TDM
     static QString monthKey(int year, int month);
     // Day key: year-month-day without leading zeros ("2010-5-3"), the same in every locale.
     static QString dayKey(int year, int month, int day);
+    // The year and month of a month key, or the day of a day key, written exactly as
+    // monthKey and dayKey write them; nothing for any other text.
+    static std::optional<std::pair<int, int>> parseMonthKey(const QString &key);
+    static std::optional<QDate> parseDayKey(const QString &key);
 
     // The notes given, each in its own row, in one transaction; notes not
     // given are not touched. Desk cells and lines under their month key (the

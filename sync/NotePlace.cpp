@@ -1,6 +1,7 @@
 #include "sync/NotePlace.h"
 
 #include "calendar/CivilDate.h"
+#include "store/TDM.h"
 
 #include <QCryptographicHash>
 #include <QStringList>
@@ -33,36 +34,15 @@ const KindRow &rowOf(NoteKind kind)
     return kinds[0];
 }
 
-// Month keys as the store writes them: four-digit years, months without a zero.
 std::optional<QDate> monthOfKey(const QString &key)
 {
-    if (key.size() < 5 || key.size() > 6)
-        return std::nullopt;
-    bool yearOk = false;
-    bool monthOk = false;
-    const int year = key.left(4).toInt(&yearOk);
-    const int month = key.mid(4).toInt(&monthOk);
-    if (!yearOk || !monthOk || year < 1 || month < 1 || month > 12)
-        return std::nullopt;
-    // Only the one spelling the store uses names the month.
-    const QString canonical =
-        (year < 1000 ? QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')) : QString::number(year)) +
-        QString::number(month);
-    if (canonical != key)
-        return std::nullopt;
-    return QDate(year, month, 1);
+    const auto month = store::TDM::parseMonthKey(key);
+    return month ? std::optional(QDate(month->first, month->second, 1)) : std::nullopt;
 }
 
 std::optional<QDate> dayOfKey(const QString &key)
 {
-    const QStringList parts = key.split(QLatin1Char('-'));
-    if (parts.size() != 3)
-        return std::nullopt;
-    const QDate date(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
-    if (!date.isValid() || date.year() < 1 ||
-        key != QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day()))
-        return std::nullopt;
-    return date;
+    return store::TDM::parseDayKey(key);
 }
 
 bool isPlainNumber(const QString &text)
