@@ -9,6 +9,7 @@
 #include "bench/common/NoteBenchData.h"
 #include "pages/DeskPage.h"
 #include "pages/richtext/RichNoteEdit.h"
+#include "pages/richtext/RtfReader.h"
 #include "store/TDM.h"
 
 #include <QApplication>
@@ -321,6 +322,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // As the main window does: every save also indexes its notes' text for search.
+    qelvio::store::TDM::setPlainTextReader(&qelvio::richtext::RtfReader::plainText);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
