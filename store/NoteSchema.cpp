@@ -173,11 +173,13 @@ QString searchTablesScript(bool built)
     // a query of a word finds the notes holding its tokens, and the word itself is
     // checked in the text where its pairs could occur apart. Tokens are made by
     // searchtext and joined by spaces, which the ascii tokenizer splits on.
+    // SearchText's column has no type, so that its values stay TEXT or BLOB as written
+    // (a text as it is, or deflated).
     QString script =
         QStringLiteral("DROP TABLE IF EXISTS SearchIndex;\n"
                        "DROP TABLE IF EXISTS SearchText;\n"
                        "DROP TABLE IF EXISTS SearchState;\n"
-                       "CREATE TABLE SearchText(id INTEGER PRIMARY KEY, text TEXT NOT NULL);\n"
+                       "CREATE TABLE SearchText(id INTEGER PRIMARY KEY, text NOT NULL);\n"
                        "CREATE VIRTUAL TABLE SearchIndex USING fts5(tokens, content='', detail=none, "
                        "columnsize=0, tokenize='ascii');\n"
                        "CREATE TABLE SearchState(name TEXT PRIMARY KEY NOT NULL, value INTEGER);\n");

@@ -182,11 +182,32 @@ void runOnce(SqliteStatement &statement)
     statement.run();
 }
 
+// SearchText keeps a text deflated (a BLOB) where that saves space, as it is (TEXT)
+// where it does not: the kind of value tells which.
 QString readText(SqliteStatement &statement, qint64 id)
 {
     SqliteStatement::Use use(statement);
     statement.bindInteger(1, id);
-    return statement.step() ? statement.textAt(0) : QString();
+    if (!statement.step())
+        return {};
+    if (!statement.isBlobAt(0))
+        return statement.textAt(0);
+    const std::optional<QByteArray> utf8 = searchtext::inflated(statement.blobAt(0));
+    if (!utf8)
+        throw StoreError(QStringLiteral("搜索索引中第 %1 条笔记的文字已损坏。").arg(id));
+    return QString::fromUtf8(*utf8);
+}
+
+void writeText(SqliteStatement &statement, qint64 id, const QString &text)
+{
+    const QByteArray packed = searchtext::deflated(text.toUtf8());
+    SqliteStatement::Use use(statement);
+    statement.bindInteger(1, id);
+    if (packed.isEmpty())
+        statement.bindText(2, text);
+    else
+        statement.bindBlob(2, packed);
+    statement.run();
 }
 
 void runWithText(SqliteStatement &statement, qint64 id, const QString &text)
@@ -324,7 +345,7 @@ void SearchIndex::write(qint64 id, const QString &oldText, const QString &newTex
         all.deleteText.bindInteger(1, id);
         all.deleteText.run();
     } else {
-        runWithText(all.writeText, id, newText);
+        writeText(all.writeText, id, newText);
     }
 }
 
@@ -349,7 +370,7 @@ void SearchIndex::rebuild(
     fill([&](const NoteAddress &address, const QString &plainText) {
         const std::optional<qint64> id = address.indexId();
         if (id && holdsText(plainText)) {
-            runWithText(all.writeText, *id, plainText);
+            writeText(all.writeText, *id, plainText);
             runWithText(all.insertTokens, *id, tokensOf(plainText));
         }
     });

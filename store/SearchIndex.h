@@ -1,6 +1,6 @@
 #pragma once
 // The search index of the note database: the plain text of every note that holds
-// any (SearchText) and a full-text table of its tokens (SearchIndex, see
+// any (SearchText, deflated where that saves space) and a full-text table of its tokens (SearchIndex, see
 // searchtext). Both are written by the data module inside the transaction of
 // each save. A note's row id is its place in time, newest largest, so a query
 // reads its newest results first and stops at its limit.
@@ -74,7 +74,7 @@ class SearchIndex
   public:
     // Rules of folding and tokens the index was built by; a stored index of other
     // rules is rebuilt.
-    static constexpr int RulesVersion = 1;
+    static constexpr int RulesVersion = 2;
     // A query counts its notes up to here, and a query of long words checks this
     // many candidates against their texts at most: past that the count says "more
     // than", and the answer still comes while typing.

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QRegularExpression>
 #include <algorithm>
+#include <zlib.h>
 
 namespace qelvio::store {
 
@@ -283,6 +284,74 @@ std::vector<std::pair<int, int>> findWords(const QString &text, const QStringLis
         ranges.emplace_back(folded.origin[first].first, folded.origin[last].second);
     }
     return ranges;
+}
+
+namespace {
+
+// Below this a note is one line or a few words: deflate's codes for bytes above 0x7F
+// are longer than the bytes, and its repeats need three bytes in a row, so it cannot
+// win on a short Chinese text (and would set up its tables for nothing on every line).
+constexpr qsizetype SmallestDeflated = 64;
+
+Bytef *bytesOf(const char *data)
+{
+    return reinterpret_cast<Bytef *>(const_cast<char *>(data));
+}
+
+} // namespace
+
+QByteArray deflated(const QByteArray &utf8)
+{
+    if (utf8.size() < SmallestDeflated)
+        return {};
+    z_stream stream{};
+    // The negative window size makes a raw stream: the row's id says whose text it
+    // is and SQLite checks its pages, so a header and checksum would only cost six
+    // bytes a note.
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray packed(qsizetype(deflateBound(&stream, uLong(utf8.size()))), Qt::Uninitialized);
+    stream.next_in = bytesOf(utf8.constData());
+    stream.avail_in = uInt(utf8.size());
+    stream.next_out = bytesOf(packed.data());
+    stream.avail_out = uInt(packed.size());
+    const bool finished = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    packed.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    if (!finished || packed.size() >= utf8.size())
+        return {};
+    return packed;
+}
+
+std::optional<QByteArray> inflated(const QByteArray &bytes)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    // Chinese text deflates to about half its size: room for most at the first go.
+    QByteArray utf8(bytes.size() * 3 + 64, Qt::Uninitialized);
+    stream.next_in = bytesOf(bytes.constData());
+    stream.avail_in = uInt(bytes.size());
+    bool finished = false;
+    for (;;) {
+        stream.next_out = bytesOf(utf8.data()) + stream.total_out;
+        stream.avail_out = uInt(utf8.size() - qsizetype(stream.total_out));
+        const int result = inflate(&stream, Z_FINISH);
+        if (result == Z_STREAM_END) {
+            finished = stream.avail_in == 0;
+            break;
+        }
+        // Z_FINISH asks for the whole stream at once: anything but a lack of room
+        // is damage, and so is a stream that ends before its last block.
+        if ((result != Z_BUF_ERROR && result != Z_OK) || stream.avail_out != 0)
+            break;
+        utf8.resize(utf8.size() * 2);
+    }
+    utf8.truncate(qsizetype(stream.total_out));
+    inflateEnd(&stream);
+    if (!finished)
+        return std::nullopt;
+    return utf8;
 }
 
 } // namespace searchtext

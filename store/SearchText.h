@@ -5,8 +5,10 @@
 // ideograph is a token and so is every pair of neighbouring ideographs: one- and
 // two-character words are then found by one token, longer ones by the AND of their
 // pairs, checked against the text itself.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,6 +56,13 @@ bool containsWords(const QString &text, const QStringList &words);
 // Where each word of the query first occurs in the original text, as [start, end)
 // ranges; empty when some word does not occur.
 std::vector<std::pair<int, int>> findWords(const QString &text, const QStringList &words);
+
+// A note's text as the index stores it for checking words and showing them: its
+// UTF-8 deflated (raw, without header or checksum) when that saves space; empty when
+// the text is kept as it is.
+QByteArray deflated(const QByteArray &utf8);
+// The UTF-8 back; nothing when the bytes are no whole deflated stream.
+std::optional<QByteArray> inflated(const QByteArray &bytes);
 
 } // namespace searchtext
 

@@ -61,6 +61,11 @@ void SqliteStatement::reset() noexcept
     sqlite3_clear_bindings(m_statement);
 }
 
+bool SqliteStatement::isBlobAt(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_BLOB;
+}
+
 QByteArray SqliteStatement::blobAt(int column) const
 {
     const void *data = sqlite3_column_blob(m_statement, column);

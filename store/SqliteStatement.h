@@ -36,6 +36,8 @@ class SqliteStatement
     // checkpoints.
     void reset() noexcept;
 
+    // Whether the column holds a BLOB, whatever its declared type.
+    bool isBlobAt(int column) const;
     QByteArray blobAt(int column) const;
     QString textAt(int column) const;
     qint64 integerAt(int column) const;

@@ -13,6 +13,7 @@
 #include "pages/SearchResultModel.h"
 #include "pages/richtext/RtfReader.h"
 #include "pages/richtext/RtfWriter.h"
+#include "store/SearchText.h"
 #include "store/TDM.h"
 
 #include <QElapsedTimer>
@@ -98,6 +99,28 @@ qint64 queryInteger(sqlite3 *db, const char *sql)
     return value;
 }
 
+// The UTF-8 size of every note's plain text, as SearchText gives it back.
+qint64 plainTextBytes(sqlite3 *db)
+{
+    sqlite3_stmt *statement = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT text FROM SearchText", -1, &statement, nullptr), db);
+    qint64 bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const int size = sqlite3_column_bytes(statement, 0);
+        if (sqlite3_column_type(statement, 0) != SQLITE_BLOB) {
+            bytes += size;
+            continue;
+        }
+        const QByteArray stored(static_cast<const char *>(sqlite3_column_blob(statement, 0)), size);
+        const std::optional<QByteArray> utf8 = searchtext::inflated(stored);
+        if (!utf8)
+            throw std::runtime_error("a damaged text in SearchText");
+        bytes += utf8->size();
+    }
+    sqlite3_finalize(statement);
+    return bytes;
+}
+
 // Writes the notes directly (plain text values, read by the RTF reader as plain
 // text), then lets the store build its index as it does for an older notebook.
 NotebookFacts buildNotebook()
@@ -175,7 +198,7 @@ NotebookFacts buildNotebook()
     }
     sqlite3 *db = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
-    facts.plainBytes = queryInteger(db, "SELECT sum(length(CAST(text AS BLOB))) FROM SearchText");
+    facts.plainBytes = plainTextBytes(db);
     facts.notes = queryInteger(db, "SELECT count(*) FROM SearchText");
     facts.indexBytes = queryInteger(db, "SELECT sum(pgsize) FROM dbstat WHERE name LIKE 'SearchIndex%'");
     facts.textTableBytes = queryInteger(db, "SELECT sum(pgsize) FROM dbstat WHERE name='SearchText'");

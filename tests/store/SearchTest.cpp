@@ -121,6 +121,69 @@ TEST_F(SearchTest, AnEditedNoteIsFoundByItsNewTextOnlyAndAnEmptiedOneNoMore)
     EXPECT_EQ(store.search(QStringLiteral("银行"), 10).total, 1);
 }
 
+QString longNote()
+{
+    return QStringLiteral("今天去医院复查血压，").repeated(60) + QStringLiteral("最后见班主任");
+}
+
+TEST_F(SearchTest, ALongNoteIsStoredDeflatedAndFoundWhereItsWordsAre)
+{
+    TDM store(databaseFile());
+    fill(store);
+    store.saveMonthNotes(TDM::monthKey(2010, 5), {{7, longNote().toUtf8()}});
+    {
+        RawDatabase raw(databaseFile());
+        const QString stored = QStringLiteral("SELECT %1 FROM SearchText WHERE id=%2");
+        const QString id = QString::number(*deskNote.indexId());
+        EXPECT_EQ(raw.value(stored.arg(QStringLiteral("typeof(text)"), id)).toString(),
+                  QStringLiteral("blob"));
+        EXPECT_LT(raw.value(stored.arg(QStringLiteral("length(text)"), id)).toInt(),
+                  longNote().toUtf8().size() / 4);
+        const QString memo = QString::number(*memoLine.indexId());
+        EXPECT_EQ(raw.value(stored.arg(QStringLiteral("typeof(text)"), memo)).toString(),
+                  QStringLiteral("text"));
+    }
+    const SearchResult result = store.search(QStringLiteral("见班主任"), 10);
+    ASSERT_EQ(result.hits.size(), 1u);
+    EXPECT_EQ(result.hits[0].text, longNote());
+    const int end = int(longNote().size());
+    EXPECT_EQ(result.hits[0].matches, (std::vector<std::pair<int, int>>{{end - 4, end}}));
+    // A keystroke's save reads the stored text back to find the tokens that went.
+    store.saveMonthNotes(TDM::monthKey(2010, 5),
+                         {{7, (longNote().chopped(3) + QStringLiteral("老师")).toUtf8()}});
+    EXPECT_TRUE(found(store, QStringLiteral("班主任")).empty());
+    EXPECT_EQ(found(store, QStringLiteral("见老师")), std::vector{deskNote});
+}
+
+TEST_F(SearchTest, AnIndexOfEarlierRulesOrWithADamagedTextIsBuiltAgain)
+{
+    const struct
+    {
+        const char *change;
+        bool seenAtOpen; // a damaged text only shows when it is read
+    } cases[] = {
+        {"UPDATE SearchState SET value=value-1", true},
+        {"UPDATE SearchText SET text=x'01ff' WHERE typeof(text)='blob'", false},
+    };
+    for (const auto &[change, seenAtOpen] : cases) {
+        QFile::remove(databaseFile());
+        {
+            TDM store(databaseFile());
+            fill(store);
+            store.saveMonthNotes(TDM::monthKey(2010, 5), {{7, longNote().toUtf8()}});
+        }
+        RawDatabase(databaseFile()).execute(QString::fromUtf8(change));
+        TDM store(databaseFile());
+        EXPECT_EQ(store.searchIndexNeedsBuilding(), seenAtOpen) << change;
+        EXPECT_FALSE(store.search(QStringLiteral("班主任"), 10).indexReady) << change;
+        EXPECT_EQ(store.loadMonthCells(TDM::monthKey(2010, 5))[7], longNote().toUtf8()) << change;
+        TDM again(databaseFile());
+        ASSERT_TRUE(again.searchIndexNeedsBuilding()) << change;
+        again.buildSearchIndex();
+        EXPECT_EQ(found(again, QStringLiteral("班主任")), std::vector{deskNote}) << change;
+    }
+}
+
 TEST_F(SearchTest, ResultsStopAtTheLimitAndCountThemAll)
 {
     TDM store(databaseFile());
