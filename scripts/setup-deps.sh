@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  libsqlite3-dev libjpeg62-turbo-dev libgif-dev libsodium-dev libical-dev
+  libsqlite3-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev libsodium-dev libical-dev
   fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   xvfb xauth
