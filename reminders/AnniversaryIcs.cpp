@@ -6,6 +6,7 @@
 #include "notes/AnniversaryDocument.h"
 
 #include <QStringList>
+#include <cstdlib>
 
 namespace qelvio::reminders {
 
@@ -141,7 +142,11 @@ std::optional<AnniversaryRow> readEvent(icalcomponent *event, int number, QStrin
     }
     const QString ownRule = ical::extensionText(event, RuleProperty, &ours);
     if (ours) {
-        applyRecurrence(icalrecurrencetype_from_string(ownRule.toUtf8().constData()), rule);
+        // A rule read from text owns its RSCALE name (strdup'ed by libical); one read from
+        // a property below only points into that property.
+        icalrecurrencetype recurrence = icalrecurrencetype_from_string(ownRule.toUtf8().constData());
+        applyRecurrence(recurrence, rule);
+        std::free(recurrence.rscale);
     } else if (icalproperty *recurrence = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)) {
         applyRecurrence(icalproperty_get_rrule(recurrence), rule);
     }
