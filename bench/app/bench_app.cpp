@@ -323,7 +323,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // As the main window does: every save also indexes its notes' text for search.
-    qelvio::store::TDM::setPlainTextReader(&qelvio::richtext::RtfReader::plainText);
+    if (!qEnvironmentVariableIsSet("QELVIO_BENCH_WITHOUT_INDEX"))
+        qelvio::store::TDM::setPlainTextReader(&qelvio::richtext::RtfReader::plainText);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
