@@ -94,15 +94,6 @@ void applyAlarm(icalcomponent *event, const icaltimetype &start, calendar::Anniv
     }
 }
 
-// A TEXT property's value as written, its escapes (\n, \,) undone.
-QString textOf(icalcomponent *event, icalproperty_kind kind)
-{
-    icalproperty *property = icalcomponent_get_first_property(event, kind);
-    icalvalue *value = property ? icalproperty_get_value(property) : nullptr;
-    const char *text = value && icalvalue_isa(value) == ICAL_TEXT_VALUE ? icalvalue_get_text(value) : nullptr;
-    return text ? QString::fromUtf8(text) : QString();
-}
-
 QString eventName(int number, const QString &title)
 {
     return title.isEmpty() ? QStringLiteral("第 %1 个事件").arg(number)
@@ -123,7 +114,7 @@ bool isAnniversaryEvent(icalcomponent *event)
 
 std::optional<AnniversaryRow> readEvent(icalcomponent *event, int number, QString *error)
 {
-    const QString title = textOf(event, ICAL_SUMMARY_PROPERTY).trimmed();
+    const QString title = ical::text(event, ICAL_SUMMARY_PROPERTY).trimmed();
     const icaltimetype start = icalcomponent_get_dtstart(event);
     if (icaltime_is_null_time(start) || !hostDate(start).isValid()) {
         *error = QStringLiteral("%1没有开始日期。").arg(eventName(number, title));
@@ -152,7 +143,7 @@ std::optional<AnniversaryRow> readEvent(icalcomponent *event, int number, QStrin
     }
     applyAlarm(event, start, rule);
     AnniversaryRow row = AnniversaryDocument::rowOf(rule);
-    row.notes = textOf(event, ICAL_DESCRIPTION_PROPERTY);
+    row.notes = ical::text(event, ICAL_DESCRIPTION_PROPERTY);
     return row;
 }
 
