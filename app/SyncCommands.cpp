@@ -10,8 +10,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QThread>
+#include <memory>
 
 namespace qelvio::app {
 
@@ -25,9 +28,15 @@ SyncCommands::SyncCommands(TDM &database, const DataFolder &dataFolder, QWidget 
       m_statusLine(statusLine), m_folder(new SyncFolder(database, this))
 {
     connect(m_folder, &SyncFolder::report, this, &SyncCommands::showStatus);
-    connect(m_folder, &SyncFolder::fillProgress, this, [this](int done) {
-        if (m_progress)
-            m_progress->setLabelText(QStringLiteral("正在把记事写入同步文件夹：已写 %1 条…").arg(done));
+    connect(m_folder, &SyncFolder::fillProgress, this, [this](int done, qint64 seen, qint64 total) {
+        if (!m_progress)
+            return;
+        m_progress->setLabelText(QStringLiteral("正在把记事写入同步文件夹：已写 %1 条…").arg(done));
+        // In thousandths, so a notebook of any size fits the bar's int.
+        if (total > 0) {
+            m_progress->setMaximum(1000);
+            m_progress->setValue(int(qMin<qint64>(999, seen * 1000 / total)));
+        }
     });
     connect(m_folder, &SyncFolder::filled, this, [this](int done) {
         delete m_progress;
@@ -139,14 +148,34 @@ void SyncCommands::exportCalendar(const std::vector<NotePlace> &shownPlaces, con
         return;
     QByteArray text;
     int count = 0;
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        text = all ? exportAllNotes(m_database.fileName(), &count)
-                   : exportNotes(m_database, shownPlaces, &count);
-        QApplication::restoreOverrideCursor();
-    } catch (const StoreError &error) {
-        QApplication::restoreOverrideCursor();
-        showError(m_window, QStringLiteral("记事未能读出：%1").arg(QString::fromUtf8(error.what())));
+    QString failure;
+    const auto read = [&] {
+        try {
+            text = all ? exportAllNotes(m_database.fileName(), &count)
+                       : exportNotes(m_database, shownPlaces, &count);
+        } catch (const StoreError &error) {
+            failure = QStringLiteral("记事未能读出：%1").arg(QString::fromUtf8(error.what()));
+        }
+    };
+    if (all) {
+        // The whole notebook is read through a connection of its own, off the window's
+        // thread: a large one takes seconds, and the window keeps drawing meanwhile.
+        QProgressDialog busy(QStringLiteral("正在导出全部记事…"), QString(), 0, 0, m_window);
+        busy.setObjectName(QStringLiteral("ExportProgress"));
+        busy.setWindowTitle(ApplicationTitle);
+        busy.setWindowModality(Qt::WindowModal);
+        busy.setMinimumDuration(500);
+        std::unique_ptr<QThread> reader(QThread::create(read));
+        QEventLoop wait;
+        connect(reader.get(), &QThread::finished, &wait, &QEventLoop::quit);
+        reader->start();
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        reader->wait();
+    } else {
+        read();
+    }
+    if (!failure.isEmpty()) {
+        showError(m_window, failure);
         return;
     }
     QString error;

@@ -193,7 +193,10 @@ void TMainForm::FormCreate()
     m_sync = new SyncCommands(m_database, m_dataFolder, this, m_lblStatus);
     for (qelvio::notes::NoteDocument *document : findChildren<qelvio::notes::NoteDocument *>())
         m_sync->folder().watch(document);
+    m_sync->folder().watch(m_anniversaries);
     connect(&m_sync->folder(), &qelvio::sync::SyncFolder::notesChanged, this, &TMainForm::reloadAllNotes);
+    connect(&m_sync->folder(), &qelvio::sync::SyncFolder::anniversariesChanged, m_anniversaries,
+            &AnniversaryDocument::load);
     m_sync->startFromSettings();
     m_sizeDialog = new TFrmSetFrm(this);
     connect(m_sizeDialog, &TFrmSetFrm::sizeChosen, this, &TMainForm::ApplyWindowSize);

@@ -108,12 +108,15 @@ bool AnniversaryDocument::saveAll(std::vector<AnniversaryRow> rows, const QDateT
         else
             *stored = entry;
     }
+    emit saved(rows);
     emit changed();
     return true;
 }
 
 bool AnniversaryDocument::remove(qint64 id)
 {
+    const AnniversaryEntry *entry = find(id);
+    const QString uid = entry ? entry->row.uid : QString();
     try {
         m_store.deleteAnniversary(id);
     } catch (const StoreError &error) {
@@ -121,6 +124,8 @@ bool AnniversaryDocument::remove(qint64 id)
         return false;
     }
     std::erase_if(m_entries, [id](const AnniversaryEntry &entry) { return entry.row.id == id; });
+    if (!uid.isEmpty())
+        emit removed(uid);
     emit changed();
     return true;
 }

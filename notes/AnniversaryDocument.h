@@ -65,6 +65,10 @@ class AnniversaryDocument : public QObject
   signals:
     // After every load and successful change.
     void changed();
+    // Rows as they were just stored (with their ids and uids) / the uid of one
+    // just removed: a change made here, for the sync folder to carry.
+    void saved(const std::vector<qelvio::store::AnniversaryRow> &rows);
+    void removed(const QString &uid);
     // A load or save the store refused, in words for the user.
     void failed(const QString &message);
 

@@ -176,59 +176,62 @@ bool sameAnniversary(const AnniversaryRow &one, const AnniversaryRow &other)
            one.lunarDay == other.lunarDay && one.lunarLeap == other.lunarLeap;
 }
 
+icalcomponent *eventOf(const AnniversaryEntry &entry, const QDate &from, int years)
+{
+    const calendar::Anniversary &rule = entry.rule;
+    const QDate last = from.addYears(years).addDays(-1);
+    const auto days = calendar::occurrencesBetween(rule, {from.year(), from.month(), from.day()},
+                                                   {last.year(), last.month(), last.day()});
+    const QDate origin(rule.date.year, rule.date.month, rule.date.day);
+    const QDate first =
+        days.empty() ? origin : QDate(days.front().year, days.front().month, days.front().day);
+    if (!first.isValid())
+        return nullptr;
+    icalcomponent *event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    // The sync folder's name for it (NotePlace), so an exported event and its file are one.
+    const QString own = entry.row.uid.isEmpty() ? QString::number(entry.row.id) : entry.row.uid;
+    ical::addText(event, ICAL_UID_PROPERTY, QStringLiteral("qelvio-anniversary-") + own);
+    icalcomponent_add_property(
+        event, icalproperty_new_dtstamp(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
+    ical::addText(event, ICAL_SUMMARY_PROPERTY, entry.row.title);
+    if (!entry.row.notes.isEmpty())
+        ical::addText(event, ICAL_DESCRIPTION_PROPERTY, entry.row.notes);
+    icalcomponent_add_property(event, icalproperty_new_dtstart(icalDate(first)));
+    for (std::size_t i = 1; i < days.size(); ++i) {
+        icaldatetimeperiodtype date{};
+        date.time = icalDate(QDate(days[i].year, days[i].month, days[i].day));
+        date.period = icalperiodtype_null_period();
+        icalcomponent_add_property(event, icalproperty_new_rdate(date));
+    }
+    ical::addExtension(event, OriginProperty, origin.toString(QStringLiteral("yyyyMMdd")));
+    if (rule.repeat == calendar::Repeat::Lunar)
+        ical::addExtension(event, RuleProperty,
+                           QStringLiteral("RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=%1%2;BYMONTHDAY=%3")
+                               .arg(rule.lunarMonth)
+                               .arg(rule.lunarLeap ? QStringLiteral("L") : QString())
+                               .arg(rule.lunarDay));
+    else if (rule.repeat == calendar::Repeat::Solar)
+        ical::addExtension(event, RuleProperty, QStringLiteral("FREQ=YEARLY"));
+    if (rule.remindDaysBefore >= 0) {
+        icalcomponent *alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        ical::addText(alarm, ICAL_DESCRIPTION_PROPERTY, entry.row.title);
+        icaltriggertype trigger{};
+        trigger.time = icaltime_null_time();
+        trigger.duration =
+            icaldurationtype_from_int((rule.remindMinute - rule.remindDaysBefore * 24 * 60) * 60);
+        icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+        icalcomponent_add_component(event, alarm);
+    }
+    return event;
+}
+
 QByteArray writeCalendar(const std::vector<AnniversaryEntry> &entries, const QDate &from, int years)
 {
     ical::Component calendarFile = ical::newCalendar();
-    const QDate last = from.addYears(years).addDays(-1);
-    const QDateTime stamp = QDateTime::currentDateTimeUtc();
-    for (const AnniversaryEntry &entry : entries) {
-        const calendar::Anniversary &rule = entry.rule;
-        const auto days = calendar::occurrencesBetween(rule, {from.year(), from.month(), from.day()},
-                                                       {last.year(), last.month(), last.day()});
-        const QDate origin(rule.date.year, rule.date.month, rule.date.day);
-        const QDate first =
-            days.empty() ? origin : QDate(days.front().year, days.front().month, days.front().day);
-        if (!first.isValid())
-            continue;
-        icalcomponent *event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_component(calendarFile.get(), event);
-        icalcomponent_add_property(
-            event, icalproperty_new_uid(
-                       QStringLiteral("qelvio-anniversary-%1").arg(entry.row.id).toUtf8().constData()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
-                                              stamp.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone())));
-        icalcomponent_add_property(event, icalproperty_new_summary(rule.title.c_str()));
-        if (!entry.row.notes.isEmpty())
-            icalcomponent_add_property(event,
-                                       icalproperty_new_description(entry.row.notes.toUtf8().constData()));
-        icalcomponent_add_property(event, icalproperty_new_dtstart(icalDate(first)));
-        for (std::size_t i = 1; i < days.size(); ++i) {
-            icaldatetimeperiodtype date{};
-            date.time = icalDate(QDate(days[i].year, days[i].month, days[i].day));
-            date.period = icalperiodtype_null_period();
-            icalcomponent_add_property(event, icalproperty_new_rdate(date));
-        }
-        ical::addExtension(event, OriginProperty, origin.toString(QStringLiteral("yyyyMMdd")));
-        if (rule.repeat == calendar::Repeat::Lunar)
-            ical::addExtension(event, RuleProperty,
-                               QStringLiteral("RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=%1%2;BYMONTHDAY=%3")
-                                   .arg(rule.lunarMonth)
-                                   .arg(rule.lunarLeap ? QStringLiteral("L") : QString())
-                                   .arg(rule.lunarDay));
-        else if (rule.repeat == calendar::Repeat::Solar)
-            ical::addExtension(event, RuleProperty, QStringLiteral("FREQ=YEARLY"));
-        if (rule.remindDaysBefore >= 0) {
-            icalcomponent *alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
-            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-            icalcomponent_add_property(alarm, icalproperty_new_description(rule.title.c_str()));
-            icaltriggertype trigger{};
-            trigger.time = icaltime_null_time();
-            trigger.duration =
-                icaldurationtype_from_int((rule.remindMinute - rule.remindDaysBefore * 24 * 60) * 60);
-            icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-            icalcomponent_add_component(event, alarm);
-        }
-    }
+    for (const AnniversaryEntry &entry : entries)
+        if (icalcomponent *event = eventOf(entry, from, years))
+            icalcomponent_add_component(calendarFile.get(), event);
     return ical::serialize(calendarFile.get());
 }
 

@@ -38,6 +38,10 @@ bool sameAnniversary(const qelvio::store::AnniversaryRow &one, const qelvio::sto
 // event, or an event has no start date: then nothing is to be imported.
 bool readEvents(const QByteArray &text, std::vector<qelvio::store::AnniversaryRow> *rows, QString *error);
 
+// The event of one anniversary, with its occurrences from `from` on for `years`
+// years, its UID made of the row's uid as the sync folder names it; null when
+// it has no date. Owned by the caller's calendar once added.
+icalcomponent *eventOf(const qelvio::notes::AnniversaryEntry &entry, const QDate &from, int years = 30);
 // A calendar of the anniversaries, with their occurrences from `from` on for `years` years.
 QByteArray writeCalendar(const std::vector<qelvio::notes::AnniversaryEntry> &entries, const QDate &from,
                          int years = 30);

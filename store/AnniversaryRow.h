@@ -23,6 +23,9 @@ struct AnniversaryRow
     // Reminders fall due from this moment on: the last time the anniversary was
     // added or changed, so a new one never brings back years of old reminders.
     QDateTime remindFrom;
+    // The anniversary's name on every computer the notebook is synced to (its
+    // file in the sync folder); given when the row is first stored.
+    QString uid;
 
     friend bool operator==(const AnniversaryRow &, const AnniversaryRow &) = default;
 };

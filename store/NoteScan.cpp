@@ -1,5 +1,6 @@
 #include "store/NoteScan.h"
 
+#include "store/AnniversaryStatements.h"
 #include "store/NoteSchema.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
@@ -16,7 +17,8 @@ struct Query
 
 } // namespace
 
-void scanNotes(const QString &databaseFile, const std::function<bool(const ScannedNote &)> &each)
+void scanNotes(const QString &databaseFile, const std::function<bool(const ScannedNote &)> &each,
+               const std::function<void(qint64)> &total)
 {
     SqliteDatabase database(databaseFile, SqliteDatabase::OpenMode::ExistingFile);
     // The window's connection may write meanwhile; one snapshot keeps the notes
@@ -33,6 +35,17 @@ void scanNotes(const QString &databaseFile, const std::function<bool(const Scann
         {Table::CalendarLine, "SELECT key, number, NULL, text, colour FROM LineNote WHERE sheet = 'calendar' "
                               "AND length(text) > 0"},
     };
+    if (total) {
+        // Counted from the rows' headers: length() of a value reads no overflow page.
+        qint64 count = database.queryInteger("SELECT count(*) FROM Anniversary");
+        for (const Query &query : queries)
+            count += database.queryInteger(QStringLiteral("SELECT count(*) FROM (%1)")
+                                               .arg(QString::fromLatin1(query.sql))
+                                               .toUtf8()
+                                               .constData());
+        count += NoteSchema::MemoLineCount;
+        total(count);
+    }
     for (const Query &query : queries) {
         SqliteStatement statement(database, QString::fromLatin1(query.sql));
         while (statement.step()) {
@@ -54,17 +67,28 @@ void scanNotes(const QString &databaseFile, const std::function<bool(const Scann
     }
     SqliteStatement memo(database, NoteSchema::select(NoteSchema::memo()));
     memo.bindText(1, QStringLiteral("bwl"));
+    bool going = true;
     if (memo.step()) {
-        for (int line = 0; line < NoteSchema::MemoLineCount; ++line) {
+        for (int line = 0; going && line < NoteSchema::MemoLineCount; ++line) {
             ScannedNote note;
             note.table = Table::Memo;
             note.number = line + 1;
             note.text = memo.textAt(line);
-            if (!note.text.isEmpty() && !each(note))
-                break;
+            going = note.text.isEmpty() || each(note);
         }
     }
     memo.reset();
+    SqliteStatement anniversaries(database, NoteSchema::selectAnniversaries());
+    while (going && anniversaries.step()) {
+        ScannedNote note;
+        note.table = Table::Anniversary;
+        note.anniversary = anniversaryRowAt(anniversaries);
+        note.key = note.anniversary.uid;
+        if (!each(note)) {
+            anniversaries.reset();
+            break;
+        }
+    }
     database.execute("COMMIT");
 }
 

@@ -82,6 +82,16 @@ QString createAnniversaryTables()
         " shownAt TEXT, PRIMARY KEY(anniversary, occurrence));\n");
 }
 
+// Each anniversary's own name, the same on every computer the notebook is synced
+// to (its file in the sync folder is named by it). Rows that had none get a random
+// one; the program gives new rows a UUID.
+QString addAnniversaryUids()
+{
+    return QStringLiteral("ALTER TABLE Anniversary ADD COLUMN uid TEXT;\n"
+                          "UPDATE Anniversary SET uid=lower(hex(randomblob(16))) WHERE uid IS NULL;\n"
+                          "CREATE UNIQUE INDEX AnniversaryUid ON Anniversary(uid);\n");
+}
+
 } // namespace
 
 Table dayPlans()
@@ -115,6 +125,7 @@ QString creationScript()
     script += createTable(dayPlans(), QStringLiteral("TEXT"), QStringLiteral("BLOB"));
     script += createTable(memo(), QStringLiteral("TEXT"), QStringLiteral("TEXT"));
     script += createAnniversaryTables();
+    script += addAnniversaryUids();
     script += QStringLiteral("INSERT INTO beiwanglu(memkey) VALUES('bwl');\n");
     script += searchTablesScript(true);
     script += createSyncState();
@@ -159,6 +170,9 @@ QString upgradeStep(int from)
         break;
     case 4:
         script = createSyncState();
+        break;
+    case 5:
+        script = addAnniversaryUids();
         break;
     default:
         return {};
@@ -268,7 +282,8 @@ QStringList anniversaryColumns()
     return {QStringLiteral("title"),      QStringLiteral("repeat"),       QStringLiteral("year"),
             QStringLiteral("month"),      QStringLiteral("day"),          QStringLiteral("lunarMonth"),
             QStringLiteral("lunarDay"),   QStringLiteral("lunarLeap"),    QStringLiteral("notes"),
-            QStringLiteral("remindDays"), QStringLiteral("remindMinute"), QStringLiteral("remindFrom")};
+            QStringLiteral("remindDays"), QStringLiteral("remindMinute"), QStringLiteral("remindFrom"),
+            QStringLiteral("uid")};
 }
 
 QString insertAnniversary()
@@ -285,8 +300,17 @@ QString updateAnniversary()
     QStringList updates;
     const QStringList columns = anniversaryColumns();
     for (int i = 0; i < columns.size(); ++i)
-        updates << QStringLiteral("%1=?%2").arg(columns[i]).arg(i + 2);
+        // An update without a uid (NULL) keeps the row's own: its name never changes.
+        updates << (columns[i] == QLatin1String("uid") ? QStringLiteral("%1=coalesce(?%2, %1)")
+                                                       : QStringLiteral("%1=?%2"))
+                       .arg(columns[i])
+                       .arg(i + 2);
     return QStringLiteral("UPDATE Anniversary SET %1 WHERE id=?1").arg(updates.join(QStringLiteral(", ")));
+}
+
+QString selectAnniversaryId()
+{
+    return QStringLiteral("SELECT id FROM Anniversary WHERE uid=?1");
 }
 
 QString deleteAnniversary()

@@ -19,7 +19,7 @@ namespace qelvio::store {
 namespace NoteSchema {
 
 // user_version of a database made by this schema.
-constexpr int Version = 5;
+constexpr int Version = 6;
 
 constexpr int CellCount = 42;
 constexpr int MonthCount = 12;
@@ -42,7 +42,8 @@ QString creationScript();
 // wide tables are dropped. 2 -> 3: the tables of the search index are
 // added, empty and not yet built (the program builds them once, showing its
 // progress). 3 -> 4: the anniversaries and the reminders shown. 4 -> 5: the
-// table of the sync folder's last exchange (SyncState), empty. A new version
+// table of the sync folder's last exchange (SyncState), empty. 5 -> 6: every
+// anniversary gets a uid (random), unique, by which the sync folder names it. A new version
 // adds its step here and a fixture of the version before it to
 // tests/store/data/.
 QString upgradeStep(int from);
@@ -90,12 +91,14 @@ QString selectLineNotes();
 
 // Anniversaries, one row each under a row id (?1 id, or NULL for a new row, then
 // the columns of anniversaryColumns() from ?2), and the reminders shown, one row
-// per anniversary and occurrence day, so none is shown twice.
+// per anniversary and occurrence day, so none is shown twice. An update whose
+// uid is NULL keeps the row's own.
 QStringList anniversaryColumns();
 QString insertAnniversary();
 QString updateAnniversary();
 QString deleteAnniversary();
 QString selectAnniversaries(); // id, then anniversaryColumns()
+QString selectAnniversaryId(); // ?1 uid
 // ?1 anniversary, ?2 occurrence day (yyyy-MM-dd), ?3 when shown; nothing when known.
 QString insertReminderShown();
 QString selectReminderShown(); // ?1 anniversary, ?2 occurrence day

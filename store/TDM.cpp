@@ -755,6 +755,13 @@ void TDM::write(const NoteWrites &writes)
         row.id = 0;
         writeAnniversary(row);
     }
+    for (AnniversaryRow row : writes.syncedAnniversaries) {
+        row.id = anniversaryIdOf(row.uid);
+        writeAnniversary(row);
+    }
+    for (const QString &uid : writes.removedAnniversaries)
+        if (const qint64 id = anniversaryIdOf(uid))
+            removeAnniversary(id);
     for (const SyncRecord &record : writes.syncRecords) {
         SqliteStatement &statement = all.saveSyncState;
         SqliteStatement::Use use(statement);

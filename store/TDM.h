@@ -62,7 +62,11 @@ struct NoteWrites
     std::vector<std::pair<int, QString>> memoLines; // line 1..11
     std::vector<SyncRecord> syncRecords;
     std::vector<QString> forgottenSyncFiles;
-    std::vector<AnniversaryRow> anniversaries; // new ones, from an import
+    std::vector<AnniversaryRow> anniversaries; // new ones, from an import (a uid given is kept)
+    // From the sync folder, by uid: the row of that uid replaced (its id, its
+    // reminders shown kept) or added; removed with what is known of its reminders.
+    std::vector<AnniversaryRow> syncedAnniversaries;
+    std::vector<QString> removedAnniversaries;
 };
 
 class TDM
@@ -228,6 +232,9 @@ class TDM
     std::unique_ptr<AnniversaryStatements> m_anniversaryStatements;
     AnniversaryStatements &anniversaryStatements();
     void writeAnniversary(AnniversaryRow &row);
+    void removeAnniversary(qint64 id);
+    // 0 when no row has it.
+    qint64 anniversaryIdOf(const QString &uid);
 };
 
 } // namespace qelvio::store

@@ -4,6 +4,7 @@
 #include "store/SqliteTransaction.h"
 #include "store/TDM.h"
 
+#include <QUuid>
 #include <limits>
 
 #include <sqlite3.h>
@@ -19,6 +20,26 @@ QString timeText(const QDateTime &time)
 
 } // namespace
 
+AnniversaryRow anniversaryRowAt(const SqliteStatement &statement)
+{
+    AnniversaryRow row;
+    row.id = statement.integerAt(0);
+    row.title = statement.textAt(1);
+    row.repeat = int(statement.integerAt(2));
+    row.year = int(statement.integerAt(3));
+    row.month = int(statement.integerAt(4));
+    row.day = int(statement.integerAt(5));
+    row.lunarMonth = int(statement.integerAt(6));
+    row.lunarDay = int(statement.integerAt(7));
+    row.lunarLeap = statement.integerAt(8) != 0;
+    row.notes = statement.textAt(9);
+    row.remindDays = int(statement.integerAt(10));
+    row.remindMinute = int(statement.integerAt(11));
+    row.remindFrom = QDateTime::fromString(statement.textAt(12), Qt::ISODate);
+    row.uid = statement.textAt(13);
+    return row;
+}
+
 AnniversaryStatements &TDM::anniversaryStatements()
 {
     statements(); // throws when the database is not open
@@ -30,23 +51,8 @@ std::vector<AnniversaryRow> TDM::loadAnniversaries()
     SqliteStatement &statement = anniversaryStatements().load;
     SqliteStatement::Use use(statement);
     std::vector<AnniversaryRow> rows;
-    while (statement.step()) {
-        AnniversaryRow row;
-        row.id = statement.integerAt(0);
-        row.title = statement.textAt(1);
-        row.repeat = int(statement.integerAt(2));
-        row.year = int(statement.integerAt(3));
-        row.month = int(statement.integerAt(4));
-        row.day = int(statement.integerAt(5));
-        row.lunarMonth = int(statement.integerAt(6));
-        row.lunarDay = int(statement.integerAt(7));
-        row.lunarLeap = statement.integerAt(8) != 0;
-        row.notes = statement.textAt(9);
-        row.remindDays = int(statement.integerAt(10));
-        row.remindMinute = int(statement.integerAt(11));
-        row.remindFrom = QDateTime::fromString(statement.textAt(12), Qt::ISODate);
-        rows.push_back(row);
-    }
+    while (statement.step())
+        rows.push_back(anniversaryRowAt(statement));
     return rows;
 }
 
@@ -70,6 +76,10 @@ void TDM::writeAnniversary(AnniversaryRow &row)
     statement.bindInteger(11, row.remindDays);
     statement.bindInteger(12, row.remindMinute);
     statement.bindText(13, timeText(row.remindFrom));
+    if (!row.id && row.uid.isEmpty())
+        row.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!row.uid.isEmpty())
+        statement.bindText(14, row.uid);
     statement.run();
     if (!row.id)
         row.id = sqlite3_last_insert_rowid(m_database->handle());
@@ -111,15 +121,29 @@ void TDM::saveAnniversaries(std::vector<AnniversaryRow> &rows)
 
 void TDM::deleteAnniversary(qint64 id)
 {
-    AnniversaryStatements &all = anniversaryStatements();
+    anniversaryStatements();
     SqliteTransaction transaction(*m_database);
+    removeAnniversary(id);
+    transaction.commit();
+}
+
+void TDM::removeAnniversary(qint64 id)
+{
+    AnniversaryStatements &all = anniversaryStatements();
     for (SqliteStatement *statement : {&all.removeShown, &all.remove}) {
         SqliteStatement::Use use(*statement);
         statement->bindInteger(1, id);
         statement->run();
     }
     indexNote(anniversaryAddress(id), QString());
-    transaction.commit();
+}
+
+qint64 TDM::anniversaryIdOf(const QString &uid)
+{
+    SqliteStatement &statement = anniversaryStatements().findUid;
+    SqliteStatement::Use use(statement);
+    statement.bindText(1, uid);
+    return statement.step() ? statement.integerAt(0) : 0;
 }
 
 bool TDM::markReminderShown(qint64 id, const QString &occurrence, const QDateTime &shownAt)

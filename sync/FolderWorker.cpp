@@ -3,6 +3,7 @@
 #include "store/NoteScan.h"
 #include "support/FileWrite.h"
 #include "support/NoteText.h"
+#include "sync/SyncStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,37 +86,6 @@ bool writeUnsynced(const QString &folder, const QString &name, const QByteArray 
         return false;
     }
     return true;
-}
-
-std::optional<NotePlace> placeOf(const ScannedNote &note)
-{
-    NotePlace place;
-    place.key = note.key;
-    place.number = note.number;
-    switch (note.table) {
-    case ScannedNote::Table::Desk:
-        place.kind = NoteKind::Desk;
-        break;
-    case ScannedNote::Table::DayPlan:
-        place.kind = NoteKind::DayPlan;
-        break;
-    case ScannedNote::Table::Year:
-        place.kind = NoteKind::Year;
-        break;
-    case ScannedNote::Table::GeneralLine:
-        place.kind = NoteKind::General;
-        break;
-    case ScannedNote::Table::CalendarLine:
-        place.kind = NoteKind::Calendar;
-        break;
-    case ScannedNote::Table::Memo:
-        place.kind = NoteKind::Memo;
-        break;
-    }
-    // A row the program could not show (a number out of range) has no place.
-    if (NotePlace::parse(place.text()) != place)
-        return std::nullopt;
-    return place;
 }
 
 } // namespace
@@ -306,7 +276,14 @@ void FolderWorker::scan()
         return;
     }
     m_reportedMissingFolder = false;
+    // Handed over a batch at a time: each is taken in with its own transaction, and the
+    // window answers its user between them while a second computer reads a large folder.
     std::vector<IncomingFile> incoming;
+    const auto handOver = [this, &incoming] {
+        if (!incoming.empty())
+            post([events = m_events, batch = std::move(incoming)] { events.incoming(batch); });
+        incoming.clear();
+    };
     for (auto file = files.constBegin(); file != files.constEnd(); ++file) {
         const auto kept = m_records.constFind(file.key());
         if (kept != m_records.constEnd() && kept->stamp == file.value())
@@ -329,6 +306,8 @@ void FolderWorker::scan()
         }
         m_reportedBad.remove(file.key());
         incoming.push_back({name, file.value().text(), note->place.text(), note});
+        if (incoming.size() >= IncomingBatch)
+            handOver();
     }
     // A folder found empty where notes were exchanged is more likely another disk or a
     // mistake than every note deleted elsewhere: nothing is emptied for it.
@@ -345,11 +324,8 @@ void FolderWorker::scan()
             if (!files.contains(kept.key()))
                 incoming.push_back({QFile::decodeName(kept.key()), QString(), kept->place, std::nullopt});
     }
-    post([events = m_events, incoming] {
-        if (!incoming.empty())
-            events.incoming(incoming);
-        events.scanned();
-    });
+    handOver();
+    post([events = m_events] { events.scanned(); });
 }
 
 void FolderWorker::fill()
@@ -358,34 +334,41 @@ void FolderWorker::fill()
     const QHash<QByteArray, Stamp> files = listFolder(m_folder, m_records.size() + 16, &ok);
     std::vector<SyncRecord> records;
     int done = 0;
+    qint64 seen = 0;
+    qint64 total = 0;
     QString failure;
     try {
-        scanNotes(m_databaseFile, [&](const ScannedNote &scanned) {
-            const std::optional<NotePlace> place = placeOf(scanned);
-            if (!place)
+        scanNotes(
+            m_databaseFile,
+            [&](const ScannedNote &scanned) {
+                if (++seen % 500 == 0)
+                    post([events = m_events, done, seen, total] { events.fillProgress(done, seen, total); });
+                const auto note = scannedNote(scanned);
+                if (!note)
+                    return true;
+                const NotePlace *place = &note->first;
+                const NoteValue &value = note->second;
+                const QString name = place->fileName();
+                // A file already there came from elsewhere and is read by the scan.
+                const QByteArray key = QFile::encodeName(name);
+                if (files.contains(key) || m_records.contains(key))
+                    return true;
+                const QString text = shownText(*place, value);
+                if (support::trimBlank(text).isEmpty())
+                    return true;
+                if (!writeUnsynced(m_folder, name, noteFileText(*place, value, &text))) {
+                    failure = QStringLiteral("无法写入“%1”。")
+                                  .arg(QDir::toNativeSeparators(m_folder + QLatin1Char('/') + name));
+                    return false;
+                }
+                const SyncRecord record{name, place->text(), hashOf(*place, value),
+                                        stampOf(m_folder + QLatin1Char('/') + name)};
+                keep(record);
+                records.push_back(record);
+                ++done;
                 return true;
-            const NoteValue value{scanned.content, scanned.text, scanned.colour};
-            const QString name = place->fileName();
-            // A file already there came from elsewhere and is read by the scan.
-            const QByteArray key = QFile::encodeName(name);
-            if (files.contains(key) || m_records.contains(key))
-                return true;
-            const QString text = shownText(*place, value);
-            if (support::trimBlank(text).isEmpty())
-                return true;
-            if (!writeUnsynced(m_folder, name, noteFileText(*place, value, &text))) {
-                failure = QStringLiteral("无法写入“%1”。")
-                              .arg(QDir::toNativeSeparators(m_folder + QLatin1Char('/') + name));
-                return false;
-            }
-            const SyncRecord record{name, place->text(), hashOf(*place, value),
-                                    stampOf(m_folder + QLatin1Char('/') + name)};
-            keep(record);
-            records.push_back(record);
-            if (++done % 500 == 0)
-                post([events = m_events, done] { events.fillProgress(done); });
-            return true;
-        });
+            },
+            [&](qint64 count) { total = count; });
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }

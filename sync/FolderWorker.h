@@ -41,7 +41,8 @@ struct FolderEvents
     std::function<void(const QString &file, const QString &reason)> badFile;
     std::function<void(const QString &error)> writeFailed;
     std::function<void(int done)> filled;
-    std::function<void(int done)> fillProgress;
+    // Rows of the notebook looked at so far, of about `total`; `done` of them written.
+    std::function<void(int done, qint64 seen, qint64 total)> fillProgress;
     // A look at the whole folder ended (whatever it found).
     std::function<void()> scanned;
 };
@@ -54,6 +55,8 @@ class FolderWorker : public QObject
     static constexpr int CoalesceMs = 250;
     // Files changed in place raise no folder event; the folder is looked at this often too.
     static constexpr int RescanMs = 30'000;
+    // Files from outside are handed to the window's thread this many at a time.
+    static constexpr size_t IncomingBatch = 500;
 
     // `context` lives on the window's thread; events are posted to it.
     FolderWorker(QString folder, QString databaseFile, QObject *context, FolderEvents events);

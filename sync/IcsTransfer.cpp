@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUuid>
 #include <algorithm>
 #include <map>
 
@@ -36,23 +37,6 @@ NotePlace placeOf(NoteKind kind, const QString &key, int number)
 QString monthKeyOf(int year, int month)
 {
     return TDM::monthKey(year, month);
-}
-
-// A place a scanned row names, when it names one.
-std::optional<NotePlace> scannedPlace(const ScannedNote &note)
-{
-    static const std::map<ScannedNote::Table, NoteKind> kinds = {
-        {ScannedNote::Table::Desk, NoteKind::Desk},
-        {ScannedNote::Table::DayPlan, NoteKind::DayPlan},
-        {ScannedNote::Table::Year, NoteKind::Year},
-        {ScannedNote::Table::GeneralLine, NoteKind::General},
-        {ScannedNote::Table::CalendarLine, NoteKind::Calendar},
-        {ScannedNote::Table::Memo, NoteKind::Memo},
-    };
-    const NotePlace place = placeOf(kinds.at(note.table), note.key, note.number);
-    if (NotePlace::parse(place.text()) != place)
-        return std::nullopt;
-    return place;
 }
 
 QByteArray calendarText(ical::Component &calendar)
@@ -147,13 +131,13 @@ QByteArray exportAllNotes(const QString &databaseFile, int *count)
 {
     ical::Component calendar = ical::newCalendar();
     int written = 0;
-    scanNotes(databaseFile, [&](const ScannedNote &note) {
-        const std::optional<NotePlace> place = scannedPlace(note);
-        const NoteValue value{note.content, note.text, note.colour};
-        if (place && !isEmptyNote(*place, value)) {
-            icalcomponent_add_component(calendar.get(), journalOf(*place, value));
-            ++written;
-        }
+    scanNotes(databaseFile, [&](const ScannedNote &scanned) {
+        const auto note = scannedNote(scanned);
+        if (note && !isEmptyNote(note->first, note->second))
+            if (icalcomponent *component = componentOf(note->first, note->second)) {
+                icalcomponent_add_component(calendar.get(), component);
+                ++written;
+            }
         return true;
     });
     if (count)
@@ -167,10 +151,11 @@ QByteArray exportNotes(TDM &store, const std::vector<NotePlace> &places, int *co
     int written = 0;
     for (const NotePlace &place : places) {
         const NoteValue value = readNote(store, place);
-        if (!isEmptyNote(place, value)) {
-            icalcomponent_add_component(calendar.get(), journalOf(place, value));
-            ++written;
-        }
+        if (!isEmptyNote(place, value))
+            if (icalcomponent *component = componentOf(place, value)) {
+                icalcomponent_add_component(calendar.get(), component);
+                ++written;
+            }
     }
     if (count)
         *count = written;
@@ -184,6 +169,16 @@ ImportDecision decideImport(icalcomponent *component, int number)
         if (const auto row = anniversaryics::readEvent(component, number, &decision.reason)) {
             decision.action = ImportDecision::Action::ToAnniversary;
             decision.anniversary = *row;
+            // One of ours (a sync folder's file, or an export, whose UID is the file's)
+            // keeps its name, so the notebook and the folder know it as one. Exports
+            // of older versions named it by its row id, which is no name elsewhere.
+            const QString uid = ical::text(component, ICAL_UID_PROPERTY);
+            const QString prefix = QStringLiteral("qelvio-anniversary-");
+            const auto place = NotePlace::parse(uid.startsWith(prefix) && uid.size() >= prefix.size() + 32
+                                                    ? QStringLiteral("anniversary/") + uid.mid(prefix.size())
+                                                    : ical::extensionText(component, KeyProperty));
+            if (place && place->kind == NoteKind::Anniversary)
+                decision.anniversary.uid = place->key;
         }
         return decision;
     }
@@ -194,7 +189,7 @@ ImportDecision decideImport(icalcomponent *component, int number)
         ical::extensionText(component, KeyProperty, &hasKey);
         if (hasKey) {
             QString error;
-            if (const auto note = readJournal(component, &error)) {
+            if (const auto note = readComponent(component, &error)) {
                 decision.action = ImportDecision::Action::ToPlace;
                 decision.place = note->place;
                 decision.value = note->value;
@@ -254,6 +249,7 @@ bool importCalendar(TDM &store, const QByteArray &text, ImportResult *result, QS
             return found->second.second;
         };
         NoteWrites writes;
+        std::vector<std::pair<NotePlace, NoteValue>> anniversaries;
         const std::vector<AnniversaryRow> stored = store.loadAnniversaries();
         const QDateTime now = QDateTime::currentDateTime();
         int number = 0;
@@ -266,7 +262,8 @@ bool importCalendar(TDM &store, const QByteArray &text, ImportResult *result, QS
             switch (decision.action) {
             case ImportDecision::Action::ToAnniversary: {
                 const auto same = [&](const AnniversaryRow &row) {
-                    return anniversaryics::sameAnniversary(row, decision.anniversary);
+                    return anniversaryics::sameAnniversary(row, decision.anniversary) ||
+                           (!row.uid.isEmpty() && row.uid == decision.anniversary.uid);
                 };
                 if (std::any_of(stored.begin(), stored.end(), same) ||
                     std::any_of(writes.anniversaries.begin(), writes.anniversaries.end(), same)) {
@@ -274,7 +271,12 @@ bool importCalendar(TDM &store, const QByteArray &text, ImportResult *result, QS
                 } else {
                     AnniversaryRow row = decision.anniversary;
                     row.remindFrom = now;
+                    // Named here, not by the store, so a sync folder can follow.
+                    if (row.uid.isEmpty())
+                        row.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
                     writes.anniversaries.push_back(row);
+                    anniversaries.push_back({NotePlace{NoteKind::Anniversary, row.uid, 1}, NoteValue()});
+                    anniversaries.back().second.anniversary = row;
                     ++result->added;
                     ++result->anniversaries;
                 }
@@ -322,6 +324,7 @@ bool importCalendar(TDM &store, const QByteArray &text, ImportResult *result, QS
             result->written.push_back(entry);
         }
         store.write(writes);
+        result->written.insert(result->written.end(), anniversaries.begin(), anniversaries.end());
     } catch (const StoreError &failure) {
         *error =
             QStringLiteral("记事数据库未能写入，什么也没有导入：%1").arg(QString::fromUtf8(failure.what()));

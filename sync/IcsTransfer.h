@@ -66,7 +66,8 @@ struct ImportResult
     int unchanged = 0;     // already there
     int skipped = 0;       // nothing we could place
     int anniversaries = 0; // of those added
-    // The places whose notes were written, so a sync folder can follow.
+    // The places whose notes were written and the anniversaries added, so a sync
+    // folder can follow.
     std::vector<std::pair<NotePlace, NoteValue>> written;
     QStringList skipReasons;
 };

@@ -1,8 +1,11 @@
 #include "sync/NoteFile.h"
 
+#include "calendar/Anniversary.h"
 #include "ical/Ical.h"
+#include "notes/AnniversaryDocument.h"
 #include "pages/richtext/RtfReader.h"
 #include "pages/richtext/RtfWriter.h"
+#include "reminders/AnniversaryIcs.h"
 #include "support/NoteText.h"
 
 #include <QTextCursor>
@@ -35,12 +38,33 @@ QString plainTextOf(const QByteArray &rich)
 
 QString shownText(const NotePlace &place, const NoteValue &value)
 {
+    if (place.kind == NoteKind::Anniversary) {
+        const store::AnniversaryRow &row = value.anniversary;
+        if (support::trimBlank(row.title).isEmpty())
+            return {};
+        const QString rule =
+            QString::fromStdString(calendar::ruleText(notes::AnniversaryDocument::ruleOf(row)));
+        const QString head = row.title + QStringLiteral(" · ") + rule;
+        return row.notes.isEmpty() ? head : head + QLatin1Char('\n') + row.notes;
+    }
     return place.isRich() ? plainTextOf(value.rich) : value.text;
 }
 
 bool isEmptyNote(const NotePlace &place, const NoteValue &value)
 {
     return support::trimBlank(shownText(place, value)).isEmpty();
+}
+
+namespace {
+
+icalcomponent *eventOf(const NotePlace &place, const NoteValue &value)
+{
+    notes::AnniversaryEntry entry{value.anniversary, notes::AnniversaryDocument::ruleOf(value.anniversary)};
+    entry.row.uid = place.key;
+    icalcomponent *event = reminders::anniversaryics::eventOf(entry, QDate::currentDate());
+    if (event)
+        ical::addExtension(event, KeyProperty, place.text());
+    return event;
 }
 
 icalcomponent *journalOf(const NotePlace &place, const NoteValue &value, const QString *knownText)
@@ -62,17 +86,25 @@ icalcomponent *journalOf(const NotePlace &place, const NoteValue &value, const Q
     return journal;
 }
 
+} // namespace
+
+icalcomponent *componentOf(const NotePlace &place, const NoteValue &value, const QString *text)
+{
+    return place.kind == NoteKind::Anniversary ? eventOf(place, value) : journalOf(place, value, text);
+}
+
 QByteArray noteFileText(const NotePlace &place, const NoteValue &value, const QString *text)
 {
     ical::Component calendar = ical::newCalendar();
-    icalcomponent_add_component(calendar.get(), journalOf(place, value, text));
+    if (icalcomponent *component = componentOf(place, value, text))
+        icalcomponent_add_component(calendar.get(), component);
     return ical::serialize(calendar.get());
 }
 
-std::optional<ReadNote> readJournal(icalcomponent *journal, QString *error)
+std::optional<ReadNote> readComponent(icalcomponent *component, QString *error)
 {
     bool hasKey = false;
-    const QString key = ical::extensionText(journal, KeyProperty, &hasKey);
+    const QString key = ical::extensionText(component, KeyProperty, &hasKey);
     if (!hasKey) {
         *error = QStringLiteral("没有 %1，不是 Qelvio 的记事。").arg(QLatin1String(KeyProperty));
         return std::nullopt;
@@ -82,7 +114,21 @@ std::optional<ReadNote> readJournal(icalcomponent *journal, QString *error)
         *error = QStringLiteral("%1“%2”不指向任何记事的位置。").arg(QLatin1String(KeyProperty), key);
         return std::nullopt;
     }
+    const bool isEvent = icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT;
+    if ((place->kind == NoteKind::Anniversary) != isEvent) {
+        *error = QStringLiteral("%1“%2”与它所在的条目种类不符。").arg(QLatin1String(KeyProperty), key);
+        return std::nullopt;
+    }
     ReadNote note{*place, {}};
+    if (isEvent) {
+        const auto row = reminders::anniversaryics::readEvent(component, 1, error);
+        if (!row)
+            return std::nullopt;
+        note.value.anniversary = *row;
+        note.value.anniversary.uid = place->key;
+        return note;
+    }
+    icalcomponent *journal = component;
     const QString description = ical::text(journal, ICAL_DESCRIPTION_PROPERTY);
     if (place->isRich()) {
         bool hasRtf = false;
@@ -107,18 +153,28 @@ std::optional<ReadNote> readNoteFile(const QByteArray &text, QString *error)
     const ical::Component calendar = ical::parseCalendar(text, error);
     if (!calendar)
         return std::nullopt;
-    const auto journals = ical::children(calendar.get(), ICAL_VJOURNAL_COMPONENT);
-    if (journals.size() != 1) {
-        *error = QStringLiteral("文件应当只含一条记事（VJOURNAL），实有 %1 条。").arg(journals.size());
+    auto items = ical::children(calendar.get(), ICAL_VJOURNAL_COMPONENT);
+    for (icalcomponent *event : ical::children(calendar.get(), ICAL_VEVENT_COMPONENT))
+        items.push_back(event);
+    if (items.size() != 1) {
+        *error = QStringLiteral("文件应当只含一条记事（VJOURNAL）或一个纪念日（VEVENT），实有 %1 条。")
+                     .arg(items.size());
         return std::nullopt;
     }
-    return readJournal(journals.front(), error);
+    return readComponent(items.front(), error);
 }
 
 NoteValue mergeTheirs(const NotePlace &place, const NoteValue &ours, const NoteValue &theirs)
 {
     const QString line = QString::fromUtf8(OtherComputerLine);
     NoteValue merged = ours;
+    if (place.kind == NoteKind::Anniversary) {
+        QString &notes = merged.anniversary.notes;
+        if (!notes.isEmpty())
+            notes += QLatin1Char('\n');
+        notes += line + QLatin1Char('\n') + shownText(place, theirs);
+        return merged;
+    }
     if (!place.isRich()) {
         merged.text = ours.text + QLatin1Char(' ') + line + QLatin1Char(' ') + theirs.text;
         return merged;

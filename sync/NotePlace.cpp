@@ -1,5 +1,6 @@
 #include "sync/NotePlace.h"
 
+#include "calendar/Anniversary.h"
 #include "calendar/CivilDate.h"
 #include "store/TDM.h"
 
@@ -21,9 +22,13 @@ struct KindRow
 };
 
 constexpr KindRow kinds[] = {
-    {NoteKind::Desk, "desk", true, 42, true},           {NoteKind::DayPlan, "dayplan", true, 1, true},
-    {NoteKind::Year, "year", true, 12, true},           {NoteKind::General, "general", true, 42, false},
-    {NoteKind::Calendar, "calendar", false, 42, false}, {NoteKind::Memo, "memo", false, 11, false},
+    {NoteKind::Desk, "desk", true, 42, true},
+    {NoteKind::DayPlan, "dayplan", true, 1, true},
+    {NoteKind::Year, "year", true, 12, true},
+    {NoteKind::General, "general", true, 42, false},
+    {NoteKind::Calendar, "calendar", false, 42, false},
+    {NoteKind::Memo, "memo", false, 11, false},
+    {NoteKind::Anniversary, "anniversary", true, 1, false},
 };
 
 const KindRow &rowOf(NoteKind kind)
@@ -51,6 +56,19 @@ bool isPlainNumber(const QString &text)
         return false;
     for (const QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// An anniversary's uid as it may stand in a file's name: a UUID, or the hex
+// digits an upgraded notebook gave its rows.
+bool isUid(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 64)
+        return false;
+    for (const QChar c : text)
+        if (!(c.isDigit() && c.unicode() < 128) && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')) &&
+            !(c >= QLatin1Char('A') && c <= QLatin1Char('Z')) && c != QLatin1Char('-'))
             return false;
     return true;
 }
@@ -89,6 +107,10 @@ std::optional<NotePlace> NotePlace::parse(const QString &text)
             break;
         case NoteKind::Year:
             if (!isPlainNumber(place.key) || place.key.toInt() > 9999)
+                return std::nullopt;
+            break;
+        case NoteKind::Anniversary:
+            if (!isUid(place.key))
                 return std::nullopt;
             break;
         case NoteKind::Calendar:
@@ -143,6 +165,7 @@ QDate NotePlace::date() const
         return QDate(key.toInt(), number, 1);
     case NoteKind::Calendar:
     case NoteKind::Memo:
+    case NoteKind::Anniversary:
         return {};
     }
     return {};
@@ -151,7 +174,19 @@ QDate NotePlace::date() const
 QByteArray hashOf(const NotePlace &place, const NoteValue &value)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (place.isRich()) {
+    if (place.kind == NoteKind::Anniversary) {
+        const store::AnniversaryRow &row = value.anniversary;
+        QStringList fields{row.title, row.notes};
+        for (const int number : {row.repeat, row.year, row.month, row.day, row.remindDays})
+            fields << QString::number(number);
+        // The lunar date and the reminder's time mean something only where they are used.
+        if (row.repeat == int(calendar::Repeat::Lunar))
+            fields << QString::number(row.lunarMonth) << QString::number(row.lunarDay)
+                   << QString::number(row.lunarLeap ? 1 : 0);
+        if (row.remindDays >= 0)
+            fields << QString::number(row.remindMinute);
+        hash.addData(fields.join(QChar(0)).toUtf8());
+    } else if (place.isRich()) {
         hash.addData(value.rich);
     } else {
         hash.addData(value.text.toUtf8());

@@ -1,5 +1,6 @@
 #include "sync/SyncFolder.h"
 
+#include "notes/AnniversaryDocument.h"
 #include "notes/DayPlanDocument.h"
 #include "notes/DeskMonthDocument.h"
 #include "notes/LineSheetDocument.h"
@@ -55,7 +56,7 @@ std::optional<std::pair<NotePlace, NoteValue>> savedNote(const NoteDocument &doc
     return std::pair{place, value};
 }
 
-QString describe(const NotePlace &place)
+QString describe(const NotePlace &place, const NoteValue &value)
 {
     const QDate date = place.date();
     switch (place.kind) {
@@ -71,6 +72,8 @@ QString describe(const NotePlace &place)
         return QStringLiteral("日历记事第%1行").arg(place.number);
     case NoteKind::Memo:
         return QStringLiteral("备忘录第%1条").arg(place.number);
+    case NoteKind::Anniversary:
+        return QStringLiteral("纪念日“%1”").arg(value.anniversary.title);
     }
     return {};
 }
@@ -127,7 +130,9 @@ bool SyncFolder::start(const QString &folder, bool fill, QString *error)
     events.writeFailed = [this](const QString &failure) {
         emit report(QStringLiteral("同步文件夹：%1").arg(failure));
     };
-    events.fillProgress = [this](int done) { emit fillProgress(done); };
+    events.fillProgress = [this](int done, qint64 seen, qint64 total) {
+        emit fillProgress(done, seen, total);
+    };
     events.filled = [this](int done) { emit filled(done); };
     events.scanned = [this] { emit scanned(); };
     m_thread = new QThread(this);
@@ -137,7 +142,25 @@ bool SyncFolder::start(const QString &folder, bool fill, QString *error)
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread->start();
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, records, fill] { worker->begin(records, fill); });
+    if (!fill)
+        writeUnsyncedAnniversaries();
     return true;
+}
+
+void SyncFolder::writeUnsyncedAnniversaries()
+{
+    // Anniversaries kept by a version that did not sync them have never been exchanged:
+    // they go out now (a file of the same name already there is read first, as always).
+    // They are few, and looked at once a start.
+    try {
+        for (const AnniversaryRow &row : m_store.loadAnniversaries()) {
+            const NotePlace place{NoteKind::Anniversary, row.uid, 1};
+            if (NotePlace::parse(place.text()) == place && !m_records.contains(place.fileName()))
+                noteSaved(place, NoteValue{{}, {}, 0, row});
+        }
+    } catch (const StoreError &failure) {
+        emit report(QStringLiteral("纪念日无法读取：%1").arg(QString::fromUtf8(failure.what())));
+    }
 }
 
 void SyncFolder::stop()
@@ -163,6 +186,22 @@ void SyncFolder::watch(NoteDocument *document)
         for (int index : notes)
             if (const auto note = savedNote(*document, index))
                 noteSaved(note->first, note->second);
+    });
+}
+
+void SyncFolder::watch(AnniversaryDocument *document)
+{
+    connect(document, &AnniversaryDocument::saved, this, [this](const std::vector<AnniversaryRow> &rows) {
+        for (const AnniversaryRow &row : rows) {
+            NotePlace place{NoteKind::Anniversary, row.uid, 1};
+            if (NotePlace::parse(place.text()) == place)
+                noteSaved(place, NoteValue{{}, {}, 0, row});
+        }
+    });
+    connect(document, &AnniversaryDocument::removed, this, [this](const QString &uid) {
+        const NotePlace place{NoteKind::Anniversary, uid, 1};
+        if (NotePlace::parse(place.text()) == place)
+            noteSaved(place, NoteValue());
     });
 }
 
@@ -208,6 +247,10 @@ void SyncFolder::takeIn(const std::vector<IncomingFile> &files)
     std::vector<std::pair<NotePlace, NoteValue>> rewrite;
     QStringList conflicts;
     bool notesWritten = false;
+    bool anniversariesWritten = false;
+    const auto written = [&](const NotePlace &place) {
+        (place.kind == NoteKind::Anniversary ? anniversariesWritten : notesWritten) = true;
+    };
     try {
         for (const IncomingFile &file : files) {
             const auto kept = m_records.constFind(file.file);
@@ -222,7 +265,7 @@ void SyncFolder::takeIn(const std::vector<IncomingFile> &files)
                 const NoteValue ours = readNote(m_store, *place);
                 if (hashOf(*place, ours) == kept->hash || isEmptyNote(*place, ours)) {
                     addWrite(writes, *place, NoteValue());
-                    notesWritten = true;
+                    written(*place);
                 } else {
                     rewrite.push_back({*place, ours});
                 }
@@ -242,11 +285,11 @@ void SyncFolder::takeIn(const std::vector<IncomingFile> &files)
                 kept != m_records.constEnd() && kept->hash == ourHash && kept->place == place.text();
             if (unchangedHere || isEmptyNote(place, ours)) {
                 addWrite(writes, place, theirs);
-                notesWritten = true;
+                written(place);
                 // A sync program merged two versions on its way here (vdirsyncer's
                 // conflict command): said as a merge made here would be.
                 if (mergeCount(shownText(place, theirs)) > mergeCount(shownText(place, ours)))
-                    conflicts << describe(place);
+                    conflicts << describe(place, theirs);
                 continue;
             }
             // Both sides changed. Theirs may already be in ours (a merge this
@@ -254,9 +297,9 @@ void SyncFolder::takeIn(const std::vector<IncomingFile> &files)
             if (!isEmptyNote(place, theirs) && !shownText(place, ours).contains(shownText(place, theirs))) {
                 const NoteValue merged = mergeTheirs(place, ours, theirs);
                 addWrite(writes, place, merged);
-                notesWritten = true;
+                written(place);
                 rewrite.push_back({place, merged});
-                conflicts << describe(place);
+                conflicts << describe(place, ours);
             } else {
                 rewrite.push_back({place, ours});
             }
@@ -283,6 +326,8 @@ void SyncFolder::takeIn(const std::vector<IncomingFile> &files)
                         .arg(conflicts.join(QStringLiteral("、"))));
     if (notesWritten)
         emit notesChanged();
+    if (anniversariesWritten)
+        emit anniversariesChanged();
     emit applied();
 }
 

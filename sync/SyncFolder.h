@@ -23,6 +23,7 @@ namespace qelvio::store {
 class TDM;
 } // namespace qelvio::store
 namespace qelvio::notes {
+class AnniversaryDocument;
 class NoteDocument;
 } // namespace qelvio::notes
 
@@ -47,18 +48,21 @@ class SyncFolder : public QObject
 
     // Every save of these documents reaches the folder.
     void watch(qelvio::notes::NoteDocument *document);
+    void watch(qelvio::notes::AnniversaryDocument *document);
     // A note as it was saved.
     void noteSaved(const NotePlace &place, const NoteValue &value);
     // Looks at the folder again soon (also done on every change the system reports).
     void rescan();
 
   signals:
-    // Notes were changed from outside; views show them anew.
+    // Notes / anniversaries were changed from outside; views show them anew.
     void notesChanged();
+    void anniversariesChanged();
     // One line for the status line: a conflict, a file left alone, a failure.
     void report(const QString &text);
-    // The first filling wrote `done` notes so far / is finished.
-    void fillProgress(int done);
+    // The first filling wrote `done` notes so far, having looked at `seen` of about
+    // `total` / is finished.
+    void fillProgress(int done, qint64 seen, qint64 total);
     void filled(int done);
     // Records of written files were stored (tests wait for it).
     void recorded();
@@ -71,6 +75,7 @@ class SyncFolder : public QObject
     void recordWritten(const std::vector<qelvio::store::SyncRecord> &records, const QStringList &removed);
     void takeIn(const std::vector<IncomingFile> &files);
     void onBadFile(const QString &file, const QString &reason);
+    void writeUnsyncedAnniversaries();
 
     qelvio::store::TDM &m_store;
     QString m_folder;

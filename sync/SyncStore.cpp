@@ -1,6 +1,9 @@
 #include "sync/SyncStore.h"
 
+#include "store/NoteScan.h"
 #include "store/TDM.h"
+
+#include <map>
 
 namespace qelvio::sync {
 
@@ -31,6 +34,11 @@ NoteValue readNote(TDM &store, const NotePlace &place)
     case NoteKind::Memo:
         value.text = store.loadMemo()[index];
         break;
+    case NoteKind::Anniversary:
+        for (const AnniversaryRow &row : store.loadAnniversaries())
+            if (row.uid == place.key)
+                value.anniversary = row;
+        break;
     }
     return value;
 }
@@ -57,7 +65,38 @@ void addWrite(NoteWrites &writes, const NotePlace &place, const NoteValue &value
     case NoteKind::Memo:
         writes.memoLines.push_back({place.number, value.text});
         break;
+    case NoteKind::Anniversary:
+        if (value.anniversary.title.isEmpty()) {
+            writes.removedAnniversaries.push_back(place.key);
+        } else {
+            AnniversaryRow row = value.anniversary;
+            row.uid = place.key;
+            row.remindFrom = QDateTime::currentDateTime();
+            writes.syncedAnniversaries.push_back(row);
+        }
+        break;
     }
+}
+
+std::optional<std::pair<NotePlace, NoteValue>> scannedNote(const ScannedNote &note)
+{
+    using Table = ScannedNote::Table;
+    static const std::map<Table, NoteKind> kinds = {
+        {Table::Desk, NoteKind::Desk},
+        {Table::DayPlan, NoteKind::DayPlan},
+        {Table::Year, NoteKind::Year},
+        {Table::GeneralLine, NoteKind::General},
+        {Table::CalendarLine, NoteKind::Calendar},
+        {Table::Memo, NoteKind::Memo},
+        {Table::Anniversary, NoteKind::Anniversary},
+    };
+    NotePlace place;
+    place.kind = kinds.at(note.table);
+    place.key = note.key;
+    place.number = note.number;
+    if (NotePlace::parse(place.text()) != place)
+        return std::nullopt;
+    return std::pair{place, NoteValue{note.content, note.text, note.colour, note.anniversary}};
 }
 
 } // namespace qelvio::sync

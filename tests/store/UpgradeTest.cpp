@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -92,6 +93,38 @@ TEST_F(UpgradeTest, AVersion2NotebookGainsTheNewTablesAndKeepsEveryNote)
         EXPECT_EQ(store.loadSyncRecords()[0].place, QStringLiteral("memo/1"));
         EXPECT_FALSE(store.upgradeBackup().isEmpty());
     }
+    EXPECT_EQ(schemaVersion(databaseFile()), NoteSchema::Version);
+    EXPECT_EQ(storedValues(databaseFile()), before);
+}
+
+// A version 5 notebook (anniversaries, a reminder shown, a sync record) gives each
+// anniversary a uid of its own and keeps everything else as it was.
+TEST_F(UpgradeTest, AVersion5NotebookNamesEveryAnniversaryAndKeepsTheRest)
+{
+    QFile::remove(databaseFile());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QELVIO_V5_FIXTURE), databaseFile()));
+    QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(schemaVersion(databaseFile()), 5);
+    const StoredValues before = storedValues(databaseFile());
+    TDM store(databaseFile());
+    ASSERT_TRUE(store.isOpen()) << store.openError().toStdString();
+    const std::vector<AnniversaryRow> rows = store.loadAnniversaries();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].title, QStringLiteral("妈妈生日"));
+    EXPECT_EQ(rows[0].lunarMonth, 7);
+    EXPECT_EQ(rows[0].lunarDay, 15);
+    EXPECT_EQ(rows[0].notes, QStringLiteral("订蛋糕"));
+    EXPECT_EQ(rows[2].remindMinute, 23 * 60);
+    QSet<QString> uids;
+    for (const AnniversaryRow &row : rows) {
+        EXPECT_EQ(row.uid.size(), 32) << row.uid.toStdString();
+        uids.insert(row.uid);
+    }
+    EXPECT_EQ(uids.size(), 3);
+    EXPECT_TRUE(store.reminderShown(rows[0].id, QStringLiteral("2026-09-22")));
+    ASSERT_EQ(store.loadSyncRecords().size(), 1u);
+    EXPECT_EQ(store.loadSyncRecords()[0].place, QStringLiteral("dayplan/2010-5-3"));
+    EXPECT_FALSE(store.loadDayPlan(QStringLiteral("2010-5-3")).isEmpty());
     EXPECT_EQ(schemaVersion(databaseFile()), NoteSchema::Version);
     EXPECT_EQ(storedValues(databaseFile()), before);
 }

@@ -128,6 +128,33 @@ TEST_F(ImportTest, EventsThatRepeatOrRemindBecomeAnniversariesOnce)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// The whole notebook's export holds its anniversaries as the sync folder writes
+// them: imported elsewhere, each keeps its uid (so the two notebooks' folders know
+// it as one), is handed on to the sync folder, and comes in once.
+TEST_F(ImportTest, AnExportedAnniversaryKeepsItsNameInTheNotebookItGoesTo)
+{
+    QTemporaryDir other;
+    TDM source(other.filePath(QStringLiteral("CalendarD.db")));
+    AnniversaryRow row;
+    row.title = QStringLiteral("外婆生日");
+    row.repeat = 0;
+    row.year = 1940;
+    row.month = 3;
+    row.day = 1;
+    source.saveAnniversary(row);
+    int count = 0;
+    const QByteArray all = exportAllNotes(source.fileName(), &count);
+    EXPECT_EQ(count, 1);
+
+    const ImportResult first = import(all);
+    EXPECT_EQ(first.anniversaries, 1);
+    ASSERT_EQ(store->loadAnniversaries().size(), 1u);
+    EXPECT_EQ(store->loadAnniversaries().front().uid, row.uid);
+    ASSERT_EQ(first.written.size(), 1u);
+    EXPECT_EQ(first.written.front().first.text(), QStringLiteral("anniversary/") + row.uid);
+    EXPECT_EQ(import(all).added, 0);
+}
+
 TEST_F(ImportTest, ADamagedFileImportsNothing)
 {
     QByteArray damaged = others;

@@ -26,6 +26,7 @@ TEST(NotePlace, EveryKindOfPlaceIsNamedOnceAndHasItsDay)
         {"general/201012/42", QDate(2010, 12, 1)},
         {"calendar/1", QDate()},
         {"memo/11", QDate()},
+        {"anniversary/0f8fad5b-d9cb-469f-a165-70867728950e", QDate()},
     };
     for (const auto &expected : places) {
         const auto place = NotePlace::parse(QString::fromLatin1(expected.text));
@@ -103,6 +104,81 @@ TEST(NoteFile, EveryKindOfNoteComesBackFromItsFileAsItWas)
     EXPECT_TRUE(file.contains("DTSTART;VALUE=DATE:20100503")) << file.constData();
     EXPECT_TRUE(file.contains("SUMMARY:你好\\, world")) << file.constData();
     EXPECT_TRUE(file.contains("ATTACH;VALUE=BINARY;FMTTYPE=text/rtf;ENCODING=BASE64:")) << file.constData();
+}
+
+// An anniversary's file is the event a calendar program shows, and reads back to the
+// same row: the hash that tells a change elsewhere sees none after a round trip.
+TEST(NoteFile, AnAnniversaryComesBackFromItsEventAsItWas)
+{
+    const auto row = [](const char *title, int repeat, QDate date, int lunarMonth, int lunarDay, bool leap,
+                        const char *notes, int remindDays, int remindMinute) {
+        qelvio::store::AnniversaryRow value;
+        value.title = QString::fromUtf8(title);
+        value.repeat = repeat;
+        value.year = date.year();
+        value.month = date.month();
+        value.day = date.day();
+        value.lunarMonth = lunarMonth;
+        value.lunarDay = lunarDay;
+        value.lunarLeap = leap;
+        value.notes = QString::fromUtf8(notes);
+        value.remindDays = remindDays;
+        value.remindMinute = remindMinute;
+        value.remindFrom = QDateTime(QDate(2026, 1, 1), QTime(9, 0));
+        value.id = 7;
+        return value;
+    };
+    // repeat: 0 lunar, 1 solar, 2 once.
+    const qelvio::store::AnniversaryRow rows[] = {
+        row("妈妈生日", 0, QDate(1960, 9, 5), 7, 15, false, "订蛋糕, 买花;\n早点回家", 3, 8 * 60 + 30),
+        row("闰月生日", 0, QDate(2020, 5, 30), 4, 8, true, "", 0, 0),
+        row("结婚纪念日", 1, QDate(2010, 2, 28), 0, 0, false, "", -1, 9 * 60),
+        row("体检", 2, QDate(2027, 1, 10), 0, 0, false, "空腹", 30, 23 * 60 + 59),
+    };
+    const NotePlace place =
+        *NotePlace::parse(QStringLiteral("anniversary/0f8fad5b-d9cb-469f-a165-70867728950e"));
+    for (const auto &stored : rows) {
+        NoteValue value;
+        value.anniversary = stored;
+        const QByteArray file = noteFileText(place, value);
+        EXPECT_TRUE(file.contains("BEGIN:VEVENT\r\n")) << file.constData();
+        EXPECT_TRUE(file.contains("UID:" + place.uid().toUtf8())) << file.constData();
+        EXPECT_TRUE(file.contains("X-QELVIO-KEY:" + place.text().toUtf8())) << file.constData();
+        QString error;
+        const auto read = readNoteFile(file, &error);
+        ASSERT_TRUE(read) << stored.title.toStdString() << " " << error.toStdString();
+        EXPECT_EQ(read->place, place);
+        EXPECT_EQ(read->value.anniversary.title, stored.title);
+        EXPECT_EQ(read->value.anniversary.notes, stored.notes);
+        EXPECT_EQ(read->value.anniversary.uid, place.key);
+        EXPECT_EQ(hashOf(place, read->value), hashOf(place, value)) << stored.title.toStdString();
+        EXPECT_FALSE(isEmptyNote(place, read->value));
+    }
+    EXPECT_TRUE(isEmptyNote(place, NoteValue()));
+    EXPECT_TRUE(
+        shownText(place, {{}, {}, 0, rows[0]}).startsWith(QStringLiteral("妈妈生日 · 每年农历七月十五")))
+        << shownText(place, {{}, {}, 0, rows[0]}).toStdString();
+
+    // Changed on both sides: ours kept, theirs in our notes under the line, so the
+    // merge found again in a file is known as holding theirs.
+    NoteValue ours{{}, {}, 0, rows[0]};
+    NoteValue theirs{{}, {}, 0, rows[0]};
+    theirs.anniversary.title = QStringLiteral("母亲生日");
+    theirs.anniversary.month = 9;
+    const NoteValue merged = mergeTheirs(place, ours, theirs);
+    EXPECT_EQ(merged.anniversary.title, rows[0].title);
+    EXPECT_TRUE(shownText(place, merged).contains(shownText(place, theirs)));
+    EXPECT_EQ(mergeCount(shownText(place, merged)), 1);
+    QString error;
+    const auto both = mergeNoteFiles(noteFileText(place, ours), noteFileText(place, theirs), &error);
+    ASSERT_TRUE(both) << error.toStdString();
+    EXPECT_EQ(readNoteFile(*both, &error)->value.anniversary.notes, merged.anniversary.notes);
+
+    // A key of the other kind on the component is refused.
+    QByteArray journal =
+        noteFileText(*NotePlace::parse(QStringLiteral("memo/1")), {{}, QStringLiteral("a"), 0});
+    journal.replace("X-QELVIO-KEY:memo/1", "X-QELVIO-KEY:" + place.text().toUtf8());
+    EXPECT_FALSE(readNoteFile(journal, &error));
 }
 
 TEST(NoteFile, ATextChangedByAnotherProgramWinsOverTheAttachmentItKept)

@@ -2,7 +2,8 @@
 // free loopback port with its own storage, and vdirsyncer carrying each sync
 // folder to it. A note typed on the first appears on the second, edits on both
 // sides keep both texts (vdirsyncer's conflict command is `qelvio
-// --merge-conflict`), and a deletion travels.
+// --merge-conflict`), a deletion travels, and so does an anniversary.
+#include "notes/AnniversaryDocument.h"
 #include "notes/DeskMonthDocument.h"
 #include "store/TDM.h"
 #include "sync/NoteFile.h"
@@ -220,11 +221,37 @@ TEST_F(ServerSyncTest, NotesTravelBetweenTwoComputersThroughTheServer)
     first.month->setNote(20, "{\\rtf1 stays}");
     ASSERT_TRUE(first.month->save());
     type(first, "{\\rtf1 typed on the first}");
+    // An anniversary goes the same way, as the event a calendar on the server shows.
+    AnniversaryDocument anniversaries(*first.store);
+    first.sync->watch(&anniversaries);
+    AnniversaryRow birthday;
+    birthday.title = QStringLiteral("奶奶生日");
+    birthday.repeat = 0; // by the lunar date
+    birthday.year = 2020;
+    birthday.month = 5;
+    birthday.day = 30; // the 8th of the leap fourth month
+    birthday.lunarMonth = 4;
+    birthday.lunarDay = 8;
+    birthday.lunarLeap = true;
+    ASSERT_TRUE(anniversaries.save(birthday, QDateTime::currentDateTime()));
+    const QString uid = anniversaries.entries().front().row.uid;
+    waitUntil(
+        first,
+        [&] { return QFile::exists(first.folder + QStringLiteral("/qelvio-anniversary-%1.ics").arg(uid)); },
+        "the anniversary written to the sync folder");
     sync(first);
     sync(second);
     waitUntil(
         second, [&] { return text(second) == QStringLiteral("typed on the first"); },
         "the note on the second");
+    waitUntil(
+        second,
+        [&] {
+            const std::vector<AnniversaryRow> rows = second.store->loadAnniversaries();
+            return rows.size() == 1 && rows[0].uid == uid && rows[0].title == birthday.title &&
+                   rows[0].lunarLeap && rows[0].lunarMonth == 4 && rows[0].lunarDay == 8;
+        },
+        "the anniversary on the second");
 
     // Both change the note before either syncs again.
     type(first, "{\\rtf1 edited on the first}");

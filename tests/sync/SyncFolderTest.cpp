@@ -3,6 +3,7 @@
 // sides changed keeps both texts, what is not ours is left alone and reported
 // once, and a restart repeats nothing.
 #include "sync/SyncFolder.h"
+#include "notes/AnniversaryDocument.h"
 #include "notes/DeskMonthDocument.h"
 #include "notes/MemoDocument.h"
 #include "store/TDM.h"
@@ -29,6 +30,23 @@ constexpr int Patience = 20'000;
 NotePlace at(const char *text)
 {
     return *NotePlace::parse(QString::fromLatin1(text));
+}
+
+AnniversaryRow weddingDay()
+{
+    AnniversaryRow row;
+    row.title = QStringLiteral("结婚纪念日");
+    row.repeat = 1; // solar
+    row.year = 2010;
+    row.month = 5;
+    row.day = 3;
+    row.remindDays = 1;
+    return row;
+}
+
+NotePlace placeOf(const AnniversaryRow &row)
+{
+    return {NoteKind::Anniversary, row.uid, 1};
 }
 
 class SyncFolderTest : public ::testing::Test
@@ -209,6 +227,126 @@ TEST_F(SyncFolderTest, WhatIsNotOneOfOurNotesIsLeftAloneAndReportedOnce)
     EXPECT_EQ(testfiles::readAll(folder.filePath(QStringLiteral("elsewhere.ics"))), noPlace);
 }
 
+TEST_F(SyncFolderTest, AnAnniversaryTravelsAsItsEventBothWays)
+{
+    AnniversaryDocument anniversaries(*store);
+    sync->watch(&anniversaries);
+    ASSERT_TRUE(anniversaries.load());
+    QSignalSpy recorded(sync.get(), &SyncFolder::recorded);
+    ASSERT_TRUE(anniversaries.save(weddingDay(), QDateTime::currentDateTime()));
+    ASSERT_TRUE(recorded.wait(Patience));
+    const AnniversaryRow ours = anniversaries.entries().front().row;
+    const NotePlace place = placeOf(ours);
+    QString error;
+    auto read = readNoteFile(testfiles::readAll(path(place)), &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_EQ(read->value.anniversary.title, ours.title);
+
+    // Changed on the other computer: the same row takes it, and the window is told.
+    QSignalSpy changed(sync.get(), &SyncFolder::anniversariesChanged);
+    NoteValue theirs{{}, {}, 0, ours};
+    theirs.anniversary.title = QStringLiteral("我们的结婚纪念日");
+    theirs.anniversary.day = 4;
+    writeOutside(place.fileName(), noteFileText(place, theirs));
+    takeIn();
+    ASSERT_EQ(store->loadAnniversaries().size(), 1u);
+    EXPECT_EQ(store->loadAnniversaries().front().id, ours.id);
+    EXPECT_EQ(store->loadAnniversaries().front().title, theirs.anniversary.title);
+    EXPECT_EQ(store->loadAnniversaries().front().day, 4);
+    EXPECT_EQ(changed.count(), 1);
+
+    // Removed here: its file goes.
+    ASSERT_TRUE(anniversaries.load());
+    ASSERT_TRUE(anniversaries.remove(ours.id));
+    ASSERT_TRUE(recorded.wait(Patience));
+    EXPECT_FALSE(QFile::exists(path(place)));
+}
+
+// A notebook kept its anniversaries before they were synced: the next start with the
+// folder on writes them there, once.
+TEST_F(SyncFolderTest, AnniversariesNeverExchangedGoOutAtTheNextStart)
+{
+    sync->stop();
+    AnniversaryRow row = weddingDay();
+    store->saveAnniversary(row);
+    sync = std::make_unique<SyncFolder>(*store);
+    QSignalSpy recorded(sync.get(), &SyncFolder::recorded);
+    QString error;
+    ASSERT_TRUE(sync->start(folder.path(), false, &error));
+    ASSERT_TRUE(recorded.wait(Patience));
+    EXPECT_TRUE(QFile::exists(path(placeOf(row))));
+    ASSERT_EQ(store->loadSyncRecords().size(), 1u);
+    restart();
+    QSignalSpy again(sync.get(), &SyncFolder::recorded);
+    EXPECT_FALSE(again.wait(1000));
+}
+
+TEST_F(SyncFolderTest, AnAnniversaryChangedOnBothSidesKeepsBothAndADeletionTravels)
+{
+    AnniversaryRow ours = weddingDay();
+    store->saveAnniversary(ours);
+    sync->noteSaved(placeOf(ours), {{}, {}, 0, ours});
+    QSignalSpy recorded(sync.get(), &SyncFolder::recorded);
+    ASSERT_TRUE(recorded.wait(Patience));
+    sync->stop();
+
+    ours.notes = QStringLiteral("订餐厅");
+    store->saveAnniversary(ours);
+    NoteValue theirs{{}, {}, 0, ours};
+    theirs.anniversary.notes = QStringLiteral("买花");
+    writeOutside(placeOf(ours).fileName(), noteFileText(placeOf(ours), theirs));
+    sync = std::make_unique<SyncFolder>(*store);
+    QSignalSpy reports(sync.get(), &SyncFolder::report);
+    QSignalSpy applied(sync.get(), &SyncFolder::applied);
+    QSignalSpy written(sync.get(), &SyncFolder::recorded);
+    QString error;
+    ASSERT_TRUE(sync->start(folder.path(), false, &error));
+    ASSERT_TRUE(applied.wait(Patience));
+    const AnniversaryRow merged = store->loadAnniversaries().front();
+    EXPECT_EQ(merged.title, ours.title);
+    EXPECT_TRUE(merged.notes.startsWith(QStringLiteral("订餐厅\n") + QString::fromUtf8(OtherComputerLine)))
+        << merged.notes.toStdString();
+    EXPECT_TRUE(merged.notes.endsWith(QStringLiteral("买花")));
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_TRUE(reports.first().first().toString().contains(QStringLiteral("纪念日“结婚纪念日”")));
+
+    // The merge goes out; then the other computer deletes it.
+    ASSERT_TRUE(written.count() > 0 || written.wait(Patience));
+    EXPECT_EQ(readNoteFile(testfiles::readAll(path(placeOf(ours))), &error)->value.anniversary.notes,
+              merged.notes);
+    ASSERT_TRUE(QFile::remove(path(placeOf(ours))));
+    writeOutside(QStringLiteral("zz-marker.ics"), noteFileText(at("memo/9"), {{}, QStringLiteral("m"), 0}));
+    takeIn();
+    EXPECT_TRUE(store->loadAnniversaries().empty());
+}
+
+// A second computer meeting a large folder takes it in a batch at a time, every file.
+TEST_F(SyncFolderTest, ALargeFolderIsTakenInWholeInBatches)
+{
+    sync->stop();
+    int files = 0;
+    for (int month = 1; month <= 15; ++month)
+        for (int line = 1; line <= 42; ++line, ++files) {
+            const NotePlace place{NoteKind::General,
+                                  TDM::monthKey(2010 + (month - 1) / 12, (month - 1) % 12 + 1), line};
+            testfiles::writeAll(path(place),
+                                noteFileText(place, {{}, QStringLiteral("line %1").arg(files), 0}));
+        }
+    sync = std::make_unique<SyncFolder>(*store);
+    QSignalSpy applied(sync.get(), &SyncFolder::applied);
+    QSignalSpy scanned(sync.get(), &SyncFolder::scanned);
+    QString error;
+    ASSERT_TRUE(sync->start(folder.path(), false, &error));
+    ASSERT_TRUE(scanned.wait(Patience));
+    EXPECT_EQ(applied.count(),
+              (files + int(FolderWorker::IncomingBatch) - 1) / int(FolderWorker::IncomingBatch));
+    EXPECT_EQ(store->loadGeneralNotes(QStringLiteral("20113")).texts[41],
+              QStringLiteral("line %1").arg(files - 1));
+    EXPECT_EQ(store->loadGeneralNotes(QStringLiteral("20101")).texts[0], QStringLiteral("line 0"));
+    sync->stop();
+    EXPECT_EQ(store->loadSyncRecords().size(), size_t(files));
+}
+
 TEST_F(SyncFolderTest, TheFirstSwitchOnWritesEveryNoteOfTheNotebook)
 {
     sync->stop();
@@ -218,19 +356,22 @@ TEST_F(SyncFolderTest, TheFirstSwitchOnWritesEveryNoteOfTheNotebook)
     store->saveGeneralLines(QStringLiteral("20105"), {{0, QStringLiteral("general"), 255}});
     store->saveCalendarLines({{41, QStringLiteral("calendar"), 0}});
     store->saveMemoLine(11, QStringLiteral("memo"));
+    AnniversaryRow anniversary = weddingDay();
+    store->saveAnniversary(anniversary);
     sync = std::make_unique<SyncFolder>(*store);
     QSignalSpy filled(sync.get(), &SyncFolder::filled);
     QString error;
     ASSERT_TRUE(sync->start(folder.path(), true, &error));
     ASSERT_TRUE(filled.wait(Patience));
-    EXPECT_EQ(filled.first().first().toInt(), 6);
+    EXPECT_EQ(filled.first().first().toInt(), 7);
     QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     names.sort();
     EXPECT_EQ(names,
-              (QStringList{"qelvio-calendar-42.ics", "qelvio-dayplan-2010-5-3.ics", "qelvio-desk-20105-1.ics",
+              (QStringList{placeOf(anniversary).fileName(), "qelvio-calendar-42.ics",
+                           "qelvio-dayplan-2010-5-3.ics", "qelvio-desk-20105-1.ics",
                            "qelvio-general-20105-1.ics", "qelvio-memo-11.ics", "qelvio-year-2010-5.ics"}));
     sync->stop();
-    EXPECT_EQ(store->loadSyncRecords().size(), 6u);
+    EXPECT_EQ(store->loadSyncRecords().size(), 7u);
 }
 
 } // namespace
