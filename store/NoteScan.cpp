@@ -36,14 +36,13 @@ void scanNotes(const QString &databaseFile, const std::function<bool(const Scann
                               "AND length(text) > 0"},
     };
     if (total) {
-        // Counted from the rows' headers: length() of a value reads no overflow page.
-        qint64 count = database.queryInteger("SELECT count(*) FROM Anniversary");
-        for (const Query &query : queries)
-            count += database.queryInteger(QStringLiteral("SELECT count(*) FROM (%1)")
-                                               .arg(QString::fromLatin1(query.sql))
-                                               .toUtf8()
-                                               .constData());
-        count += NoteSchema::MemoLineCount;
+        // Every row, empty ones too: counted from the tables' keys alone, without reading
+        // the notes twice, so the total is an upper bound.
+        qint64 count = NoteSchema::MemoLineCount;
+        for (const char *sql : {"SELECT count(*) FROM DeskNote", "SELECT count(*) FROM TailiNew_day",
+                                "SELECT count(*) FROM YearNote", "SELECT count(*) FROM LineNote",
+                                "SELECT count(*) FROM Anniversary"})
+            count += database.queryInteger(sql);
         total(count);
     }
     for (const Query &query : queries) {

@@ -28,8 +28,8 @@ struct ScannedNote
 
 // Gives each note that holds something to `each`, table by table, until it
 // returns false; `total`, when given, is first told how many that will be at
-// most (a progress bar's length; the memo's lines are counted as eleven). Throws StoreError when the file
-// cannot be read.
+// most (a progress bar's length: empty rows and all eleven memo lines counted). Throws StoreError when the
+// file cannot be read.
 void scanNotes(const QString &databaseFile, const std::function<bool(const ScannedNote &)> &each,
                const std::function<void(qint64 total)> &total = {});
 

@@ -85,6 +85,14 @@ QString createAnniversaryTables()
 // Each anniversary's own name, the same on every computer the notebook is synced
 // to (its file in the sync folder is named by it). Rows that had none get a random
 // one; the program gives new rows a UUID.
+// The notes whose search tokens wait for a fold (store/SearchIndex), with the text
+// the token table holds of them; an index of version 5 has every note's tokens.
+QString searchPendingTable()
+{
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS SearchPending(id INTEGER PRIMARY KEY, indexed NOT NULL);\n");
+}
+
 QString addAnniversaryUids()
 {
     return QStringLiteral("ALTER TABLE Anniversary ADD COLUMN uid TEXT;\n"
@@ -172,7 +180,7 @@ QString upgradeStep(int from)
         script = createSyncState();
         break;
     case 5:
-        script = addAnniversaryUids();
+        script = addAnniversaryUids() + searchPendingTable();
         break;
     default:
         return {};
@@ -193,7 +201,9 @@ QString searchTablesScript(bool built)
         QStringLiteral("DROP TABLE IF EXISTS SearchIndex;\n"
                        "DROP TABLE IF EXISTS SearchText;\n"
                        "DROP TABLE IF EXISTS SearchState;\n"
+                       "DROP TABLE IF EXISTS SearchPending;\n"
                        "CREATE TABLE SearchText(id INTEGER PRIMARY KEY, text NOT NULL);\n"
+                       "CREATE TABLE SearchPending(id INTEGER PRIMARY KEY, indexed NOT NULL);\n"
                        "CREATE VIRTUAL TABLE SearchIndex USING fts5(tokens, content='', detail=none, "
                        "columnsize=0, tokenize='ascii');\n"
                        "CREATE TABLE SearchState(name TEXT PRIMARY KEY NOT NULL, value INTEGER);\n");

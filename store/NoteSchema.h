@@ -43,7 +43,8 @@ QString creationScript();
 // added, empty and not yet built (the program builds them once, showing its
 // progress). 3 -> 4: the anniversaries and the reminders shown. 4 -> 5: the
 // table of the sync folder's last exchange (SyncState), empty. 5 -> 6: every
-// anniversary gets a uid (random), unique, by which the sync folder names it. A new version
+// anniversary gets a uid (random), unique, by which the sync folder names it, and
+// the search index gets the table of notes whose tokens wait (SearchPending). A new version
 // adds its step here and a fixture of the version before it to
 // tests/store/data/.
 QString upgradeStep(int from);

@@ -154,6 +154,11 @@ struct SearchIndex::Statements
               database,
               QStringLiteral("SELECT id FROM SearchText WHERE id<?1 AND id>=?2 ORDER BY id DESC LIMIT 1")),
           idsIn(database, QStringLiteral("SELECT id FROM SearchText WHERE id>=?1 AND id<?2 ORDER BY id")),
+          isPending(database, QStringLiteral("SELECT 1 FROM SearchPending WHERE id=?1")),
+          addPending(database, QStringLiteral("INSERT INTO SearchPending(id, indexed) VALUES(?1, ?2)")),
+          pendingIds(database, QStringLiteral("SELECT id FROM SearchPending ORDER BY id DESC")),
+          pendingTexts(database, QStringLiteral("SELECT id, indexed FROM SearchPending")),
+          clearPending(database, QStringLiteral("DELETE FROM SearchPending")),
           savepoint(database, QStringLiteral("SAVEPOINT searchindex")),
           release(database, QStringLiteral("RELEASE searchindex")),
           rollbackTo(database, QStringLiteral("ROLLBACK TO searchindex"))
@@ -169,6 +174,11 @@ struct SearchIndex::Statements
     SqliteStatement firstFrom;
     SqliteStatement lastBefore;
     SqliteStatement idsIn;
+    SqliteStatement isPending;
+    SqliteStatement addPending;
+    SqliteStatement pendingIds;
+    SqliteStatement pendingTexts;
+    SqliteStatement clearPending;
     SqliteStatement savepoint;
     SqliteStatement release;
     SqliteStatement rollbackTo;
@@ -184,18 +194,23 @@ void runOnce(SqliteStatement &statement)
 
 // SearchText keeps a text deflated (a BLOB) where that saves space, as it is (TEXT)
 // where it does not: the kind of value tells which.
+QString textAt(const SqliteStatement &statement, int column, qint64 id)
+{
+    if (!statement.isBlobAt(column))
+        return statement.textAt(column);
+    const std::optional<QByteArray> utf8 = searchtext::inflated(statement.blobAt(column));
+    if (!utf8)
+        throw StoreError(QStringLiteral("搜索索引中第 %1 条笔记的文字已损坏。").arg(id));
+    return QString::fromUtf8(*utf8);
+}
+
 QString readText(SqliteStatement &statement, qint64 id)
 {
     SqliteStatement::Use use(statement);
     statement.bindInteger(1, id);
     if (!statement.step())
         return {};
-    if (!statement.isBlobAt(0))
-        return statement.textAt(0);
-    const std::optional<QByteArray> utf8 = searchtext::inflated(statement.blobAt(0));
-    if (!utf8)
-        throw StoreError(QStringLiteral("搜索索引中第 %1 条笔记的文字已损坏。").arg(id));
-    return QString::fromUtf8(*utf8);
+    return textAt(statement, 0, id);
 }
 
 void writeText(SqliteStatement &statement, qint64 id, const QString &text)
@@ -264,7 +279,8 @@ bool holdsText(const QString &text)
 } // namespace
 
 SearchIndex::SearchIndex(SqliteDatabase &database, std::unique_ptr<Statements> statements, bool built)
-    : m_database(database), m_statements(std::move(statements)), m_built(built)
+    : m_database(database), m_statements(std::move(statements)), m_built(built),
+      m_pendingCount(int(database.queryInteger("SELECT count(*) FROM SearchPending")))
 {
 }
 
@@ -313,6 +329,8 @@ void SearchIndex::update(const NoteAddress &address, const QString &plainText)
         const QString oldText = readText(all.readText, *id);
         if (oldText != newText)
             write(*id, oldText, newText);
+        if (m_pendingCount >= FoldAt)
+            foldPending();
         runOnce(all.release);
     } catch (const StoreError &error) {
         qWarning("The search index is given up until it is rebuilt: %s", error.what());
@@ -327,7 +345,32 @@ void SearchIndex::update(const NoteAddress &address, const QString &plainText)
 
 void SearchIndex::write(qint64 id, const QString &oldText, const QString &newText)
 {
-    // Only the tokens that came or went: a keystroke changes a character and its two
+    // The text is written now; its tokens wait. A note typed in keeps the text its
+    // tokens were made of (SearchPending) until a fold, so a keystroke writes the
+    // note's text alone, not a new segment of the token table each time; queries
+    // check the waiting notes' texts themselves.
+    Statements &all = *m_statements;
+    {
+        SqliteStatement::Use use(all.isPending);
+        all.isPending.bindInteger(1, id);
+        if (!all.isPending.step()) {
+            all.isPending.reset();
+            writeText(all.addPending, id, oldText);
+            ++m_pendingCount;
+        }
+    }
+    if (newText.isEmpty()) {
+        SqliteStatement::Use use(all.deleteText);
+        all.deleteText.bindInteger(1, id);
+        all.deleteText.run();
+    } else {
+        writeText(all.writeText, id, newText);
+    }
+}
+
+void SearchIndex::writeTokens(qint64 id, const QString &oldText, const QString &newText)
+{
+    // Only the tokens that came or went: an edit changes a few characters and their
     // pairs, so the table writes a few entries instead of the whole note twice.
     // Entries of a contentless table without column sizes are independent of each
     // other, so a row may be told apart token by token.
@@ -340,13 +383,23 @@ void SearchIndex::write(qint64 id, const QString &oldText, const QString &newTex
         runWithText(all.deleteTokens, id, removed);
     if (!added.isEmpty())
         runWithText(all.insertTokens, id, added);
-    if (newText.isEmpty()) {
-        SqliteStatement::Use use(all.deleteText);
-        all.deleteText.bindInteger(1, id);
-        all.deleteText.run();
-    } else {
-        writeText(all.writeText, id, newText);
+}
+
+void SearchIndex::foldPending()
+{
+    Statements &all = *m_statements;
+    std::vector<std::pair<qint64, QString>> waiting;
+    {
+        SqliteStatement::Use use(all.pendingTexts);
+        while (all.pendingTexts.step()) {
+            const qint64 id = all.pendingTexts.integerAt(0);
+            waiting.emplace_back(id, textAt(all.pendingTexts, 1, id));
+        }
     }
+    for (const auto &[id, indexed] : waiting)
+        writeTokens(id, indexed, readText(all.readText, id));
+    runOnce(all.clearPending);
+    m_pendingCount = 0;
 }
 
 void SearchIndex::markStale() noexcept
@@ -366,6 +419,7 @@ void SearchIndex::rebuild(
     // statements compile again against the new tables when next run.
     m_built = false;
     m_database.execute(NoteSchema::searchTablesScript(false).toUtf8().constData());
+    m_pendingCount = 0;
     Statements &all = *m_statements;
     fill([&](const NoteAddress &address, const QString &plainText) {
         const std::optional<qint64> id = address.indexId();
@@ -391,23 +445,56 @@ SearchResult SearchIndex::search(const QString &query, int limit)
     if (!m_built || parsed.match.isEmpty())
         return result;
     Statements &all = *m_statements;
+    // Notes whose tokens wait for a fold: the token table may hold words they lost and
+    // lack words they gained, so their texts are checked here, and the table's answer
+    // for them is passed over. They are few (at most FoldAt).
+    QSet<qint64> waiting;
+    std::vector<std::pair<qint64, QString>> waitingFound; // newest first
+    {
+        std::vector<qint64> ids;
+        {
+            SqliteStatement::Use use(all.pendingIds);
+            while (all.pendingIds.step())
+                ids.push_back(all.pendingIds.integerAt(0));
+        }
+        for (const qint64 id : ids) {
+            waiting.insert(id);
+            QString text = readText(all.readText, id);
+            if (!text.isEmpty() && searchtext::containsWords(text, parsed.words))
+                waitingFound.emplace_back(id, std::move(text));
+        }
+    }
+    auto nextWaiting = waitingFound.begin();
+    const auto take = [&](qint64 id, QString text) {
+        ++result.total;
+        if (int(result.hits.size()) < limit)
+            if (const auto address = NoteAddress::fromIndexId(id)) {
+                auto matches = searchtext::findWords(text, parsed.words);
+                result.hits.push_back({*address, std::move(text), std::move(matches)});
+            }
+    };
+    // Every waiting note newer than `id` comes before it.
+    const auto takeWaitingAbove = [&](qint64 id) {
+        for (; nextWaiting != waitingFound.end() && nextWaiting->first > id; ++nextWaiting)
+            take(nextWaiting->first, std::move(nextWaiting->second));
+    };
     SqliteStatement::Use use(all.match);
     all.match.bindText(1, parsed.match);
     int checked = 0;
     while (all.match.step()) {
         const qint64 id = all.match.integerAt(0);
+        if (waiting.contains(id))
+            continue;
+        takeWaitingAbove(id);
         if (!parsed.needsCheck) {
-            if (result.total == MaximumCounted) {
+            if (result.total >= MaximumCounted) {
                 result.totalIsExact = false;
                 break;
             }
-            ++result.total;
-            if (int(result.hits.size()) < limit) {
-                QString text = readText(all.readText, id);
-                auto matches = searchtext::findWords(text, parsed.words);
-                if (const auto address = NoteAddress::fromIndexId(id))
-                    result.hits.push_back({*address, std::move(text), std::move(matches)});
-            }
+            if (int(result.hits.size()) < limit)
+                take(id, readText(all.readText, id));
+            else
+                ++result.total;
             continue;
         }
         if (checked == MaximumChecked) {
@@ -416,15 +503,10 @@ SearchResult SearchIndex::search(const QString &query, int limit)
         }
         ++checked;
         QString text = readText(all.readText, id);
-        if (!searchtext::containsWords(text, parsed.words))
-            continue;
-        ++result.total;
-        if (int(result.hits.size()) < limit)
-            if (const auto address = NoteAddress::fromIndexId(id)) {
-                auto matches = searchtext::findWords(text, parsed.words);
-                result.hits.push_back({*address, std::move(text), std::move(matches)});
-            }
+        if (searchtext::containsWords(text, parsed.words))
+            take(id, std::move(text));
     }
+    takeWaitingAbove(std::numeric_limits<qint64>::min());
     return result;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The search index of the note database: the plain text of every note that holds
 // any (SearchText, deflated where that saves space) and a full-text table of its tokens (SearchIndex, see
-// searchtext). Both are written by the data module inside the transaction of
-// each save. A note's row id is its place in time, newest largest, so a query
+// searchtext). The text is written by the data module inside the transaction of
+// each save; the tokens of the notes typed in wait (SearchPending keeps the text
+// the table still holds tokens of) until FoldAt notes do, and queries read those
+// few notes' texts directly. A keystroke thus writes one text, not a new segment
+// of the token table. A note's row id is its place in time, newest largest, so a query
 // reads its newest results first and stops at its limit.
 //
 // The index is only ever a copy of the notes: when it is missing, damaged or was
@@ -80,6 +83,9 @@ class SearchIndex
     // than", and the answer still comes while typing.
     static constexpr int MaximumCounted = 10000;
     static constexpr int MaximumChecked = 500;
+    // Notes whose text changed wait with their tokens until this many do; then the
+    // save that makes it so writes all their tokens (a fold).
+    static constexpr int FoldAt = 64;
 
     // Opens the index of an open note database, making its tables anew when they are
     // missing or do not compile. Nothing when even that fails: the notes are then kept
@@ -110,11 +116,14 @@ class SearchIndex
     struct Statements;
     SearchIndex(SqliteDatabase &database, std::unique_ptr<Statements> statements, bool built);
     void write(qint64 id, const QString &oldText, const QString &newText);
+    void writeTokens(qint64 id, const QString &oldText, const QString &newText);
+    void foldPending();
     void markStale() noexcept;
 
     SqliteDatabase &m_database;
     std::unique_ptr<Statements> m_statements;
     bool m_built = false;
+    int m_pendingCount = 0;
 };
 
 } // namespace qelvio::store

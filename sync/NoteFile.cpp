@@ -40,7 +40,8 @@ QString shownText(const NotePlace &place, const NoteValue &value)
 {
     if (place.kind == NoteKind::Anniversary) {
         const store::AnniversaryRow &row = value.anniversary;
-        if (support::trimBlank(row.title).isEmpty())
+        // One without a day (a damaged row) has no event to be written as.
+        if (support::trimBlank(row.title).isEmpty() || !QDate(row.year, row.month, row.day).isValid())
             return {};
         const QString rule =
             QString::fromStdString(calendar::ruleText(notes::AnniversaryDocument::ruleOf(row)));

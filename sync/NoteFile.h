@@ -25,7 +25,8 @@ QString plainTextOf(const QByteArray &rich);
 // The text a note shows: plain text for rich notes, the line for lines, an
 // anniversary's title and rule in words, then its notes.
 QString shownText(const NotePlace &place, const NoteValue &value);
-// Whether the note holds nothing a user would keep: its file is then removed.
+// Whether the note holds nothing a user would keep (or, for an anniversary, has
+// no day): its file is then removed.
 bool isEmptyNote(const NotePlace &place, const NoteValue &value);
 
 // The VJOURNAL of a note or the VEVENT of an anniversary (owned by the caller's

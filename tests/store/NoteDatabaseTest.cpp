@@ -91,8 +91,9 @@ TEST_F(NoteDatabaseTest, NewDatabaseHasTheSchemaAndTheMemoRow)
     EXPECT_EQ(raw.value(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema "
                                        "WHERE type='table' AND name NOT LIKE 'SearchIndex_%' ORDER BY name)"))
                   .toString(),
-              QStringLiteral("Anniversary,AnniversaryReminder,DeskNote,LineNote,SearchIndex,SearchState,"
-                             "SearchText,SyncState,TailiNew_day,YearNote,beiwanglu"));
+              QStringLiteral(
+                  "Anniversary,AnniversaryReminder,DeskNote,LineNote,SearchIndex,SearchPending,SearchState,"
+                  "SearchText,SyncState,TailiNew_day,YearNote,beiwanglu"));
     // An empty notebook's index is complete.
     EXPECT_FALSE(TDM(databaseFile()).searchIndexNeedsBuilding());
 }

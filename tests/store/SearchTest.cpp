@@ -121,6 +121,44 @@ TEST_F(SearchTest, AnEditedNoteIsFoundByItsNewTextOnlyAndAnEmptiedOneNoMore)
     EXPECT_EQ(store.search(QStringLiteral("银行"), 10).total, 1);
 }
 
+// Typed-in notes wait with their tokens until FoldAt of them do; answers are the same
+// before and after the fold, newest first, and across a reopening.
+TEST_F(SearchTest, NotesWaitingForTheirTokensAreAnsweredAsIfIndexed)
+{
+    std::vector<NoteAddress> plans;
+    {
+        TDM store(databaseFile());
+        fill(store);
+        const QDate first(2020, 1, 1);
+        for (int day = 0; day < SearchIndex::FoldAt; ++day) {
+            const QDate date = first.addDays(day);
+            store.saveDayPlan(TDM::dayKey(date.year(), date.month(), date.day()),
+                              QStringLiteral("第%1天去医院").arg(day).toUtf8());
+            plans.insert(plans.begin(), NoteAddress{Kind::DayPlan, date.year(), date.month(), date.day(), 0});
+        }
+        EXPECT_LT(
+            RawDatabase(databaseFile()).value(QStringLiteral("SELECT count(*) FROM SearchPending")).toInt(),
+            SearchIndex::FoldAt);
+        std::vector<NoteAddress> expected = plans;
+        expected.push_back(deskNote);
+        EXPECT_EQ(found(store, QStringLiteral("医院")), expected);
+
+        // Edited after the fold: its old words no longer find it, its new ones do,
+        // with one or two characters (answered by the tokens alone) or more.
+        store.saveMonthNotes(TDM::monthKey(2010, 5), {{7, utf8("下午去银行")}});
+        store.saveDayPlan(TDM::dayKey(2020, 1, 5), utf8("第4天去银行取钱"));
+        for (const char *query : {"医院", "医", "去医院"})
+            EXPECT_EQ(store.search(QString::fromUtf8(query), 100).total, SearchIndex::FoldAt - 1) << query;
+        expected = {NoteAddress{Kind::DayPlan, 2020, 1, 5, 0}, deskNote};
+        EXPECT_EQ(found(store, QStringLiteral("银行")), expected);
+        EXPECT_EQ(found(store, QStringLiteral("银行取钱")), std::vector{expected.front()});
+    }
+    TDM again(databaseFile());
+    EXPECT_EQ(found(again, QStringLiteral("银行")),
+              (std::vector{NoteAddress{Kind::DayPlan, 2020, 1, 5, 0}, deskNote}));
+    EXPECT_EQ(again.search(QStringLiteral("医院"), 100).total, SearchIndex::FoldAt - 1);
+}
+
 QString longNote()
 {
     return QStringLiteral("今天去医院复查血压，").repeated(60) + QStringLiteral("最后见班主任");
@@ -281,7 +319,7 @@ TEST_F(SearchTest, AnIndexThatFailsWhileSavingNeverFailsTheSave)
 {
     TDM store(databaseFile());
     fill(store);
-    RawDatabase(databaseFile()).execute("DROP TABLE SearchIndex");
+    RawDatabase(databaseFile()).execute("DROP TABLE SearchText");
     EXPECT_NO_THROW(store.saveMonthNotes(TDM::monthKey(2010, 5), {{7, utf8("下午去银行")}}));
     EXPECT_EQ(store.loadMonthCells(TDM::monthKey(2010, 5))[7], utf8("下午去银行"));
     EXPECT_TRUE(store.searchIndexNeedsBuilding());
