@@ -10,10 +10,14 @@
 #include <QFileSystemWatcher>
 #include <QMetaObject>
 #include <QTimer>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qelvio::sync {
@@ -328,12 +332,102 @@ void FolderWorker::scan()
     post([events = m_events] { events.scanned(); });
 }
 
+namespace {
+
+// The first filling's files as they are made, written by a thread of their own: making
+// a file (reading the RTF, building the iCalendar text) and writing it (a new file and
+// a rename in a large folder) each take about half the time, so the two overlap.
+class FileWriterThread
+{
+  public:
+    struct File
+    {
+        QString name;
+        QByteArray bytes;
+        QString place;
+        QByteArray hash;
+    };
+
+    explicit FileWriterThread(QString folder) : m_folder(std::move(folder)), m_thread([this] { run(); }) {}
+    ~FileWriterThread() { finish(); }
+
+    // False once a write failed: nothing more is taken.
+    bool add(File file)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_queue.size() < QueueLength || !m_failure.isEmpty(); });
+        if (!m_failure.isEmpty())
+            return false;
+        m_queue.push_back(std::move(file));
+        m_changed.notify_all();
+        return true;
+    }
+
+    // Waits for every file; the records of those written, and the failure if one was.
+    std::pair<std::vector<SyncRecord>, QString> finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        return {std::move(m_records), m_failure};
+    }
+
+    int written()
+    {
+        std::lock_guard lock(m_mutex);
+        return int(m_records.size());
+    }
+
+  private:
+    static constexpr size_t QueueLength = 256;
+
+    void run()
+    {
+        for (;;) {
+            File file;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_queue.empty() || m_finished; });
+                if (m_queue.empty())
+                    return;
+                file = std::move(m_queue.front());
+                m_queue.pop_front();
+                m_changed.notify_all();
+            }
+            const QString path = m_folder + QLatin1Char('/') + file.name;
+            const bool ok = writeUnsynced(m_folder, file.name, file.bytes);
+            std::lock_guard lock(m_mutex);
+            if (!ok) {
+                m_failure = QStringLiteral("无法写入“%1”。").arg(QDir::toNativeSeparators(path));
+                m_queue.clear();
+                m_changed.notify_all();
+                return;
+            }
+            m_records.push_back({file.name, file.place, file.hash, FolderWorker::stampOf(path)});
+        }
+    }
+
+    const QString m_folder;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<File> m_queue;
+    bool m_finished = false;
+    QString m_failure;
+    std::vector<SyncRecord> m_records;
+    std::thread m_thread;
+};
+
+} // namespace
+
 void FolderWorker::fill()
 {
     bool ok = false;
     const QHash<QByteArray, Stamp> files = listFolder(m_folder, m_records.size() + 16, &ok);
-    std::vector<SyncRecord> records;
-    int done = 0;
+    FileWriterThread writer(m_folder);
     qint64 seen = 0;
     qint64 total = 0;
     QString failure;
@@ -342,36 +436,33 @@ void FolderWorker::fill()
             m_databaseFile,
             [&](const ScannedNote &scanned) {
                 if (++seen % 500 == 0)
-                    post([events = m_events, done, seen, total] { events.fillProgress(done, seen, total); });
+                    post([events = m_events, done = writer.written(), seen, total] {
+                        events.fillProgress(done, seen, total);
+                    });
                 const auto note = scannedNote(scanned);
                 if (!note)
                     return true;
-                const NotePlace *place = &note->first;
-                const NoteValue &value = note->second;
-                const QString name = place->fileName();
+                const auto &[place, value] = *note;
+                const QString name = place.fileName();
                 // A file already there came from elsewhere and is read by the scan.
                 const QByteArray key = QFile::encodeName(name);
                 if (files.contains(key) || m_records.contains(key))
                     return true;
-                const QString text = shownText(*place, value);
+                const QString text = shownText(place, value);
                 if (support::trimBlank(text).isEmpty())
                     return true;
-                if (!writeUnsynced(m_folder, name, noteFileText(*place, value, &text))) {
-                    failure = QStringLiteral("无法写入“%1”。")
-                                  .arg(QDir::toNativeSeparators(m_folder + QLatin1Char('/') + name));
-                    return false;
-                }
-                const SyncRecord record{name, place->text(), hashOf(*place, value),
-                                        stampOf(m_folder + QLatin1Char('/') + name)};
-                keep(record);
-                records.push_back(record);
-                ++done;
-                return true;
+                return writer.add(
+                    {name, noteFileText(place, value, &text), place.text(), hashOf(place, value)});
             },
             [&](qint64 count) { total = count; });
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
+    auto [records, writeFailure] = writer.finish();
+    if (failure.isEmpty())
+        failure = writeFailure;
+    for (const SyncRecord &record : records)
+        keep(record);
     // One sync for the whole folder instead of one per file.
     if (const int folder =
             ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -379,12 +470,12 @@ void FolderWorker::fill()
         ::syncfs(folder);
         ::close(folder);
     }
-    post([events = m_events, records, done, failure] {
+    post([events = m_events, records = std::move(records), failure] {
         if (!records.empty())
             events.written(records, {});
         if (!failure.isEmpty())
             events.writeFailed(failure);
-        events.filled(done);
+        events.filled(int(records.size()));
     });
 }
 
