@@ -4,12 +4,13 @@
 // - a start with a folder of 100,000 unchanged files: reading the records on
 //   the window's thread and the worker's scan, goal under 1 s together;
 // - a keystroke's save (one day note, a durable commit) with the sync folder on,
-//   beside the same save with it off and a bare one-row commit: p99 within
-//   1.2 x the bare commit.
+//   beside the same save with it off and a bare one-row commit, taking turns:
+//   p99 within 1.2 x the bare commit.
 //
 // Files go to $QELVIO_BENCH_DIR, or the current folder: run on a real disk.
 #include "bench/common/NoteBenchData.h"
 #include "notes/DeskMonthDocument.h"
+#include "pages/richtext/RtfReader.h"
 #include "sync/SyncFolder.h"
 
 #include <QDir>
@@ -106,76 +107,80 @@ void BM_StartWith100kUnchangedFiles(benchmark::State &state)
     }
 }
 
-struct Latencies
+// One typist: a notebook with the sync folder on, one with it off and a bare commit,
+// each step taking its turn in a rotating order, so the disk's moods (its fsync
+// varies by milliseconds from minute to minute) fall on all three alike.
+struct Typist
 {
-    double median = 0;
-    double p99 = 0;
+    Typist(const QString &file, const QString &folder) : store(file), sync(store), month(store)
+    {
+        QString error;
+        if (!folder.isEmpty())
+            sync.start(folder, false, &error);
+        sync.watch(&month);
+        month.load(TDM::monthKey(2000, 6));
+    }
+
+    double type(int keystroke)
+    {
+        note[note.size() - 12] = char('a' + keystroke % 26);
+        month.setNote(keystroke % 42, note);
+        return timed([&] { month.save(); });
+    }
+
+    TDM store;
+    SyncFolder sync;
+    DeskMonthDocument month;
+    QByteArray note = shortRtfCell();
 };
 
-Latencies keystrokes(benchmark::State &state, bool syncOn)
+void BM_KeystrokeSyncOnOffBare(benchmark::State &state)
 {
     QTemporaryDir data(benchParent() + QStringLiteral("/bench_sync-XXXXXX"));
-    const QString file = data.filePath(QStringLiteral("CalendarD.db"));
-    fillNoteDatabase(file);
     QTemporaryDir folder(benchParent() + QStringLiteral("/bench_sync_folder-XXXXXX"));
-    TDM store(file);
-    SyncFolder sync(store);
-    QString error;
-    if (syncOn)
-        sync.start(folder.path(), false, &error);
-    DeskMonthDocument month(store);
-    sync.watch(&month);
-    month.load(TDM::monthKey(2000, 6));
-    QByteArray note = shortRtfCell();
-    std::vector<double> seconds;
+    const QString onFile = data.filePath(QStringLiteral("on.db"));
+    const QString offFile = data.filePath(QStringLiteral("off.db"));
+    fillNoteDatabase(onFile);
+    fillNoteDatabase(offFile);
+    Typist on(onFile, folder.path());
+    Typist off(offFile, QString());
+    BareCommit bare(data.filePath(QStringLiteral("bare.db")));
+    std::vector<double> onSeconds, offSeconds, bareSeconds;
     int keystroke = 0;
     for (auto _ : state) {
-        note[note.size() - 12] = char('a' + keystroke++ % 26);
-        month.setNote(keystroke % 42, note);
-        const double elapsed = timed([&] { month.save(); });
+        ++keystroke;
+        double elapsed = 0;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((keystroke + turn) % 3) {
+            case 0:
+                onSeconds.push_back(on.type(keystroke));
+                elapsed += onSeconds.back();
+                break;
+            case 1:
+                offSeconds.push_back(off.type(keystroke));
+                break;
+            default:
+                bareSeconds.push_back(timed([&] { bare.commitOne(); }));
+                break;
+            }
+        }
         state.SetIterationTime(elapsed);
-        seconds.push_back(elapsed);
         // Between keystrokes the window runs its events: the folder's records are stored then.
         QCoreApplication::processEvents();
     }
-    sync.stop();
-    const Latencies latencies{percentile(seconds, 0.5) * 1e6, percentile(seconds, 0.99) * 1e6};
-    state.counters["median_us"] = latencies.median;
-    state.counters["p99_us"] = latencies.p99;
-    return latencies;
-}
-
-void BM_KeystrokeSyncOn(benchmark::State &state)
-{
-    const Latencies latencies = keystrokes(state, true);
-    results["on_p99"] = latencies.p99;
-}
-
-void BM_KeystrokeSyncOff(benchmark::State &state)
-{
-    const Latencies latencies = keystrokes(state, false);
-    results["off_p99"] = latencies.p99;
-}
-
-void BM_BareCommit(benchmark::State &state)
-{
-    QTemporaryDir data(benchParent() + QStringLiteral("/bench_sync-XXXXXX"));
-    BareCommit bare(data.filePath(QStringLiteral("bare.db")));
-    std::vector<double> seconds;
-    for (auto _ : state) {
-        const double elapsed = timed([&] { bare.commitOne(); });
-        state.SetIterationTime(elapsed);
-        seconds.push_back(elapsed);
-    }
-    results["bare_p99"] = percentile(seconds, 0.99) * 1e6;
-    state.counters["p99_us"] = results["bare_p99"];
+    on.sync.stop();
+    results["on_p99"] = percentile(onSeconds, 0.99) * 1e6;
+    results["off_p99"] = percentile(offSeconds, 0.99) * 1e6;
+    results["bare_p99"] = percentile(bareSeconds, 0.99) * 1e6;
+    state.counters["on_median_us"] = percentile(onSeconds, 0.5) * 1e6;
+    state.counters["on_p99_us"] = results["on_p99"];
+    state.counters["off_p99_us"] = results["off_p99"];
+    state.counters["bare_p99_us"] = results["bare_p99"];
 }
 
 } // namespace
 
-BENCHMARK(BM_BareCommit)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeSyncOff)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeSyncOn)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeSyncOnOffBare)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartWith100kUnchangedFiles)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillFolder200Years)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -183,6 +188,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    // As the window does: each save writes its note's plain text to the search index.
+    TDM::setPlainTextReader(&qelvio::richtext::RtfReader::plainText);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -190,8 +197,10 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     if (results.count("on_p99") && results.count("bare_p99"))
         std::printf(
-            "keystroke save with sync on / bare commit, p99: %.2fx (goal: at most 1.2x); sync off: %.2fx\n",
-            results["on_p99"] / results["bare_p99"], results["off_p99"] / results["bare_p99"]);
+            "keystroke save p99: sync on %.0f us, sync off %.0f us, bare commit %.0f us; on / off %.2fx, "
+            "on / bare %.2fx (goal: at most 1.2x)\n",
+            results["on_p99"], results["off_p99"], results["bare_p99"],
+            results["on_p99"] / results["off_p99"], results["on_p99"] / results["bare_p99"]);
     if (results.count("scan"))
         std::printf("start with 100,000 unchanged files: %.0f ms (goal: under 1000 ms)\n",
                     results["scan"] * 1e3);
