@@ -6,6 +6,7 @@
 #include "reminders/Notifier.h"
 #include "reminders/ReminderScheduler.h"
 #include "store/TDM.h"
+#include "tests/helpers/AnniversaryRows.h"
 #include "tests/reminders/PrivateBus.h"
 
 #include <QSignalSpy>
@@ -25,13 +26,8 @@ const QDateTime Due(QDate(2026, 12, 21), QTime(9, 0));
 
 AnniversaryRow christmasEve(int remindDays = 3)
 {
-    AnniversaryRow row;
-    row.title = QStringLiteral("平安夜聚会");
-    row.repeat = 1;
-    row.year = 2020;
-    row.month = 12;
-    row.day = 24;
-    row.remindDays = remindDays;
+    AnniversaryRow row =
+        testrows::anniversary(QStringLiteral("平安夜聚会"), QDate(2020, 12, 24), 1, remindDays);
     row.remindMinute = 9 * 60;
     return row;
 }

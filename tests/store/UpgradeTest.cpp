@@ -26,7 +26,14 @@ class UpgradeTest : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("DB3")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QELVIO_V1_FIXTURE), databaseFile()));
+        useFixture(QELVIO_V1_FIXTURE);
+    }
+
+    // The notebook becomes a copy of a fixture, writable as a user's file is.
+    void useFixture(const char *fixture)
+    {
+        QFile::remove(databaseFile());
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(fixture), databaseFile()));
         QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
     }
 
@@ -67,9 +74,7 @@ TEST_F(UpgradeTest, EveryStoredValueIsKeptByteForByte)
 // and keeps every note.
 TEST_F(UpgradeTest, AVersion2NotebookGainsTheNewTablesAndKeepsEveryNote)
 {
-    QFile::remove(databaseFile());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QELVIO_V2_FIXTURE), databaseFile()));
-    QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    useFixture(QELVIO_V2_FIXTURE);
     ASSERT_EQ(schemaVersion(databaseFile()), 2);
     const StoredValues before = storedValues(databaseFile());
     ASSERT_FALSE(before.empty());
@@ -101,9 +106,7 @@ TEST_F(UpgradeTest, AVersion2NotebookGainsTheNewTablesAndKeepsEveryNote)
 // anniversary a uid of its own and keeps everything else as it was.
 TEST_F(UpgradeTest, AVersion5NotebookNamesEveryAnniversaryAndKeepsTheRest)
 {
-    QFile::remove(databaseFile());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QELVIO_V5_FIXTURE), databaseFile()));
-    QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    useFixture(QELVIO_V5_FIXTURE);
     ASSERT_EQ(schemaVersion(databaseFile()), 5);
     const StoredValues before = storedValues(databaseFile());
     TDM store(databaseFile());
@@ -176,10 +179,8 @@ TEST_F(UpgradeTest, AFileOfANewerProgramIsRefusedAndNeverWritten)
         TDM store(databaseFile());
         ASSERT_TRUE(store.isOpen());
     }
-    QFile::remove(databaseFile());
     // The version after ours, as a later program would write it: the header field alone.
-    QFile::copy(QStringLiteral(QELVIO_V1_FIXTURE), databaseFile());
-    QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    useFixture(QELVIO_V1_FIXTURE);
     {
         QFile file(databaseFile());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));

@@ -5,6 +5,7 @@
 #include "store/TDM.h"
 #include "sync/IcsTransfer.h"
 #include "sync/SyncStore.h"
+#include "tests/helpers/AnniversaryRows.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -135,12 +136,7 @@ TEST_F(ImportTest, AnExportedAnniversaryKeepsItsNameInTheNotebookItGoesTo)
 {
     QTemporaryDir other;
     TDM source(other.filePath(QStringLiteral("CalendarD.db")));
-    AnniversaryRow row;
-    row.title = QStringLiteral("外婆生日");
-    row.repeat = 0;
-    row.year = 1940;
-    row.month = 3;
-    row.day = 1;
+    AnniversaryRow row = testrows::anniversary(QStringLiteral("外婆生日"), QDate(1940, 3, 1), 0);
     source.saveAnniversary(row);
     int count = 0;
     const QByteArray all = exportAllNotes(source.fileName(), &count);

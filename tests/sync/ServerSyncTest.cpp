@@ -8,6 +8,7 @@
 #include "store/TDM.h"
 #include "sync/NoteFile.h"
 #include "sync/SyncFolder.h"
+#include "tests/helpers/AnniversaryRows.h"
 #include "tests/helpers/TestFiles.h"
 
 #include <QDeadlineTimer>
@@ -224,12 +225,8 @@ TEST_F(ServerSyncTest, NotesTravelBetweenTwoComputersThroughTheServer)
     // An anniversary goes the same way, as the event a calendar on the server shows.
     AnniversaryDocument anniversaries(*first.store);
     first.sync->watch(&anniversaries);
-    AnniversaryRow birthday;
-    birthday.title = QStringLiteral("奶奶生日");
-    birthday.repeat = 0; // by the lunar date
-    birthday.year = 2020;
-    birthday.month = 5;
-    birthday.day = 30; // the 8th of the leap fourth month
+    // By the lunar date: the 8th of the leap fourth month.
+    AnniversaryRow birthday = testrows::anniversary(QStringLiteral("奶奶生日"), QDate(2020, 5, 30), 0);
     birthday.lunarMonth = 4;
     birthday.lunarDay = 8;
     birthday.lunarLeap = true;

@@ -9,6 +9,7 @@
 #include "store/TDM.h"
 #include "sync/NoteFile.h"
 #include "sync/SyncStore.h"
+#include "tests/helpers/AnniversaryRows.h"
 #include "tests/helpers/TestFiles.h"
 
 #include <QDir>
@@ -34,14 +35,7 @@ NotePlace at(const char *text)
 
 AnniversaryRow weddingDay()
 {
-    AnniversaryRow row;
-    row.title = QStringLiteral("结婚纪念日");
-    row.repeat = 1; // solar
-    row.year = 2010;
-    row.month = 5;
-    row.day = 3;
-    row.remindDays = 1;
-    return row;
+    return testrows::anniversary(QStringLiteral("结婚纪念日"), QDate(2010, 5, 3), 1, 1);
 }
 
 NotePlace placeOf(const AnniversaryRow &row)
@@ -62,10 +56,33 @@ class SyncFolderTest : public ::testing::Test
 
     void restart(bool fill = false)
     {
+        renew();
+        begin(fill);
+    }
+
+    // A new folder object, not started yet: a test listens to it first.
+    void renew()
+    {
         sync.reset();
         sync = std::make_unique<SyncFolder>(*store);
+    }
+
+    void begin(bool fill = false)
+    {
         QString error;
         ASSERT_TRUE(sync->start(folder.path(), fill, &error)) << error.toStdString();
+    }
+
+    // Starts anew with the folder as it is, hearing the start from its first moment:
+    // what it says, takes in and records.
+    void startListening()
+    {
+        renew();
+        heardReports = std::make_unique<QSignalSpy>(sync.get(), &SyncFolder::report);
+        heardApplied = std::make_unique<QSignalSpy>(sync.get(), &SyncFolder::applied);
+        heardRecorded = std::make_unique<QSignalSpy>(sync.get(), &SyncFolder::recorded);
+        begin();
+        ASSERT_TRUE(heardApplied->wait(Patience));
     }
 
     QString path(const NotePlace &place) const { return folder.filePath(place.fileName()); }
@@ -91,6 +108,9 @@ class SyncFolderTest : public ::testing::Test
     QTemporaryDir folder;
     std::unique_ptr<TDM> store;
     std::unique_ptr<SyncFolder> sync;
+    std::unique_ptr<QSignalSpy> heardReports;
+    std::unique_ptr<QSignalSpy> heardApplied;
+    std::unique_ptr<QSignalSpy> heardRecorded;
 };
 
 TEST_F(SyncFolderTest, ASavedNoteBecomesItsFileAndAnEmptiedNoteRemovesIt)
@@ -147,19 +167,14 @@ TEST_F(SyncFolderTest, ANoteChangedOnBothSidesKeepsBothTextsAndSaysSoOnce)
     // Both change while no copy of the program looks.
     store->saveDayPlan(plan.key, "{\\rtf1 ours}");
     writeOutside(plan.fileName(), noteFileText(plan, {"{\\rtf1 theirs}", {}, 0}));
-    sync = std::make_unique<SyncFolder>(*store);
-    QSignalSpy reports(sync.get(), &SyncFolder::report);
-    QSignalSpy applied(sync.get(), &SyncFolder::applied);
-    QSignalSpy written(sync.get(), &SyncFolder::recorded);
+    startListening();
     QString error;
-    ASSERT_TRUE(sync->start(folder.path(), false, &error));
-    ASSERT_TRUE(applied.wait(Patience));
     const QString expected = QStringLiteral("ours\n%1\ntheirs").arg(QString::fromUtf8(OtherComputerLine));
     EXPECT_EQ(plainTextOf(store->loadDayPlan(plan.key)), expected);
-    ASSERT_EQ(reports.count(), 1);
-    EXPECT_TRUE(reports.first().first().toString().contains(QStringLiteral("2010年5月3日")));
+    ASSERT_EQ(heardReports->count(), 1);
+    EXPECT_TRUE(heardReports->first().first().toString().contains(QStringLiteral("2010年5月3日")));
     // The merge goes out, so the other computer gets both texts too.
-    ASSERT_TRUE(written.count() > 0 || written.wait(Patience));
+    ASSERT_TRUE(heardRecorded->count() > 0 || heardRecorded->wait(Patience));
     EXPECT_EQ(plainTextOf(readNoteFile(testfiles::readAll(path(plan)), &error)->value.rich), expected);
 
     // A restart finds everything exchanged: nothing is taken in or said again.
@@ -269,10 +284,9 @@ TEST_F(SyncFolderTest, AnniversariesNeverExchangedGoOutAtTheNextStart)
     sync->stop();
     AnniversaryRow row = weddingDay();
     store->saveAnniversary(row);
-    sync = std::make_unique<SyncFolder>(*store);
+    renew();
     QSignalSpy recorded(sync.get(), &SyncFolder::recorded);
-    QString error;
-    ASSERT_TRUE(sync->start(folder.path(), false, &error));
+    begin();
     ASSERT_TRUE(recorded.wait(Patience));
     EXPECT_TRUE(QFile::exists(path(placeOf(row))));
     ASSERT_EQ(store->loadSyncRecords().size(), 1u);
@@ -295,23 +309,18 @@ TEST_F(SyncFolderTest, AnAnniversaryChangedOnBothSidesKeepsBothAndADeletionTrave
     NoteValue theirs{{}, {}, 0, ours};
     theirs.anniversary.notes = QStringLiteral("买花");
     writeOutside(placeOf(ours).fileName(), noteFileText(placeOf(ours), theirs));
-    sync = std::make_unique<SyncFolder>(*store);
-    QSignalSpy reports(sync.get(), &SyncFolder::report);
-    QSignalSpy applied(sync.get(), &SyncFolder::applied);
-    QSignalSpy written(sync.get(), &SyncFolder::recorded);
+    startListening();
     QString error;
-    ASSERT_TRUE(sync->start(folder.path(), false, &error));
-    ASSERT_TRUE(applied.wait(Patience));
     const AnniversaryRow merged = store->loadAnniversaries().front();
     EXPECT_EQ(merged.title, ours.title);
     EXPECT_TRUE(merged.notes.startsWith(QStringLiteral("订餐厅\n") + QString::fromUtf8(OtherComputerLine)))
         << merged.notes.toStdString();
     EXPECT_TRUE(merged.notes.endsWith(QStringLiteral("买花")));
-    ASSERT_EQ(reports.count(), 1);
-    EXPECT_TRUE(reports.first().first().toString().contains(QStringLiteral("纪念日“结婚纪念日”")));
+    ASSERT_EQ(heardReports->count(), 1);
+    EXPECT_TRUE(heardReports->first().first().toString().contains(QStringLiteral("纪念日“结婚纪念日”")));
 
     // The merge goes out; then the other computer deletes it.
-    ASSERT_TRUE(written.count() > 0 || written.wait(Patience));
+    ASSERT_TRUE(heardRecorded->count() > 0 || heardRecorded->wait(Patience));
     EXPECT_EQ(readNoteFile(testfiles::readAll(path(placeOf(ours))), &error)->value.anniversary.notes,
               merged.notes);
     ASSERT_TRUE(QFile::remove(path(placeOf(ours))));
@@ -332,11 +341,10 @@ TEST_F(SyncFolderTest, ALargeFolderIsTakenInWholeInBatches)
             testfiles::writeAll(path(place),
                                 noteFileText(place, {{}, QStringLiteral("line %1").arg(files), 0}));
         }
-    sync = std::make_unique<SyncFolder>(*store);
+    renew();
     QSignalSpy applied(sync.get(), &SyncFolder::applied);
     QSignalSpy scanned(sync.get(), &SyncFolder::scanned);
-    QString error;
-    ASSERT_TRUE(sync->start(folder.path(), false, &error));
+    begin();
     ASSERT_TRUE(scanned.wait(Patience));
     EXPECT_EQ(applied.count(),
               (files + int(FolderWorker::IncomingBatch) - 1) / int(FolderWorker::IncomingBatch));
@@ -358,10 +366,9 @@ TEST_F(SyncFolderTest, TheFirstSwitchOnWritesEveryNoteOfTheNotebook)
     store->saveMemoLine(11, QStringLiteral("memo"));
     AnniversaryRow anniversary = weddingDay();
     store->saveAnniversary(anniversary);
-    sync = std::make_unique<SyncFolder>(*store);
+    renew();
     QSignalSpy filled(sync.get(), &SyncFolder::filled);
-    QString error;
-    ASSERT_TRUE(sync->start(folder.path(), true, &error));
+    begin(true);
     ASSERT_TRUE(filled.wait(Patience));
     EXPECT_EQ(filled.first().first().toInt(), 7);
     QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);

@@ -4,6 +4,7 @@
 
 #include "pages/richtext/RtfWriter.h"
 #include "store/TDM.h"
+#include "tests/helpers/AnniversaryRows.h"
 #include "tests/wallpaper/WallpaperTestSupport.h"
 
 #include <QTextCursor>
@@ -93,12 +94,7 @@ TEST(GatherMonthCells, MarksTheShownMonthsAnniversariesOnly)
 {
     wallpapertest::TempDataFolder data;
     TDM database(data.folder().databaseFile());
-    AnniversaryRow birthday; // every 14 February, from 2000
-    birthday.title = QStringLiteral("生日");
-    birthday.repeat = 1;
-    birthday.year = 2000;
-    birthday.month = 2;
-    birthday.day = 14;
+    AnniversaryRow birthday = testrows::anniversary(QStringLiteral("生日"), QDate(2000, 2, 14)); // every year
     database.saveAnniversary(birthday);
     CellTable cells;
     cells[30].Anniversary = true; // from an earlier month
