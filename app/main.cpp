@@ -11,6 +11,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #include "app/TMainForm.h"
+#include "app/WindowBringUp.h"
 #include "lock/LoginFile.h"
 #include "lock/TLockLogin.h"
 #include "lock/TpwsetFrm.h"
@@ -241,20 +242,12 @@ int main(int argc, char *argv[])
     mainForm.onPassword = [passwordDialog] { passwordDialog->exec(); };
 
     // Reminders say nothing of the notebook before its password is given.
-    bool unlocked = !lockScreen;
-    if (lockScreen)
-        QObject::connect(lockScreen.get(), &TLockLogin::unlocked, [&unlocked] { unlocked = true; });
-    const std::function<void(const QDate &)> bringUp = [&](const QDate &day) {
-        if (!unlocked) {
-            lockScreen->show();
-            lockScreen->raise();
-            lockScreen->activateWindow();
-            return;
-        }
-        mainForm.showDay(day);
+    WindowBringUp windowBringUp(mainForm, lockScreen.get());
+    const std::function<void(const QDate &)> bringUp = [&windowBringUp](const QDate &day) {
+        windowBringUp.bringUp(day);
     };
     BackgroundRun reminders(
-        mainForm, database, [&unlocked] { return !unlocked; }, bringUp, background);
+        mainForm, database, [&windowBringUp] { return windowBringUp.isLocked(); }, bringUp, background);
     if (background && lockScreen) {
         // A cancelled lock screen goes back to the tray; the right password shows the window.
         QObject::connect(lockScreen.get(), &TLockLogin::unlocked, &mainForm, &QWidget::show);

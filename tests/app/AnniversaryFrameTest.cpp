@@ -3,7 +3,10 @@
 // 纪念日与提醒… and deleted there, shown in today's panel; and the 开机后在后台运行
 // option writing and removing the autostart entry.
 #include "app/Autostart.h"
+#include "app/WindowBringUp.h"
 #include "control/ChnCalendarPicker.h"
+#include "lock/LoginFile.h"
+#include "lock/TLockLogin.h"
 #include "notes/AnniversaryDocument.h"
 #include "pages/AnniversaryDialogs.h"
 #include "pages/CalendarNotesPage.h"
@@ -167,6 +170,35 @@ TEST_F(AnniversaryFrameTest, TheBackgroundOptionWritesAndRemovesTheAutostartEntr
     EXPECT_TRUE(text.contains("Type=Application\n"));
     option->trigger();
     EXPECT_FALSE(QFile::exists(entry));
+}
+
+// A reminder's notification clicked while the notebook is locked: the lock screen comes,
+// and the password opens the window on the reminder's day, not on today.
+TEST_F(AnniversaryFrameTest, AReminderClickedWhileLockedOpensItsDayOnceThePasswordIsGiven)
+{
+    form->hide();
+    ASSERT_TRUE(qelvio::lock::loginfile::writePassword(folder.loginFile(), QStringLiteral("芝麻开门")));
+    qelvio::lock::TLockLogin lockScreen(folder.loginFile());
+    WindowBringUp bringUp(*form, &lockScreen);
+    ASSERT_TRUE(bringUp.isLocked());
+    const QDate day(2027, 3, 9);
+    bringUp.bringUp(day);
+    EXPECT_TRUE(lockScreen.isVisible());
+    EXPECT_FALSE(form->isVisible());
+
+    auto *password = lockScreen.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    ASSERT_TRUE(password);
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("芝麻开门"));
+    QApplication::sendEvent(password, &typed);
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_FALSE(bringUp.isLocked());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->deskPage()->grid()->grid().currentDay(), day);
+
+    // Unlocked, a later click goes straight to its day.
+    bringUp.bringUp(QDate(2027, 4, 1));
+    EXPECT_EQ(form->deskPage()->grid()->grid().currentDay(), QDate(2027, 4, 1));
 }
 
 } // namespace
