@@ -5,6 +5,7 @@
 #include "store/TDM.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -101,10 +103,24 @@ SearchPanel::SearchPanel(TDM &database, QWidget *parent) : QFrame(parent), m_dat
     m_list->installEventFilter(this);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { choose(index.row()); });
 
+    // Esc closes it from the keyboard; the mouse has this.
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("btnSearchClose"));
+    close->setAccessibleName(QStringLiteral("关闭查找"));
+    close->setToolTip(QStringLiteral("关闭查找（Esc）"));
+    // Words, not a cross: the field's own clear button is a cross already.
+    close->setText(QStringLiteral("关闭"));
+    close->setFocusPolicy(Qt::NoFocus);
+    connect(close, &QToolButton::clicked, this, &SearchPanel::closeRequested);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(4);
-    layout->addWidget(m_field);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(2);
+    top->addWidget(m_field, 1);
+    top->addWidget(close);
+    layout->addLayout(top);
     layout->addWidget(m_summary);
     layout->addWidget(m_list, 1);
 

@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 
 using namespace qelvio::app;
 using namespace qelvio::store;
@@ -160,15 +162,25 @@ TEST_F(SearchFrameTest, ResultsAreCountedAndWalkedWithTheArrowKeys)
     EXPECT_EQ(form->searchPanel()->summary()->text(), QStringLiteral("没有找到"));
 }
 
-TEST_F(SearchFrameTest, EscClosesTheSearchAndReturnsTheFocus)
+TEST_F(SearchFrameTest, EscOrTheCloseButtonClosesTheSearchAndReturnsTheFocus)
 {
     form->switchToPage(TMainForm::GeneralPageIndex);
     QWidget *line = form->findChild<QWidget *>(QStringLiteral("Edit7"));
-    line->setFocus(Qt::OtherFocusReason);
-    search(QStringLiteral("血压"));
-    QTest::keyClick(form->searchPanel()->field(), Qt::Key_Escape);
-    EXPECT_FALSE(form->searchPanel()->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), line);
+    const std::function<void()> closings[] = {
+        [this] { QTest::keyClick(form->searchPanel()->field(), Qt::Key_Escape); },
+        [this] {
+            auto *close = form->searchPanel()->findChild<QToolButton *>(QStringLiteral("btnSearchClose"));
+            ASSERT_TRUE(close && close->isVisible());
+            QTest::mouseClick(close, Qt::LeftButton);
+        },
+    };
+    for (const auto &closeSearch : closings) {
+        line->setFocus(Qt::OtherFocusReason);
+        search(QStringLiteral("血压"));
+        closeSearch();
+        EXPECT_FALSE(form->searchPanel()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), line);
+    }
 }
 
 TEST_F(SearchFrameTest, AltPageKeysReachMonthsWithNotesAndTheNavigatorMarksDayPlans)
