@@ -300,16 +300,60 @@ Bytef *bytesOf(const char *data)
 
 } // namespace
 
+namespace {
+
+// zlib's state takes a few hundred kilobytes to set up, more than deflating a note
+// takes: every save deflates one, so each thread keeps one stream of each kind and
+// resets it, which gives the same bytes as a new one.
+class ZlibStreams
+{
+  public:
+    ZlibStreams()
+    {
+        // The negative window size makes a raw stream: the row's id says whose text it
+        // is and SQLite checks its pages, so a header and checksum would only cost six
+        // bytes a note.
+        m_deflating = deflateInit2(&m_deflate, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                                   Z_DEFAULT_STRATEGY) == Z_OK;
+        m_inflating = inflateInit2(&m_inflate, -MAX_WBITS) == Z_OK;
+    }
+    ~ZlibStreams()
+    {
+        if (m_deflating)
+            deflateEnd(&m_deflate);
+        if (m_inflating)
+            inflateEnd(&m_inflate);
+    }
+    ZlibStreams(const ZlibStreams &) = delete;
+    ZlibStreams &operator=(const ZlibStreams &) = delete;
+
+    // Null when zlib could not start (out of memory).
+    z_stream *deflating() { return m_deflating && deflateReset(&m_deflate) == Z_OK ? &m_deflate : nullptr; }
+    z_stream *inflating() { return m_inflating && inflateReset(&m_inflate) == Z_OK ? &m_inflate : nullptr; }
+
+    static ZlibStreams &ofThisThread()
+    {
+        thread_local ZlibStreams streams;
+        return streams;
+    }
+
+  private:
+    z_stream m_deflate{};
+    z_stream m_inflate{};
+    bool m_deflating = false;
+    bool m_inflating = false;
+};
+
+} // namespace
+
 QByteArray deflated(const QByteArray &utf8)
 {
     if (utf8.size() < SmallestDeflated)
         return {};
-    z_stream stream{};
-    // The negative window size makes a raw stream: the row's id says whose text it
-    // is and SQLite checks its pages, so a header and checksum would only cost six
-    // bytes a note.
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    z_stream *deflating = ZlibStreams::ofThisThread().deflating();
+    if (!deflating)
         return {};
+    z_stream &stream = *deflating;
     QByteArray packed(qsizetype(deflateBound(&stream, uLong(utf8.size()))), Qt::Uninitialized);
     stream.next_in = bytesOf(utf8.constData());
     stream.avail_in = uInt(utf8.size());
@@ -317,7 +361,6 @@ QByteArray deflated(const QByteArray &utf8)
     stream.avail_out = uInt(packed.size());
     const bool finished = deflate(&stream, Z_FINISH) == Z_STREAM_END;
     packed.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
     if (!finished || packed.size() >= utf8.size())
         return {};
     return packed;
@@ -325,9 +368,10 @@ QByteArray deflated(const QByteArray &utf8)
 
 std::optional<QByteArray> inflated(const QByteArray &bytes)
 {
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+    z_stream *inflating = ZlibStreams::ofThisThread().inflating();
+    if (!inflating)
         return std::nullopt;
+    z_stream &stream = *inflating;
     // Chinese text deflates to about half its size: room for most at the first go.
     QByteArray utf8(bytes.size() * 3 + 64, Qt::Uninitialized);
     stream.next_in = bytesOf(bytes.constData());
@@ -348,7 +392,6 @@ std::optional<QByteArray> inflated(const QByteArray &bytes)
         utf8.resize(utf8.size() * 2);
     }
     utf8.truncate(qsizetype(stream.total_out));
-    inflateEnd(&stream);
     if (!finished)
         return std::nullopt;
     return utf8;
