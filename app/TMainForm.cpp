@@ -194,7 +194,14 @@ void TMainForm::FormCreate()
     for (qelvio::notes::NoteDocument *document : findChildren<qelvio::notes::NoteDocument *>())
         m_sync->folder().watch(document);
     m_sync->folder().watch(m_anniversaries);
-    connect(&m_sync->folder(), &qelvio::sync::SyncFolder::notesChanged, this, &TMainForm::reloadAllNotes);
+    // A large folder from another computer arrives batch by batch: the pages are read
+    // again once the batches pause, not after each.
+    auto *reloadSoon = new QTimer(this);
+    reloadSoon->setSingleShot(true);
+    reloadSoon->setInterval(100);
+    connect(reloadSoon, &QTimer::timeout, this, &TMainForm::reloadAllNotes);
+    connect(&m_sync->folder(), &qelvio::sync::SyncFolder::notesChanged, reloadSoon,
+            qOverload<>(&QTimer::start));
     connect(&m_sync->folder(), &qelvio::sync::SyncFolder::anniversariesChanged, m_anniversaries,
             &AnniversaryDocument::load);
     m_sync->startFromSettings();
