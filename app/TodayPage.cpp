@@ -5,6 +5,7 @@
 #include "calendar/OfficialHolidays.h"
 #include "calendar/UpcomingEvents.h"
 #include "notes/AnniversaryDocument.h"
+#include "notes/CivilDates.h"
 
 namespace qelvio::app {
 
@@ -42,7 +43,7 @@ QString holidayLines(const QDate &today)
 {
     QString lines;
     const qelvio::calendar::ArrangedDay arranged =
-        qelvio::calendar::officialArrangement({today.year(), today.month(), today.day()});
+        qelvio::calendar::officialArrangement(qelvio::notes::civilDate(today));
     const QString holiday = QString::fromUtf8(arranged.holiday).toHtmlEscaped();
     if (arranged.kind == qelvio::calendar::Arrangement::DayOff)
         lines += QStringLiteral("<div><span class='off'>&nbsp;休&nbsp;</span> 今天放假 · %1假期</div>")
@@ -53,7 +54,7 @@ QString holidayLines(const QDate &today)
 
     const QDate tomorrow = today.addDays(1);
     const qelvio::calendar::HolidayPeriod next =
-        qelvio::calendar::nextHolidayPeriod({tomorrow.year(), tomorrow.month(), tomorrow.day()});
+        qelvio::calendar::nextHolidayPeriod(qelvio::notes::civilDate(tomorrow));
     if (next.Found())
         // Two lines, so that the panel's narrow column never breaks a date in the middle.
         lines += QStringLiteral("<div>距<b>%1</b>假期还有<b>%2</b>天，</div><div class='y'>%3，共%4天</div>")
@@ -77,8 +78,8 @@ QString anniversaryLines(const qelvio::notes::AnniversaryDocument &document, con
         const QString when = days == 0   ? QStringLiteral("今天")
                              : days == 1 ? QStringLiteral("明天")
                                          : QStringLiteral("%1天后").arg(days);
-        const std::string age = qelvio::calendar::ageText(
-            occurrence.entry->rule, {occurrence.date.year(), occurrence.date.month(), occurrence.date.day()});
+        const std::string age =
+            qelvio::calendar::ageText(occurrence.entry->rule, qelvio::notes::civilDate(occurrence.date));
         lines += QStringLiteral(
                      "<div><span class='a'>&#9829;</span> %1 <b>%2</b> <span class='y'>%3/%4 %5</span></div>")
                      .arg(when, occurrence.entry->row.title.toHtmlEscaped())
@@ -106,7 +107,7 @@ QString buildTodayPage(const QDate &today, const QString &anniversaries)
     }
     // "Next" starts tomorrow: today's own festival and term are shown above.
     const QDate tomorrow = today.addDays(1);
-    const qelvio::calendar::CivilDate from{tomorrow.year(), tomorrow.month(), tomorrow.day()};
+    const qelvio::calendar::CivilDate from = qelvio::notes::civilDate(tomorrow);
     const QString next = upcoming(qelvio::calendar::nextFestival(from), QStringLiteral("节日")) +
                          upcoming(qelvio::calendar::nextSolarTerm(from), QStringLiteral("节气"));
 

@@ -127,14 +127,24 @@ QString text(icalcomponent *component, icalproperty_kind kind)
     return text ? QString::fromUtf8(text) : QString();
 }
 
-void setStartDate(icalcomponent *component, const QDate &date)
+icaltimetype dateValue(const QDate &date)
 {
-    struct icaltimetype time = icaltime_null_date();
+    icaltimetype time = icaltime_null_date();
     time.year = date.year();
     time.month = date.month();
     time.day = date.day();
     time.is_date = 1;
-    icalproperty *property = icalproperty_new_dtstart(time);
+    return time;
+}
+
+QDate dayOf(const icaltimetype &time)
+{
+    return QDate(time.year, time.month, time.day);
+}
+
+void setStartDate(icalcomponent *component, const QDate &date)
+{
+    icalproperty *property = icalproperty_new_dtstart(dateValue(date));
     icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATE));
     icalcomponent_add_property(component, property);
 }
@@ -147,7 +157,7 @@ QDate startDate(icalcomponent *component)
     const struct icaltimetype time = icalproperty_get_dtstart(property);
     if (icaltime_is_null_time(time))
         return {};
-    return QDate(time.year, time.month, time.day);
+    return dayOf(time);
 }
 
 void addBinaryAttachment(icalcomponent *component, const QByteArray &bytes, const char *formatType)

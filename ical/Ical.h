@@ -54,6 +54,11 @@ void addText(icalcomponent *component, icalproperty_kind kind, const QString &va
 // The unescaped value of the first text property of a kind, or an empty string.
 QString text(icalcomponent *component, icalproperty_kind kind);
 
+// A day as an iCalendar DATE value, and the day of a DATE or DATE-TIME value as
+// written (in its own zone).
+icaltimetype dateValue(const QDate &date);
+QDate dayOf(const icaltimetype &time);
+
 // DTSTART;VALUE=DATE.
 void setStartDate(icalcomponent *component, const QDate &date);
 // The day of DTSTART as written (a date, or the date part of a date-time in its

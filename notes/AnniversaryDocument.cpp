@@ -1,5 +1,6 @@
 #include "notes/AnniversaryDocument.h"
 
+#include "notes/CivilDates.h"
 #include "store/StoreError.h"
 #include "store/TDM.h"
 
@@ -11,16 +12,6 @@ using namespace qelvio::store;
 namespace calendar = qelvio::calendar;
 
 namespace {
-
-calendar::CivilDate civil(const QDate &date)
-{
-    return {date.year(), date.month(), date.day()};
-}
-
-QDate host(const calendar::CivilDate &date)
-{
-    return QDate(date.year, date.month, date.day);
-}
 
 } // namespace
 
@@ -138,8 +129,8 @@ std::vector<AnniversaryOccurrence> AnniversaryDocument::occurrencesBetween(const
         return found;
     for (const AnniversaryEntry &entry : m_entries)
         for (const calendar::CivilDate &day :
-             calendar::occurrencesBetween(entry.rule, civil(first), civil(last)))
-            found.push_back({host(day), &entry});
+             calendar::occurrencesBetween(entry.rule, civilDate(first), civilDate(last)))
+            found.push_back({hostDate(day), &entry});
     std::stable_sort(
         found.begin(), found.end(),
         [](const AnniversaryOccurrence &a, const AnniversaryOccurrence &b) { return a.date < b.date; });

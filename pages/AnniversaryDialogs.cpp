@@ -4,6 +4,7 @@
 #include "calendar/ChnCal.h"
 #include "calendar/CivilDate.h"
 #include "notes/AnniversaryDocument.h"
+#include "notes/CivilDates.h"
 #include "widgets/MessageBox.h"
 
 #include <QComboBox>
@@ -41,9 +42,9 @@ QString weekdayText(const QDate &day)
 bool nextOf(const AnniversaryEntry &entry, const QDate &today, QDate &next)
 {
     calendar::CivilDate day;
-    if (!calendar::nextOccurrence(entry.rule, {today.year(), today.month(), today.day()}, day))
+    if (!calendar::nextOccurrence(entry.rule, notes::civilDate(today), day))
         return false;
-    next = QDate(day.year, day.month, day.day);
+    next = notes::hostDate(day);
     return true;
 }
 
@@ -166,7 +167,7 @@ void AnniversaryEditDialog::showLunarDate()
     const QDate day = m_date->date();
     calendar::Anniversary rule;
     rule.repeat = calendar::Repeat::Lunar;
-    rule.date = {day.year(), day.month(), day.day()};
+    rule.date = notes::civilDate(day);
     m_lunar->setText(
         calendar::setLunarFromDate(rule)
             ? QString::fromStdString(calendar::ruleText(rule)).replace(QStringLiteral("每年"), QString())
@@ -179,7 +180,7 @@ AnniversaryRow AnniversaryEditDialog::row() const
     rule.title = m_title->text().trimmed().toStdString();
     rule.repeat = calendar::Repeat(m_repeat->currentIndex());
     const QDate day = m_date->date();
-    rule.date = {day.year(), day.month(), day.day()};
+    rule.date = notes::civilDate(day);
     rule.lunarMonth = rule.lunarDay = 0;
     rule.lunarLeap = false;
     if (rule.repeat == calendar::Repeat::Lunar)
@@ -276,7 +277,7 @@ void AnniversaryListDialog::fill()
     std::stable_sort(order.begin(), order.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[next, entry] : order) {
-        const calendar::CivilDate day{next.year(), next.month(), next.day()};
+        const calendar::CivilDate day = notes::civilDate(next);
         const QString reminder =
             entry->row.remindDays < 0 ? QStringLiteral("不提醒")
             : entry->row.remindDays == 0

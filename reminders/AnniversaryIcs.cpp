@@ -4,6 +4,7 @@
 #include "calendar/LunarDate.h"
 #include "ical/Ical.h"
 #include "notes/AnniversaryDocument.h"
+#include "notes/CivilDates.h"
 
 #include <QStringList>
 #include <cstdlib>
@@ -21,21 +22,6 @@ namespace {
 // Our own properties: the rule and the first day, which explicit dates lose.
 constexpr const char *RuleProperty = "X-QELVIO-RRULE";
 constexpr const char *OriginProperty = "X-QELVIO-ORIGIN";
-
-QDate hostDate(const icaltimetype &time)
-{
-    return QDate(time.year, time.month, time.day);
-}
-
-icaltimetype icalDate(const QDate &date)
-{
-    icaltimetype time = icaltime_null_date();
-    time.year = date.year();
-    time.month = date.month();
-    time.day = date.day();
-    time.is_date = 1;
-    return time;
-}
 
 bool isPlainYearly(const icalrecurrencetype &rule)
 {
@@ -84,7 +70,7 @@ void applyAlarm(icalcomponent *event, const icaltimetype &start, calendar::Anniv
         const icaltriggertype value = icalproperty_get_trigger(trigger);
         if (!icaltime_is_null_time(value.time))
             continue;
-        const QDateTime begin(hostDate(start),
+        const QDateTime begin(ical::dayOf(start),
                               start.is_date ? QTime(0, 0) : QTime(start.hour, start.minute, start.second));
         const QDateTime at = begin.addSecs(icaldurationtype_as_int(value.duration));
         rule.remindDaysBefore =
@@ -116,7 +102,7 @@ std::optional<AnniversaryRow> readEvent(icalcomponent *event, int number, QStrin
 {
     const QString title = ical::text(event, ICAL_SUMMARY_PROPERTY).trimmed();
     const icaltimetype start = icalcomponent_get_dtstart(event);
-    if (icaltime_is_null_time(start) || !hostDate(start).isValid()) {
+    if (icaltime_is_null_time(start) || !ical::dayOf(start).isValid()) {
         *error = QStringLiteral("%1没有开始日期。").arg(eventName(number, title));
         return std::nullopt;
     }
@@ -129,7 +115,7 @@ std::optional<AnniversaryRow> readEvent(icalcomponent *event, int number, QStrin
     if (ours) {
         const QDate day = QDate::fromString(origin, QStringLiteral("yyyyMMdd"));
         if (day.isValid())
-            rule.date = {day.year(), day.month(), day.day()};
+            rule.date = notes::civilDate(day);
     }
     const QString ownRule = ical::extensionText(event, RuleProperty, &ours);
     if (ours) {
@@ -180,11 +166,9 @@ icalcomponent *eventOf(const AnniversaryEntry &entry, const QDate &from, int yea
 {
     const calendar::Anniversary &rule = entry.rule;
     const QDate last = from.addYears(years).addDays(-1);
-    const auto days = calendar::occurrencesBetween(rule, {from.year(), from.month(), from.day()},
-                                                   {last.year(), last.month(), last.day()});
-    const QDate origin(rule.date.year, rule.date.month, rule.date.day);
-    const QDate first =
-        days.empty() ? origin : QDate(days.front().year, days.front().month, days.front().day);
+    const auto days = calendar::occurrencesBetween(rule, notes::civilDate(from), notes::civilDate(last));
+    const QDate origin = notes::hostDate(rule.date);
+    const QDate first = days.empty() ? origin : notes::hostDate(days.front());
     if (!first.isValid())
         return nullptr;
     icalcomponent *event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
@@ -196,10 +180,10 @@ icalcomponent *eventOf(const AnniversaryEntry &entry, const QDate &from, int yea
     ical::addText(event, ICAL_SUMMARY_PROPERTY, entry.row.title);
     if (!entry.row.notes.isEmpty())
         ical::addText(event, ICAL_DESCRIPTION_PROPERTY, entry.row.notes);
-    icalcomponent_add_property(event, icalproperty_new_dtstart(icalDate(first)));
+    icalcomponent_add_property(event, icalproperty_new_dtstart(ical::dateValue(first)));
     for (std::size_t i = 1; i < days.size(); ++i) {
         icaldatetimeperiodtype date{};
-        date.time = icalDate(QDate(days[i].year, days[i].month, days[i].day));
+        date.time = ical::dateValue(notes::hostDate(days[i]));
         date.period = icalperiodtype_null_period();
         icalcomponent_add_property(event, icalproperty_new_rdate(date));
     }

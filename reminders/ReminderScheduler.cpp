@@ -3,6 +3,7 @@
 #include "calendar/Anniversary.h"
 #include "calendar/CivilDate.h"
 #include "notes/AnniversaryDocument.h"
+#include "notes/CivilDates.h"
 #include "reminders/Notifier.h"
 #include "store/StoreError.h"
 #include "store/TDM.h"
@@ -53,10 +54,10 @@ std::vector<DueReminder> dueReminders(const std::vector<AnniversaryEntry> &entri
         if (from.isValid() && from > first)
             first = from;
         const QDate last = today.addDays(entry.row.remindDays);
-        const auto days = calendar::occurrencesBetween(entry.rule, {first.year(), first.month(), first.day()},
-                                                       {last.year(), last.month(), last.day()});
+        const auto days =
+            calendar::occurrencesBetween(entry.rule, notes::civilDate(first), notes::civilDate(last));
         for (auto day = days.rbegin(); day != days.rend(); ++day) {
-            const QDate occurrence(day->year, day->month, day->day);
+            const QDate occurrence = notes::hostDate(*day);
             const QDateTime time = dueTime(entry, occurrence);
             if (time > now)
                 continue;

@@ -3,6 +3,7 @@
 // whole. What they mean (the repeat rules) belongs to the calendar.
 #include <QDateTime>
 #include <QString>
+#include <QUuid>
 
 namespace qelvio::store {
 
@@ -26,6 +27,9 @@ struct AnniversaryRow
     // The anniversary's name on every computer the notebook is synced to (its
     // file in the sync folder); given when the row is first stored.
     QString uid;
+
+    // A uid for a new row: a UUID.
+    static QString newUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
     friend bool operator==(const AnniversaryRow &, const AnniversaryRow &) = default;
 };

@@ -4,7 +4,6 @@
 #include "store/SqliteTransaction.h"
 #include "store/TDM.h"
 
-#include <QUuid>
 #include <limits>
 
 #include <sqlite3.h>
@@ -77,7 +76,7 @@ void TDM::writeAnniversary(AnniversaryRow &row)
     statement.bindInteger(12, row.remindMinute);
     statement.bindText(13, timeText(row.remindFrom));
     if (!row.id && row.uid.isEmpty())
-        row.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        row.uid = AnniversaryRow::newUid();
     if (!row.uid.isEmpty())
         statement.bindText(14, row.uid);
     statement.run();

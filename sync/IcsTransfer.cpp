@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QUuid>
 #include <algorithm>
 #include <map>
 
@@ -85,7 +84,7 @@ QDate dueOrStart(icalcomponent *component)
         if (icalproperty *due = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY)) {
             const struct icaltimetype time = icalproperty_get_due(due);
             if (!icaltime_is_null_time(time))
-                day = QDate(time.year, time.month, time.day);
+                day = ical::dayOf(time);
         }
     return day;
 }
@@ -174,9 +173,9 @@ ImportDecision decideImport(icalcomponent *component, int number)
             // of older versions named it by its row id, which is no name elsewhere.
             const QString uid = ical::text(component, ICAL_UID_PROPERTY);
             const QString prefix = QStringLiteral("qelvio-anniversary-");
-            const auto place = NotePlace::parse(uid.startsWith(prefix) && uid.size() >= prefix.size() + 32
-                                                    ? QStringLiteral("anniversary/") + uid.mid(prefix.size())
-                                                    : ical::extensionText(component, KeyProperty));
+            const auto place = uid.startsWith(prefix) && uid.size() >= prefix.size() + 32
+                                   ? NotePlace::anniversary(uid.mid(prefix.size()))
+                                   : NotePlace::parse(ical::extensionText(component, KeyProperty));
             if (place && place->kind == NoteKind::Anniversary)
                 decision.anniversary.uid = place->key;
         }
@@ -273,9 +272,9 @@ bool importCalendar(TDM &store, const QByteArray &text, ImportResult *result, QS
                     row.remindFrom = now;
                     // Named here, not by the store, so a sync folder can follow.
                     if (row.uid.isEmpty())
-                        row.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                        row.uid = AnniversaryRow::newUid();
                     writes.anniversaries.push_back(row);
-                    anniversaries.push_back({NotePlace{NoteKind::Anniversary, row.uid, 1}, NoteValue()});
+                    anniversaries.push_back({*NotePlace::anniversary(row.uid), NoteValue()});
                     anniversaries.back().second.anniversary = row;
                     ++result->added;
                     ++result->anniversaries;

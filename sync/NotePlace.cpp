@@ -122,6 +122,13 @@ std::optional<NotePlace> NotePlace::parse(const QString &text)
     return std::nullopt;
 }
 
+std::optional<NotePlace> NotePlace::anniversary(const QString &uid)
+{
+    if (!isUid(uid))
+        return std::nullopt;
+    return NotePlace{NoteKind::Anniversary, uid, 1};
+}
+
 QString NotePlace::text() const
 {
     const KindRow &row = rowOf(kind);

@@ -45,6 +45,8 @@ struct NotePlace
 
     // Null when the text names no place a notebook has.
     static std::optional<NotePlace> parse(const QString &text);
+    // The place of the anniversary of that uid; null for a uid unfit for a file's name.
+    static std::optional<NotePlace> anniversary(const QString &uid);
     QString text() const;
     QString uid() const;
     QString fileName() const;

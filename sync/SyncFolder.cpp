@@ -153,11 +153,10 @@ void SyncFolder::writeUnsyncedAnniversaries()
     // they go out now (a file of the same name already there is read first, as always).
     // They are few, and looked at once a start.
     try {
-        for (const AnniversaryRow &row : m_store.loadAnniversaries()) {
-            const NotePlace place{NoteKind::Anniversary, row.uid, 1};
-            if (NotePlace::parse(place.text()) == place && !m_records.contains(place.fileName()))
-                noteSaved(place, NoteValue{{}, {}, 0, row});
-        }
+        for (const AnniversaryRow &row : m_store.loadAnniversaries())
+            if (const auto place = NotePlace::anniversary(row.uid);
+                place && !m_records.contains(place->fileName()))
+                noteSaved(*place, NoteValue{{}, {}, 0, row});
     } catch (const StoreError &failure) {
         emit report(QStringLiteral("纪念日无法读取：%1").arg(QString::fromUtf8(failure.what())));
     }
@@ -192,16 +191,13 @@ void SyncFolder::watch(NoteDocument *document)
 void SyncFolder::watch(AnniversaryDocument *document)
 {
     connect(document, &AnniversaryDocument::saved, this, [this](const std::vector<AnniversaryRow> &rows) {
-        for (const AnniversaryRow &row : rows) {
-            NotePlace place{NoteKind::Anniversary, row.uid, 1};
-            if (NotePlace::parse(place.text()) == place)
-                noteSaved(place, NoteValue{{}, {}, 0, row});
-        }
+        for (const AnniversaryRow &row : rows)
+            if (const auto place = NotePlace::anniversary(row.uid))
+                noteSaved(*place, NoteValue{{}, {}, 0, row});
     });
     connect(document, &AnniversaryDocument::removed, this, [this](const QString &uid) {
-        const NotePlace place{NoteKind::Anniversary, uid, 1};
-        if (NotePlace::parse(place.text()) == place)
-            noteSaved(place, NoteValue());
+        if (const auto place = NotePlace::anniversary(uid))
+            noteSaved(*place, NoteValue());
     });
 }
 

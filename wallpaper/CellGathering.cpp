@@ -4,6 +4,7 @@
 #include "calendar/OfficialHolidays.h"
 
 #include "notes/AnniversaryDocument.h"
+#include "notes/CivilDates.h"
 #include "pages/richtext/RtfReader.h"
 #include "store/TDM.h"
 #include "support/NoteText.h"
@@ -49,8 +50,8 @@ void MarkAnniversaryCells(TDM &database, const QDate &shownDate, CellTable &cell
     const int offset = qelvio::calendar::firstCellOffset(first.year(), first.month());
     for (const AnniversaryRow &row : database.loadAnniversaries()) {
         const auto days = qelvio::calendar::occurrencesBetween(
-            qelvio::notes::AnniversaryDocument::ruleOf(row), {first.year(), first.month(), first.day()},
-            {last.year(), last.month(), last.day()});
+            qelvio::notes::AnniversaryDocument::ruleOf(row), qelvio::notes::civilDate(first),
+            qelvio::notes::civilDate(last));
         for (const qelvio::calendar::CivilDate &day : days)
             cells[std::size_t(offset + day.day - 1)].Anniversary = true;
     }
@@ -68,7 +69,7 @@ void GatherMonthCells(const std::array<QByteArray, CellTableSize> &notes, const 
         // The neighbouring months' days carry no number in the picture, so no mark either.
         cells[std::size_t(k)].Mark =
             shown ? QString::fromUtf8(qelvio::calendar::arrangementMark(
-                        qelvio::calendar::officialArrangement({date.year(), date.month(), date.day()}).kind))
+                        qelvio::calendar::officialArrangement(qelvio::notes::civilDate(date)).kind))
                   : QString();
         cells[std::size_t(k)].NoteText = qelvio::support::trimBlank(PlainText(notes[std::size_t(k)]));
         cells[std::size_t(k)].Anniversary = false;

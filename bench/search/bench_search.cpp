@@ -328,34 +328,23 @@ void BM_BareCommit(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_IndexSize)->Iterations(1);
-BENCHMARK_CAPTURE(BM_Query, one_character_common, "的")
-    ->Iterations(200)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Query, one_character, "院")
-    ->Iterations(200)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Query, two_characters, "医院")
-    ->Iterations(200)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Query, three_characters, "班主任")
-    ->Iterations(200)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Query, three_characters_apart, "医院复")
-    ->Iterations(200)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Query, latin_word, "qelvio")
-    ->Iterations(200)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Query, two_words, "医院 Qelvio")
-    ->Iterations(200)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Each query its own benchmark, BM_Query/<name>: a character in most notes, a rarer one,
+// a word of two characters, of three (checked in the texts), of three whose pairs also
+// occur apart, a Latin word, and two words.
+const bool queriesRegistered = [] {
+    const std::pair<const char *, const char *> queries[] = {
+        {"one_character_common", "的"},       {"one_character", "院"},
+        {"two_characters", "医院"},           {"three_characters", "班主任"},
+        {"three_characters_apart", "医院复"}, {"latin_word", "qelvio"},
+        {"two_words", "医院 Qelvio"},
+    };
+    for (const auto &[name, query] : queries)
+        benchmark::RegisterBenchmark((std::string("BM_Query/") + name).c_str(), BM_Query, query)
+            ->Iterations(200)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 BENCHMARK(BM_BareCommit)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeystrokeSave, indexed, true)
     ->Iterations(500)

@@ -155,8 +155,9 @@ TEST_F(MemoPanelTest, EachEntryHasItsLineAndThereAreNoSpareLines)
     for (int number = 1; number <= MemoPanel::EntryCount; ++number) {
         const int line = ruling->y() + ruling->lineY(number - 1);
         EXPECT_GE(line, memo->edt(number)->geometry().bottom()) << number;
-        if (number < MemoPanel::EntryCount)
+        if (number < MemoPanel::EntryCount) {
             EXPECT_LT(line, memo->edt(number + 1)->y()) << number;
+        }
     }
 }
 

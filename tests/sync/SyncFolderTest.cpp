@@ -40,7 +40,7 @@ AnniversaryRow weddingDay()
 
 NotePlace placeOf(const AnniversaryRow &row)
 {
-    return {NoteKind::Anniversary, row.uid, 1};
+    return *NotePlace::anniversary(row.uid);
 }
 
 class SyncFolderTest : public ::testing::Test
